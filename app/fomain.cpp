@@ -1,0 +1,197 @@
+#include "app/fomain.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QUrl>
+
+#include "dialogs/foname.h"
+#include "drawing/qpainter_canvas.h"
+#include "video/dsdecoder.h"
+
+namespace pumo {
+
+PaintBox::PaintBox(QWidget* parent) : QWidget(parent) {
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PaintBox::Show(const Bitmap* picture) {
+  picture_ = picture;
+  update();
+}
+
+void PaintBox::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  if (!picture_ || picture_->Empty()) {
+    painter.fillRect(rect(), Qt::black);
+    return;
+  }
+  const QImage image(reinterpret_cast<const uchar*>(picture_->pixels.data()), picture_->width,
+                     picture_->height, picture_->width * 4, QImage::Format_RGB32);
+  painter.drawImage(QPoint(0, 0), image);
+}
+
+void PaintBox::mouseMoveEvent(QMouseEvent* event) {
+  if (onMouseMove) onMouseMove(event->position().toPoint().x(), event->position().toPoint().y());
+}
+
+TFo_Main::TFo_Main(const Folders& folders, const std::string& sourceFile, Platform platform)
+    : platform_(std::move(platform)), folders_(folders) {
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+  Pa_Top = new QWidget(this);
+  Pa_Top->setGeometry(0, 0, 666, 32);
+  PB_Original = new PaintBox(this);
+  PB_Original->move(0, 32);
+  Pa_Debug = new QWidget(this);
+  Pa_Debug->setGeometry(326, 32, 321, 154);
+  La_EscapeCount = new QLabel(Pa_Debug);
+  La_EscapeCount->move(16, 16);
+  La_TouchCount = new QLabel(Pa_Debug);
+  La_TouchCount->move(16, 35);
+  La_Test = new QLabel(Pa_Debug);
+  La_Test->setGeometry(128, 35, 180, 16);
+  Ch_Preview = new QCheckBox(QStringLiteral("Preview"), Pa_Debug);
+  Ch_Preview->move(14, 54);
+  PB_Sound = new PaintBox(this);
+  PB_Sound->setGeometry(326, 192, 320, 80);
+  PB_Diff = new PaintBox(this);
+  PB_Diff->setGeometry(0, 278, 320, 240);
+  PB_Env = new PaintBox(this);
+  PB_Env->setGeometry(326, 278, 320, 240);
+  Ti_Timer = new QTimer(this);
+  Ti_Timer->setInterval(41);
+  Ti_Timer->setTimerType(Qt::PreciseTimer);
+  connect(Ti_Timer, &QTimer::timeout, this, &TFo_Main::Ti_TimerTimer);
+
+  platform_.messageBox = [this](const std::string& text, const std::string& caption,
+                                MsgButtons buttons) { return MessageBox(text, caption, buttons); };
+  platform_.askPetName = [] { return AskPetName(); };
+  platform_.openDocument = [](const std::string& path) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+  };
+  platform_.canvasFor = [](Bitmap& bitmap) -> std::unique_ptr<Canvas> {
+    return std::make_unique<QPainterCanvas>(bitmap);
+  };
+  platform_.openCapture = [](const CaptureRequest& request) { return OpenCapture(request); };
+
+  // The pet is made here, before the window shows: a new pet's name dialog comes first.
+  game_ = std::make_unique<Game>(platform_, folders_.data + "pumo.dat", folders_.program);
+  game_->controls.sourceFile = sourceFile;
+  PB_Original->onMouseMove = [this](int x, int y) {
+    game_->handX = x;
+    game_->handY = y;
+  };
+  FormCreate();
+}
+
+TFo_Main::~TFo_Main() {
+  Ti_Timer->stop();
+  // The capture thread ends before the pictures go; the pet is saved when the game goes.
+  game_->FreeCapture();
+  game_.reset();
+}
+
+void TFo_Main::FormCreate() {
+  game_->FormCreate();
+  SB_DebugClick();
+}
+
+void TFo_Main::SB_DebugClick() {
+  const bool down = game_->controls.debugDown;
+  Pa_Debug->setVisible(down);
+  PB_Sound->setVisible(down);
+  PB_Diff->setVisible(down);
+  PB_Env->setVisible(down);
+  PB_Original->resize(game_->viewWidth, game_->viewHeight);
+  const QWidget* last = down ? static_cast<QWidget*>(PB_Env) : PB_Original;
+  const QRect r = last->geometry();
+  setFixedSize(std::max(r.right() + 1, 0), r.bottom() + 1);
+  Pa_Top->resize(width(), 32);
+}
+
+void TFo_Main::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  setWindowTitle(QString::fromStdString(game_->pet.Name()));
+  SB_DebugClick();
+  Ti_Timer->start();
+}
+
+void TFo_Main::closeEvent(QCloseEvent* event) {
+  Ti_Timer->stop();
+  QWidget::closeEvent(event);
+}
+
+void TFo_Main::Ti_TimerTimer() {
+  Game& g = *game_;
+  g.controls.preview = Ch_Preview->isChecked();
+  inTick_ = true;
+  g.Tick();
+  inTick_ = false;
+  if (g.lastCatchUpSteps > 0) g.pet.SaveReporting();
+
+  PB_Original->Show(&g.composed);
+  if (g.controls.preview) {
+    if (PB_Diff->isVisible()) PB_Diff->Show(&g.diffBitmap);
+    if (PB_Env->isVisible()) PB_Env->Show(&g.envBitmap);
+  }
+  if (g.cursorHidden != cursorHidden_) {
+    cursorHidden_ = g.cursorHidden;
+    PB_Original->setCursor(cursorHidden_ ? Qt::BlankCursor : Qt::ArrowCursor);
+  }
+  if (g.controls.debugDown) {
+    La_EscapeCount->setText(QStringLiteral("Escape : %1").arg(g.escapeCount));
+    La_TouchCount->setText(QStringLiteral("Touch : %1").arg(g.touchCount));
+    La_Test->setText(QString::fromStdString(g.laTest));
+  }
+  if (!queuedMessages_.empty() && !showingQueued_)
+    QMetaObject::invokeMethod(this, &TFo_Main::ShowQueuedMessages, Qt::QueuedConnection);
+}
+
+MsgResult TFo_Main::MessageBox(const std::string& text, const std::string& caption,
+                               MsgButtons buttons) {
+  if (inTick_ && buttons == MsgButtons::Ok) {
+    // Nothing waits on the answer of an OK box: show it once the tick has returned.
+    queuedMessages_.emplace_back(text, caption);
+    return MsgResult::Ok;
+  }
+  QMessageBox box(QMessageBox::Information, QString::fromStdString(caption),
+                  QString::fromStdString(text), QMessageBox::NoButton, this);
+  switch (buttons) {
+    case MsgButtons::Ok:
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
+    case MsgButtons::OkCancel:
+      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      break;
+    case MsgButtons::YesNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      break;
+  }
+  switch (box.exec()) {
+    case QMessageBox::Ok:
+      return MsgResult::Ok;
+    case QMessageBox::Yes:
+      return MsgResult::Yes;
+    case QMessageBox::No:
+      return MsgResult::No;
+    default:
+      return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Cancel;
+  }
+}
+
+void TFo_Main::ShowQueuedMessages() {
+  showingQueued_ = true;
+  while (!queuedMessages_.empty()) {
+    const auto [text, caption] = queuedMessages_.front();
+    queuedMessages_.pop_front();
+    MessageBox(text, caption, MsgButtons::Ok);
+  }
+  showingQueued_ = false;
+}
+
+}  // namespace pumo

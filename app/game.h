@@ -1,0 +1,106 @@
+#pragma once
+// The main window's state and frame tick, free of any user-interface toolkit. The Qt window
+// (app/fomain) owns one Game, mirrors its controls into `controls` before each tick and shows
+// what the tick composed.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/platform.h"
+#include "drawing/bitmap.h"
+#include "pet/pumo.h"
+
+namespace pumo {
+
+// The values of the settings dialog and the debug panel that the core reads.
+struct Controls {
+  // Settings dialog.
+  int viewSize = 320;  // RB_Size320/640/960: 320, 640 or 960
+  bool showClock = false;        // Ch_ShowClock
+  bool noCameraCaution = false;  // Ch_NoCameraCaution
+  bool dontUseVideo = false;     // Ch_DontUseVideo
+  int videoInput = 0;            // item index of Co_VideoInput (-1: none selected)
+  std::string albumDir;          // Ed_AlbumDir
+  // Debug panel.
+  bool debugDown = false;  // SB_Debug
+  bool preview = false;    // Ch_Preview
+  bool stealth = false;    // Ch_Stealth
+  // Command line: a video file played in a loop instead of a camera.
+  std::string sourceFile;
+};
+
+class Game {
+ public:
+  static constexpr int kWorkWidth = 320;
+  static constexpr int kWorkHeight = 240;
+
+  // Constructs the pet from savePath (which may ask for a name or throw SaveFileUnreadable).
+  Game(Platform& platform, std::string savePath, std::string programDir);
+  ~Game();
+
+  // Start: seeds nothing (the platform owns its generators), sets the analysis parameters and
+  // builds the capture chain. Call once, after the controls hold the settings.
+  void FormCreate();
+  void InitCapture();
+  void FreeCapture();
+  // One frame tick.
+  void Tick();
+
+  // Called by a tick's feeding to release the food buttons of the front end.
+  std::function<void()> releaseFoodButtons;
+  // Help: opens "help.html" beside the program.
+  void PM_HelpClick();
+  // Trackbar handlers: param = position * 0.01f; returns the label text.
+  std::string SetParam(int index, int position);
+
+  // Steps of the tick that live in their own subsystems.
+  void AnalyzeMotion();
+  void MovePet();
+  bool ComposeOverlay(Bitmap& picture);
+  void PB_OriginalPaint();
+  void RenderDiffView(double meanE);
+  void RenderEnvView();
+  // The simulated scene without a camera: floor strip and the square around the mouse.
+  void SimulateScene();
+  // Hand picture half-size source (Im_Hand is 32x32).
+  int handWidth = 32, handHeight = 32;
+
+  Platform& platform;
+  std::string programDir;
+  Controls controls;
+  TPumo pet;
+
+  std::unique_ptr<FrameSource> decoder;
+  Bitmap frameBitmap, displayBitmap, workBitmap, diffBitmap, envBitmap;
+  Bitmap composed;  // the overlay of the last tick, as PB_Original shows it
+  int viewWidth = 320, viewHeight = 240;  // size of PB_Original
+  int workWidth = kWorkWidth, workHeight = kWorkHeight;
+  bool noCamera = false;
+  std::vector<int> prevFrame, diffMap, envMap;
+  float param1 = 0, param2 = 0, param3 = 0, param4 = 0;
+  int trackbarPositions[4] = {0, 0, 0, 0};
+  std::string paramLabels[4];
+  std::string laTest;  // caption of La_Test
+
+  std::mutex historyLock;
+  std::array<float, 192> spectrumHistory{};
+  float voiceBands[8]{};
+
+  double petX = 0.5, petY = 2.0;
+  double velocityX = 0;
+  int velocityY = 0;
+  int motionState = 0;
+  int heldFood = -1;
+  int handX = 160, handY = 320;
+  int escapeCount = 0, touchCount = 0;
+
+  // Steps the last CatchUp ran (the front end saves after any tick that ran one).
+  long long lastCatchUpSteps = 0;
+  // Whether the cursor over the view should be hidden after this tick.
+  bool cursorHidden = false;
+};
+
+}  // namespace pumo

@@ -1,0 +1,68 @@
+// Program entry: one pet per folder, saved on every way out.
+#include <QApplication>
+#include <QDir>
+#include <QFont>
+#include <QLockFile>
+#include <QMessageBox>
+#include <exception>
+
+#include "app/fomain.h"
+#include "app/paths.h"
+#include "app/signals.h"
+#include "drawing/qpainter_canvas.h"
+
+namespace {
+const char* kTitle = "ぷも育成シュミレーション AR (Version 4.01.005)";
+}
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("pumo"));
+  QApplication::setApplicationDisplayName(QString::fromUtf8(kTitle));
+  QFont font(pumo::QPainterCanvas::DefaultFamily());
+  font.setPixelSize(12);
+  QApplication::setFont(font);
+
+  const auto title = QString::fromUtf8(kTitle);
+  try {
+    const pumo::Folders folders =
+        pumo::ResolveFolders(QCoreApplication::applicationDirPath().toStdString());
+
+    // A second copy on the same folder would live the same pet twice, and the copy that closed
+    // last would overwrite the other's progress.
+    QLockFile lock(QString::fromStdString(folders.data + "pumo.lock"));
+    if (!lock.tryLock(0)) {
+      QMessageBox::information(nullptr, title,
+                               QString::fromUtf8("ぷもはすでに起動しています。"));
+      return 0;
+    }
+
+    std::string sourceFile;
+    if (argc > 1) sourceFile = QString::fromLocal8Bit(argv[1]).toStdString();
+
+    // A signal that comes while the name dialog is open closes the dialog (keeping the name
+    // typed so far) and ends the game once the pet exists, so the new pet is saved too.
+    pumo::TFo_Main* mainWindow = nullptr;
+    bool quitRequested = false;
+    pumo::QuitSignals quitSignals([&] {
+      quitRequested = true;
+      if (mainWindow) mainWindow->close();
+      else if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    pumo::TFo_Main window(folders, sourceFile);
+    mainWindow = &window;
+    if (quitRequested) return 0;
+    window.show();
+    return app.exec();
+  } catch (const pumo::SaveFileUnreadable& e) {
+    QMessageBox::critical(
+        nullptr, title,
+        QString::fromUtf8("ぷものセーブファイルを読み込めませんでした。\n"
+                          "ファイルはそのままにして終了します。\n\n") +
+            QString::fromStdString(e.what()));
+    return 1;
+  } catch (const std::exception& e) {
+    QMessageBox::critical(nullptr, title, QString::fromStdString(e.what()));
+    return 1;
+  }
+}

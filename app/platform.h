@@ -1,0 +1,71 @@
+#pragma once
+// Everything the core asks of the platform, as one struct of callbacks. The Qt front end fills
+// it with the real clock, generators, message boxes and devices; tests fill it with scripted
+// ones, so a test never sleeps, never blocks on a dialog and always draws the same numbers.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "drawing/bitmap.h"
+#include "drawing/canvas.h"
+
+namespace pumo {
+
+enum class MsgButtons { Ok, OkCancel, YesNo };
+enum class MsgResult { Ok, Cancel, Yes, No };
+
+// Why the capture source delivers no picture, for the caution drawn on the fallback picture.
+enum class CaptureStatus {
+  Running,       // frames flow (or will, once the first one has passed)
+  NoSource,      // no device, device switched off, no device at that position, unusable file
+  Busy,          // the camera exists but another program holds it
+  Denied,        // the camera exists but may not be opened
+  Disconnected,  // the camera went away while running
+};
+
+// The capture thread as the tick sees it.
+class FrameSource {
+ public:
+  virtual ~FrameSource() = default;
+  // Returns once the capture chain has been built, whether or not it works.
+  virtual void WaitUntilReady() = 0;
+  // Copies the newest frame into bitmap with the frame's size; leaves bitmap untouched when
+  // there is none.
+  virtual void CopyFrame(Bitmap& bitmap) = 0;
+  virtual CaptureStatus Status() const { return CaptureStatus::NoSource; }
+};
+
+struct CaptureRequest {
+  int deviceIndex = -1;     // position in the device list; -1: no device
+  std::string sourceFile;   // a video file to play instead of a camera; empty: none
+  bool loopPlayback = false;
+};
+
+struct Platform {
+  // Local date and time as a day count since 1899-12-30 00:00 (fraction = time of day).
+  std::function<double()> now;
+  // Millisecond counter that wraps like a 32-bit unsigned value.
+  std::function<std::uint32_t()> milliseconds;
+  // Random(n): uniform in 0..n-1.
+  std::function<int(int)> random;
+  // rand(): uniform in 0..32767; a generator of its own.
+  std::function<int()> rand;
+  // A modal message box (texts in UTF-8).
+  std::function<MsgResult(const std::string& text, const std::string& caption, MsgButtons)>
+      messageBox;
+  // The name dialog for a new pet: returns the chosen name in UTF-8, never empty.
+  std::function<std::string()> askPetName;
+  // Opens a document with the desktop's default handler; the result is not checked.
+  std::function<void(const std::string& path)> openDocument;
+  // A canvas painting into the given picture for as long as the canvas lives.
+  std::function<std::unique_ptr<Canvas>(Bitmap&)> canvasFor;
+  // Starts a capture thread for the request; never null.
+  std::function<std::unique_ptr<FrameSource>(const CaptureRequest&)> openCapture;
+};
+
+// Clock, generators and shell that need no user interface; the front end and the
+// benchmarks start from these and replace what they show on screen.
+Platform DefaultPlatform();
+
+}  // namespace pumo

@@ -1,0 +1,8 @@
+#include "drawing/canvas.h"
+#include "pet/pumo.h"
+
+namespace pumo {
+
+void TPumo::DrawMarks(Canvas&, int, int) {}
+
+}  // namespace pumo

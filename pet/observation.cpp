@@ -1,0 +1,7 @@
+#include "pet/pumo.h"
+
+namespace pumo {
+
+void TPumo::ShowObservation() {}
+
+}  // namespace pumo

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the game. Any argument is passed on: a video
+# file to play instead of a camera.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+scripts/build.sh build -DPUMO_TESTS=OFF -DPUMO_BENCH=OFF
+exec run/pumo "$@"

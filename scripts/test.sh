@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test. Under CI (CI=true) the tests run a
+# second time in a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+export QT_QPA_PLATFORM=offscreen
+scripts/build.sh build
+ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+if [ "${CI:-}" = "true" ] || [ "${PUMO_SANITIZE:-}" = "1" ]; then
+  scripts/build.sh build-asan -DPUMO_SANITIZE=ON -DPUMO_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
+    -DPUMO_RUNTIME_DIR="$PWD/build-asan/run"
+  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)"
+fi

@@ -1,0 +1,8 @@
+#include "app/game.h"
+
+namespace pumo {
+
+void Game::RenderDiffView(double) {}
+void Game::RenderEnvView() {}
+
+}  // namespace pumo
