@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QUrl>
 
 #include "dialogs/foname.h"
@@ -118,6 +119,8 @@ void TFo_Main::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   setWindowTitle(QString::fromStdString(game_->pet.Name()));
   SB_DebugClick();
+  if (const QScreen* screen = this->screen())
+    move(screen->availableGeometry().center() - rect().center());
   Ti_Timer->start();
 }
 
@@ -132,7 +135,6 @@ void TFo_Main::Ti_TimerTimer() {
   inTick_ = true;
   g.Tick();
   inTick_ = false;
-  if (g.lastCatchUpSteps > 0) g.pet.SaveReporting();
 
   PB_Original->Show(&g.composed);
   if (g.controls.preview) {

@@ -192,8 +192,10 @@ void Game::Tick() {
   AnalyzeMotion();
   if (noCamera) SimulateScene();
 
-  // 9. Life.
+  // 9. Life. Saving after every simulated minute means a crash or power cut costs at most
+  // about a minute of life, never an earlier meal or stroke.
   lastCatchUpSteps = pet.CatchUp();
+  if (lastCatchUpSteps > 0) pet.SaveReporting();
 
   // 10. Voice.
   {

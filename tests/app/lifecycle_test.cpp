@@ -1,0 +1,128 @@
+// The real program on a folder of its own: it keeps its pet through a logout signal, catches
+// up the time it was away, refuses to run twice, and never replaces a file it cannot read.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QLockFile>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "pet/datetime.h"
+#include "pet/record.h"
+#include "tests/support/test_platform.h"
+
+namespace pumo {
+namespace {
+
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+
+class Program {
+ public:
+  explicit Program(const std::string& folder) {
+    const std::string exe = folder + "pumo";
+    std::filesystem::copy_file(PUMO_PROGRAM, exe,
+                               std::filesystem::copy_options::overwrite_existing);
+    pid_ = fork();
+    if (pid_ == 0) {
+      setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~Program() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  void Signal(int sig) { kill(pid_, sig); }
+  // The exit status, or -1 when it did not end within the time.
+  int WaitForExit(std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool exited_ = false;
+};
+
+// Polls until cond holds or the limit passes.
+bool Eventually(const std::function<bool()>& cond, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (cond()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return cond();
+}
+
+std::string DayOldPet() {
+  PumoRecord r{};
+  std::memcpy(r.name, "Tama", 4);
+  r.birthday = r.lastStep = LocalNow() - 1.0;
+  r.targetColour = 0x00001080;
+  r.bodyColour = 0x00001080;
+  r.moisture = 0.5f;
+  r.health = 1;
+  r.smell = 0.5f;
+  r.weight = 0.8f;
+  r.happiness = 0.5f;
+  r.temperature = 36;
+  r.flyCount = 3;
+  return std::string(reinterpret_cast<const char*>(&r), sizeof r);
+}
+
+TEST(Lifecycle, ADayAwayIsLivedAndTheSignalOfLogoutSavesThePet) {
+  TempFolder folder;
+  const std::string dat = folder.path() + "pumo.dat";
+  const std::string original = DayOldPet();
+  WriteFile(dat, original);
+  Program program(folder.path());
+  // The first tick catches up the day and saves at once.
+  ASSERT_TRUE(Eventually([&] { return ReadFile(dat) != original; }, std::chrono::seconds(20)));
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.WaitForExit(std::chrono::seconds(10)), 0);
+
+  const std::string saved = ReadFile(dat);
+  ASSERT_EQ(saved.size(), 560u);
+  PumoRecord r;
+  std::memcpy(&r, saved.data(), sizeof r);
+  EXPECT_EQ(std::string(r.name), "Tama");
+  EXPECT_NEAR(r.loneliness, 1.0 / 7, 0.002);
+  EXPECT_NEAR(r.happiness, 0.43, 0.01);
+  EXPECT_NEAR(r.weight, 0.797, 0.001);
+  EXPECT_NEAR(r.lastStep, LocalNow(), 0.01);
+  EXPECT_FALSE(std::filesystem::exists(dat + ".bak"));
+}
+
+TEST(Lifecycle, ASecondCopyOnTheSameFolderLeavesThePetAlone) {
+  TempFolder folder;
+  const std::string dat = folder.path() + "pumo.dat";
+  WriteFile(dat, DayOldPet());
+  // The lock the running game holds.
+  QLockFile lock(QString::fromStdString(folder.path() + "pumo.lock"));
+  ASSERT_TRUE(lock.tryLock(0));
+  const std::string before = ReadFile(dat);
+  Program second(folder.path());
+  // It only tells the player (a message box, which waits offscreen); it never ticks.
+  EXPECT_EQ(second.WaitForExit(std::chrono::seconds(2)), -1);
+  EXPECT_EQ(ReadFile(dat), before);
+}
+
+}  // namespace
+}  // namespace pumo

@@ -1,0 +1,223 @@
+// The frame tick without a camera: fallback picture, caution, simulated scene, help, saving.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "app/game.h"
+#include "drawing/recording_canvas.h"
+#include "tests/support/test_platform.h"
+
+namespace pumo {
+namespace {
+
+using testing::TempFolder;
+using testing::TestPlatform;
+
+class TickTest : public ::testing::Test {
+ protected:
+  TickTest() {
+    tp.platform.canvasFor = [this](Bitmap&) -> std::unique_ptr<Canvas> {
+      auto canvas = std::make_unique<Recorder>(this);
+      return canvas;
+    };
+  }
+  // Keeps the calls of every canvas the tick opened.
+  struct Recorder : RecordingCanvas {
+    explicit Recorder(TickTest* t) : test(t) {}
+    ~Recorder() override {
+      test->drawn.insert(test->drawn.end(), calls.begin(), calls.end());
+    }
+    TickTest* test;
+  };
+
+  std::unique_ptr<Game> MakeGame(int viewSize = 320) {
+    auto game = std::make_unique<Game>(tp.platform, folder.path() + "pumo.dat", folder.path());
+    game->controls.viewSize = viewSize;
+    game->FormCreate();
+    return game;
+  }
+  std::vector<CanvasCall> Texts() const {
+    std::vector<CanvasCall> out;
+    for (const auto& c : drawn)
+      if (c.op == "TextOut") out.push_back(c);
+    return out;
+  }
+
+  TestPlatform tp;
+  TempFolder folder;
+  std::vector<CanvasCall> drawn;
+};
+
+TEST_F(TickTest, StartValuesOfTheParameters) {
+  auto game = MakeGame();
+  EXPECT_EQ(game->trackbarPositions[0], 30);
+  EXPECT_EQ(game->trackbarPositions[1], 89);
+  EXPECT_EQ(game->trackbarPositions[2], 89);
+  EXPECT_EQ(game->trackbarPositions[3], 62);
+  // Position times the single-precision 0.01, stored as single precision.
+  EXPECT_EQ(game->param1, 0.29999998f);
+  EXPECT_EQ(game->param2, 0.88999999f);
+  EXPECT_EQ(game->param3, 0.88999999f);
+  EXPECT_EQ(game->param4, 0.61999999f);
+  EXPECT_EQ(game->paramLabels[0], "0.299999982118607");
+  EXPECT_EQ(game->paramLabels[1], "0.889999985694885");
+  EXPECT_EQ(game->petY, 2.0);
+  EXPECT_EQ(game->handY, 320);
+}
+
+TEST_F(TickTest, FallbackPictureWithTheCautionAtEachViewSize) {
+  for (int size : {320, 640, 960}) {
+    drawn.clear();
+    auto game = MakeGame(size);
+    game->Tick();
+    EXPECT_TRUE(game->noCamera);
+    const Bitmap& d = game->displayBitmap;
+    ASSERT_EQ(d.height, size * 3 / 4);
+    // Blue above two thirds of the height, green below, across the whole width.
+    EXPECT_EQ(d.PixelColour(d.width - 1, 0), MakeColour(0, 0, 255));
+    EXPECT_EQ(d.PixelColour(0, d.height * 2 / 3 - 1), MakeColour(0, 0, 255));
+    EXPECT_EQ(d.PixelColour(0, d.height * 2 / 3), MakeColour(0, 128, 0));
+    EXPECT_EQ(d.PixelColour(d.width - 1, d.height - 1), MakeColour(0, 128, 0));
+    EXPECT_EQ(game->workBitmap.PixelColour(0, 159), MakeColour(0, 0, 255));
+    EXPECT_EQ(game->workBitmap.PixelColour(319, 160), MakeColour(0, 128, 0));
+    const auto texts = Texts();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0].text, "カメラが接続されていません");
+    EXPECT_EQ(texts[1].text, "PCにカメラを接続し、？ボタンの設定メニューから");
+    EXPECT_EQ(texts[2].text, "使用するカメラを選択してください");
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(texts[i].args, (std::vector<int>{8, 8 + 16 * i}));
+      EXPECT_EQ(texts[i].colour, clWhite);
+      EXPECT_TRUE(texts[i].brushClear);
+    }
+  }
+}
+
+TEST_F(TickTest, CautionIsLeftOutWhenEitherSettingSaysSo) {
+  for (int which = 0; which < 2; ++which) {
+    drawn.clear();
+    auto game = MakeGame();
+    (which == 0 ? game->controls.noCameraCaution : game->controls.dontUseVideo) = true;
+    game->Tick();
+    EXPECT_TRUE(Texts().empty());
+    EXPECT_EQ(game->displayBitmap.PixelColour(10, 10), MakeColour(0, 0, 255));
+  }
+}
+
+TEST_F(TickTest, FramesAreMirroredAndKeepTheirAspect) {
+  struct Case {
+    int frameW, frameH;
+    int firstColumn, lastColumn;  // columns of the view the picture covers
+  };
+  for (const Case& c : {Case{320, 240, 0, 319}, Case{640, 360, 0, 319}, Case{240, 320, 70, 249}}) {
+    auto game = MakeGame();
+    Bitmap frame(c.frameW, c.frameH);
+    frame.Fill(clRed);
+    frame.FillRect(0, 0, 8, 8, clWhite);  // top-left corner marked
+    tp.frames.push_back(frame);
+    game->Tick();
+    EXPECT_FALSE(game->noCamera);
+    const Bitmap& d = game->displayBitmap;
+    // The marked corner lands top-right of the covered part; a 640x360 frame loses 53
+    // scaled columns at each side, so its corner is cut off.
+    const bool cornerShown = c.frameW != 640;
+    EXPECT_EQ(d.PixelColour(c.lastColumn, 0), cornerShown ? clWhite : clRed) << c.frameW;
+    EXPECT_EQ(d.PixelColour(c.firstColumn, 0), clRed) << c.frameW;
+    if (c.firstColumn > 0) {
+      EXPECT_EQ(d.PixelColour(c.firstColumn - 1, 100), clBlack);
+      EXPECT_EQ(d.PixelColour(c.lastColumn + 1, 100), clBlack);
+    }
+    tp.frames.clear();
+  }
+}
+
+TEST_F(TickTest, SimulatedFloorAndHandWithoutACamera) {
+  auto game = MakeGame(640);
+  game->handX = 100;  // working (50, 30)
+  game->handY = 60;
+  game->Tick();
+  for (int y = 0; y < 240; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const int v = game->envMap[y * 320 + x];
+      const bool floor = y >= 160 && y < 180;
+      const bool hand = x >= 40 && x < 60 && y >= 20 && y < 40;
+      if (floor || hand) {
+        ASSERT_GE(v, 128) << x << "," << y;
+        ASSERT_LE(v, 255) << x << "," << y;
+      } else {
+        ASSERT_EQ(v, 0) << x << "," << y;
+      }
+    }
+  }
+  // With a food in the hand only the floor remains.
+  game->heldFood = 2;
+  game->Tick();
+  EXPECT_EQ(game->envMap[30 * 320 + 50], 0);
+  EXPECT_TRUE(game->cursorHidden);
+}
+
+TEST_F(TickTest, HandSquareIsClippedAtThePictureEdges) {
+  auto game = MakeGame();
+  game->handX = 2;
+  game->handY = 238;
+  game->Tick();
+  EXPECT_GE(game->envMap[239 * 320 + 0], 128);
+  EXPECT_GE(game->envMap[228 * 320 + 11], 128);
+  EXPECT_EQ(game->envMap[228 * 320 + 12], 0);
+}
+
+TEST_F(TickTest, HelpOpensOnceAfterANewPetAndNeverForALoadedOne) {
+  {
+    auto game = MakeGame();
+    game->Tick();
+    game->Tick();
+    ASSERT_EQ(tp.opened.size(), 1u);
+    EXPECT_EQ(tp.opened[0], folder.path() + "help.html");
+  }
+  auto again = MakeGame();
+  again->Tick();
+  EXPECT_EQ(tp.opened.size(), 1u);
+}
+
+TEST_F(TickTest, SavesAfterEveryTickThatLivedAMinute) {
+  const std::string path = folder.path() + "pumo.dat";
+  auto game = MakeGame();
+  game->Tick();
+  EXPECT_FALSE(std::filesystem::exists(path));  // nothing lived yet
+  tp.clock += 61.0 / 86400;
+  game->Tick();
+  EXPECT_EQ(game->lastCatchUpSteps, 1);
+  ASSERT_TRUE(std::filesystem::exists(path));
+  const std::string saved = testing::ReadFile(path);
+  EXPECT_EQ(saved.size(), 560u);
+  EXPECT_EQ(std::memcmp(saved.data(), &game->pet.rec, 560), 0);
+}
+
+TEST_F(TickTest, CursorShowsOnlyWithACameraAndNoFood) {
+  auto game = MakeGame();
+  tp.frames.push_back(Bitmap(320, 240));
+  game->Tick();
+  EXPECT_FALSE(game->cursorHidden);
+  game->Tick();  // no frame: the hand picture stands in
+  EXPECT_TRUE(game->cursorHidden);
+}
+
+TEST_F(TickTest, CaptureIsRequestedFromTheSettings) {
+  auto game = MakeGame();
+  game->controls.videoInput = 2;
+  game->FreeCapture();
+  game->InitCapture();
+  game->controls.dontUseVideo = true;
+  game->InitCapture();
+  game->controls.sourceFile = "/tmp/clip.webm";
+  game->InitCapture();
+  ASSERT_EQ(tp.captureRequests.size(), 4u);
+  EXPECT_EQ(tp.captureRequests[1].deviceIndex, 2);
+  EXPECT_EQ(tp.captureRequests[2].deviceIndex, -1);
+  EXPECT_EQ(tp.captureRequests[3].sourceFile, "/tmp/clip.webm");
+  EXPECT_TRUE(tp.captureRequests[3].loopPlayback);
+}
+
+}  // namespace
+}  // namespace pumo
