@@ -92,6 +92,7 @@ void Game::InitCapture() {
   workBitmap.SetSize(workWidth, workHeight);
   workBitmap.Fill(clBlack);
   composed.SetSize(viewWidth, viewHeight);
+  fallbackShown_ = 0;
 
   CaptureRequest request;
   request.deviceIndex = controls.dontUseVideo ? -1 : controls.videoInput;
@@ -140,6 +141,40 @@ void Game::SimulateScene() {
   }
 }
 
+void Game::DrawFrame() {
+  // Mirrored, scaled to the view's height with the aspect kept, and centred: a wider frame
+  // loses equal parts at both sides, a narrower one leaves the side columns as they were.
+  const int dispW = displayBitmap.width, dispH = displayBitmap.height;
+  const int scaledW =
+      frameBitmap.height > 0
+          ? static_cast<int>(static_cast<long long>(dispH) * frameBitmap.width / frameBitmap.height)
+          : dispW;
+  const int c = (scaledW - dispW) / 2;
+  StretchDraw(displayBitmap, dispW + c - 1, 0, -1 - c, dispH, frameBitmap);
+}
+
+void Game::DrawFallback(CaptureStatus status, bool caution) {
+  frameBitmap.SetSize(320, 240);
+  const int split = frameBitmap.height * 2 / 3;
+  frameBitmap.FillRect(0, 0, 320, split, MakeColour(0, 0, 255));
+  frameBitmap.FillRect(0, split, 320, 240, MakeColour(0, 128, 0));
+  DrawFrame();
+  if (caution) {
+    auto canvas = platform.canvasFor(displayBitmap);
+    if (canvas) {
+      FontSpec font;
+      font.colour = clWhite;
+      canvas->SetFont(font);
+      canvas->SetBrushStyle(BrushStyle::Clear);
+      canvas->TextOut(8, 8, CautionFirstLine(status));
+      canvas->TextOut(8, 24, "PCにカメラを接続し、？ボタンの設定メニューから");
+      canvas->TextOut(8, 40, "使用するカメラを選択してください");
+    }
+  }
+  // The working image holds the mirrored picture including the texts.
+  StretchDraw(workBitmap, 0, 0, workWidth, workHeight, displayBitmap);
+}
+
 void Game::Tick() {
   // 1. Help once after a new pet was made.
   if (pet.helpPending) {
@@ -152,41 +187,22 @@ void Game::Tick() {
   if (decoder) decoder->CopyFrame(frameBitmap);
   noCamera = false;
   if (frameBitmap.width == 0) {
-    frameBitmap.SetSize(320, 240);
-    const int split = frameBitmap.height * 2 / 3;
-    frameBitmap.FillRect(0, 0, 320, split, MakeColour(0, 0, 255));
-    frameBitmap.FillRect(0, split, 320, 240, MakeColour(0, 128, 0));
     noCamera = true;
-  }
-
-  // 4. Mirrored, aspect-kept and centred into the view.
-  {
-    const int dispW = displayBitmap.width, dispH = displayBitmap.height;
-    const int scaledW = frameBitmap.height > 0
-                            ? static_cast<int>(static_cast<long long>(dispH) * frameBitmap.width /
-                                               frameBitmap.height)
-                            : dispW;
-    const int c = (scaledW - dispW) / 2;
-    StretchDraw(displayBitmap, dispW + c - 1, 0, -1 - c, dispH, frameBitmap);
-  }
-
-  // 5. The caution without a camera.
-  if (noCamera && !controls.noCameraCaution && !controls.dontUseVideo) {
-    auto canvas = platform.canvasFor(displayBitmap);
-    if (canvas) {
-      FontSpec font;
-      font.colour = clWhite;
-      canvas->SetFont(font);
-      canvas->SetBrushStyle(BrushStyle::Clear);
-      const CaptureStatus status = decoder ? decoder->Status() : CaptureStatus::NoSource;
-      canvas->TextOut(8, 8, CautionFirstLine(status));
-      canvas->TextOut(8, 24, "PCにカメラを接続し、？ボタンの設定メニューから");
-      canvas->TextOut(8, 40, "使用するカメラを選択してください");
+    const CaptureStatus status = decoder ? decoder->Status() : CaptureStatus::NoSource;
+    const bool caution = !controls.noCameraCaution && !controls.dontUseVideo;
+    const int key = 1 + static_cast<int>(status) * 2 + (caution ? 1 : 0);
+    // Nothing but this code writes the view and the working image, so when the fallback
+    // picture with the same caution is already there, steps 3 to 6 would redraw the same
+    // pixels: skip them.
+    if (fallbackShown_ != key) {
+      DrawFallback(status, caution);
+      fallbackShown_ = key;
     }
+  } else {
+    fallbackShown_ = 0;
+    DrawFrame();
+    StretchDraw(workBitmap, 0, 0, workWidth, workHeight, displayBitmap);
   }
-
-  // 6. The working image.
-  StretchDraw(workBitmap, 0, 0, workWidth, workHeight, displayBitmap);
 
   // 7.-8. Motion analysis, or the simulated scene without a camera.
   AnalyzeMotion();

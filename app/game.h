@@ -101,6 +101,14 @@ class Game {
   long long lastCatchUpSteps = 0;
   // Whether the cursor over the view should be hidden after this tick.
   bool cursorHidden = false;
+
+ private:
+  // Step 4 of the tick: frameBitmap into the view.
+  void DrawFrame();
+  // Steps 3 to 6 without a frame: the fallback picture, with or without the caution.
+  void DrawFallback(CaptureStatus status, bool caution);
+  // Which fallback picture the view holds (0: none, e.g. a camera frame).
+  int fallbackShown_ = 0;
 };
 
 }  // namespace pumo

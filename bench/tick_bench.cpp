@@ -1,0 +1,43 @@
+// One frame tick without a camera at each view size, drawing through the real QPainter canvas.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include "app/game.h"
+#include "drawing/qpainter_canvas.h"
+#include "tests/support/test_platform.h"
+
+namespace pumo {
+namespace {
+
+void BM_NoCameraTick(benchmark::State& state) {
+  testing::TempFolder folder;
+  Platform platform = DefaultPlatform();
+  platform.canvasFor = [](Bitmap& b) -> std::unique_ptr<Canvas> {
+    return std::make_unique<QPainterCanvas>(b);
+  };
+  platform.messageBox = [](const std::string&, const std::string&, MsgButtons) {
+    return MsgResult::Ok;
+  };
+  Game game(platform, folder.path() + "pumo.dat", folder.path());
+  game.pet.helpPending = 0;
+  game.pet.saveOnDestroy = false;
+  game.controls.viewSize = static_cast<int>(state.range(0));
+  game.FormCreate();
+  game.Tick();
+  for (auto _ : state) game.Tick();
+  state.SetLabel(std::to_string(game.viewWidth) + "x" + std::to_string(game.viewHeight));
+}
+BENCHMARK(BM_NoCameraTick)->Arg(320)->Arg(640)->Arg(960)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace pumo
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
