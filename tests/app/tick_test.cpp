@@ -105,6 +105,20 @@ TEST_F(TickTest, CautionIsLeftOutWhenEitherSettingSaysSo) {
   }
 }
 
+TEST_F(TickTest, CautionFollowsTheSettingsWhileTheGameRuns) {
+  auto game = MakeGame();
+  game->Tick();
+  EXPECT_EQ(Texts().size(), 3u);
+  game->controls.noCameraCaution = true;
+  game->Tick();
+  EXPECT_EQ(game->displayBitmap.PixelColour(10, 10), MakeColour(0, 0, 255));
+  drawn.clear();
+  game->controls.noCameraCaution = false;
+  game->Tick();
+  game->Tick();
+  EXPECT_EQ(Texts().size(), 3u);  // drawn once, kept while nothing changes
+}
+
 TEST_F(TickTest, FramesAreMirroredAndKeepTheirAspect) {
   struct Case {
     int frameW, frameH;
