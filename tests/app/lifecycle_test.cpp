@@ -110,6 +110,26 @@ TEST(Lifecycle, ADayAwayIsLivedAndTheSignalOfLogoutSavesThePet) {
   EXPECT_FALSE(std::filesystem::exists(dat + ".bak"));
 }
 
+TEST(Lifecycle, ASignalWhileTheNewPetIsNamedStillSavesTheNewPet) {
+  TempFolder folder;
+  const std::string dat = folder.path() + "pumo.dat";
+  Program program(folder.path());
+  // The name dialog is open (offscreen, nobody answers it) once the lock file exists.
+  ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(folder.path() + "pumo.lock"); },
+                         std::chrono::seconds(20)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.WaitForExit(std::chrono::seconds(10)), 0);
+  const std::string saved = ReadFile(dat);
+  ASSERT_EQ(saved.size(), 560u);
+  PumoRecord r;
+  std::memcpy(&r, saved.data(), sizeof r);
+  EXPECT_EQ(std::string(r.name), "\x82\xD5\x82\xE0");  // the default name
+  EXPECT_EQ(r.weight, 0.8f);
+  EXPECT_EQ(r.flyCount, 3);
+  EXPECT_EQ(r.bodyColour, 0x00002080u);
+}
+
 TEST(Lifecycle, ASecondCopyOnTheSameFolderLeavesThePetAlone) {
   TempFolder folder;
   const std::string dat = folder.path() + "pumo.dat";
