@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "pet/datetime.h"
@@ -130,6 +131,14 @@ TEST_F(ReportTest, ObservationRoundsValuesUpFromAboveHalf) {
     pet.rec.moisture = c.moisture;
     pet.rec.smell = c.smell;
     EXPECT_NE(Observe().find(c.lines), std::string::npos) << c.lines;
+  }
+}
+
+TEST_F(ReportTest, ObservationSurvivesADamagedBirthday) {
+  for (double birthday : {1e300, -1e300, std::numeric_limits<double>::quiet_NaN(),
+                          std::numeric_limits<double>::infinity()}) {
+    pet.rec.birthday = birthday;
+    EXPECT_NE(Observe().find("誕生日\t0年0月0日\n"), std::string::npos) << birthday;
   }
 }
 
