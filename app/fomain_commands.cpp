@@ -67,6 +67,9 @@ void TFo_Main::CreateCommandControls() {
   PM->addSeparator();  // N2
   PM_About = PM->addAction(QString::fromUtf8("バージョン情報(&A)..."));
 
+  // The counters grow with their numbers.
+  La_EscapeCount->resize(110, 16);
+  La_TouchCount->resize(110, 16);
   Button1 = new QPushButton(QStringLiteral("Button1"), Pa_Debug);
   Button1->setGeometry(230, 11, 75, 25);
   Ch_Debug = new QCheckBox(QStringLiteral("Debug"), Pa_Debug);
