@@ -1,5 +1,6 @@
 #include "app/fomain.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QMessageBox>
@@ -58,6 +59,7 @@ TFo_Main::TFo_Main(const Folders& folders, const std::string& sourceFile, Platfo
   La_Test->setGeometry(128, 35, 180, 16);
   Ch_Preview = new QCheckBox(QStringLiteral("Preview"), Pa_Debug);
   Ch_Preview->move(14, 54);
+  CreateCommandControls();
   PB_Sound = new PaintBox(this);
   PB_Sound->setGeometry(326, 192, 320, 80);
   PB_Diff = new PaintBox(this);
@@ -88,9 +90,11 @@ TFo_Main::TFo_Main(const Folders& folders, const std::string& sourceFile, Platfo
     game_->handY = y;
   };
   FormCreate();
+  ConnectCommandControls();
 }
 
 TFo_Main::~TFo_Main() {
+  qApp->removeEventFilter(this);
   Ti_Timer->stop();
   // The capture thread ends before the pictures go; the pet is saved when the game goes.
   game_->FreeCapture();
@@ -121,6 +125,9 @@ void TFo_Main::showEvent(QShowEvent* event) {
   SB_DebugClick();
   if (const QScreen* screen = this->screen())
     move(screen->availableGeometry().center() - rect().center());
+  // Take the keyboard at once, also where no window manager hands it over (after the name
+  // dialog of a new pet, for instance), so Space and Enter work from the start.
+  activateWindow();
   Ti_Timer->start();
 }
 

@@ -4,6 +4,10 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSlider>
+#include <QToolButton>
 #include <QTimer>
 #include <QWidget>
 #include <deque>
@@ -48,6 +52,18 @@ class TFo_Main : public QWidget {
   void Ti_TimerTimer();
   void SB_DebugClick();
 
+  // Toolbar, popup menu, debug panel and keys.
+  void SB_FeedClick(QToolButton* sender);
+  void SB_CheckClick();
+  void SB_ObserveClick();
+  void SB_CaptureClick();
+  void SB_HelpClick();
+  void PM_HelpClick();
+  void PM_AboutClick();
+  void Ch_DebugClick();
+  void Button1Click();
+  void FormKeyDown(QKeyEvent* event);
+
   QWidget* Pa_Top;
   PaintBox* PB_Original;
   QWidget* Pa_Debug;
@@ -60,12 +76,33 @@ class TFo_Main : public QWidget {
   PaintBox* PB_Env;
   QTimer* Ti_Timer;
 
+  QToolButton* SB_Check;
+  QToolButton* SB_Observe;
+  QToolButton* Bu_Food[8];  // Bu_Rice ... Bu_Milk, Tag = food index
+  QToolButton* SB_Debug;
+  QToolButton* SB_Capture;
+  QToolButton* SB_Help;
+  QMenu* PM;
+  QAction* PM_Help;
+  QAction* PM_Config;
+  QAction* PM_OpenAlbum;
+  QAction* PM_About;
+  QCheckBox* Ch_Debug;
+  QCheckBox* Ch_Stealth;
+  QPushButton* Button1;
+  QSlider* TB_Param[4];  // TB_Param1 ... TB_Param4
+  QLabel* La_Param[4];   // La_Param1 ... La_Param4
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FormCreate();
+  // The toolbar, popup menu and debug panel controls; their handlers once the game exists.
+  void CreateCommandControls();
+  void ConnectCommandControls();
   void ShowQueuedMessages();
   MsgResult MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons);
 

@@ -16,6 +16,21 @@
 namespace pumo {
 
 // The values of the settings dialog and the debug panel that the core reads.
+// What a key asks of the window beyond what the core does itself.
+enum class KeyAction {
+  None,
+  DebugToggled,  // the access code was completed: debugMode toggled, nothing else
+  Observe,       // Space: the observation was shown
+  Photograph,    // Enter: the window takes a photograph
+  PopupMenu,     // Alt: the window pops the menu up under the help button
+  Help,          // F1: help.html was opened
+  Motion,        // a digit 1..7 requested a motion
+};
+
+// Virtual-key codes of the keys with a meaning of their own (letters arrive as their
+// upper-case codes 'A'..'Z', digits as '0'..'9').
+constexpr int kVkReturn = 13, kVkAlt = 18, kVkSpace = 32, kVkF1 = 112;
+
 struct Controls {
   // Settings dialog.
   int viewSize = 320;  // RB_Size320/640/960: 320, 640 or 960
@@ -53,6 +68,16 @@ class Game {
   std::function<void()> releaseFoodButtons;
   // Help: opens "help.html" beside the program.
   void PM_HelpClick();
+  // Toolbar, debug panel and keys.
+  void SB_FeedClick(int tag, bool down);
+  void SB_CheckClick();
+  void SB_ObserveClick();
+  void Ch_DebugClick(bool debugChecked);
+  void Button1Click();
+  // Runs for every key pressed while the main window is active, whatever has the focus.
+  KeyAction FormKeyDown(int key);
+  // The last 11 key codes (low bytes), oldest first; zeros until 11 keys have come.
+  std::array<std::uint8_t, 11> keyHistory{};
   // Trackbar handlers: param = position * 0.01f; returns the label text.
   std::string SetParam(int index, int position);
 

@@ -46,7 +46,9 @@ double EncodeDateTime(int year, int month, int day, int hour, int minute, int se
 
 DateTimeParts DecodeDateTime(double t) {
   DateTimeParts p{};
-  if (!std::isfinite(t)) return p;
+  // A damaged save file can hold any double; beyond a billion days the day count would not
+  // fit the integer arithmetic below.
+  if (!std::isfinite(t) || std::fabs(t) > 1e9) return p;
   double dayPart = std::floor(t);
   long long ms = std::llround((t - dayPart) * 86400000.0);
   if (ms >= 86400000) {

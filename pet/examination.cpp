@@ -1,7 +1,125 @@
+#include <string>
+#include <vector>
+
 #include "pet/pumo.h"
 
 namespace pumo {
 
-void TPumo::ShowExamination() {}
+namespace {
+
+using Block = std::vector<const char*>;
+
+// The percent sign is single-byte in the sick and unhealthy advice and double-byte in the
+// moisture advice, as the texts were always written.
+const Block kSick = {
+    "病気の値が80%を超えると、病気になります。",
+    "病気の状態が続くと、体重が急速に減少します。",
+    "病気を治すには、良い健康状態を保つことが大切です。",
+    "また、ぷもはデリケートな生き物であるため、",
+    "寂しさ、怒り、幸せ度といった精神状態の影響も大きいようです。",
+    "これらの事に気をつけていれば、病気は数日で自然治癒するはずですす。",
+};
+const Block kUnhealthy = {
+    "健康状態が良くないまま放置しておくと、病気にかかりやすくなります。",
+    "健康状態を良くするには、野菜、牛乳など体に良い食事を与えます。",
+    "水分は50%前後に保つようにするとよいでしょう。",
+};
+const Block kUnhappy = {
+    "ぷもの幸せ度は、人に遊んでもらえると上がるようです。",
+    "ただし、ぷもはデリケートな生き物であるため、",
+    "どうしたら幸せになれるのかは一概には言えないようです。",
+};
+const Block kAngry = {
+    "ぷもはあまり乱暴に触られると、怒ってしまうようです。",
+    "下から優しく撫でてあげることで、ぷもの怒りは収まります。",
+};
+const Block kLonely = {
+    "ぷもに寂しい思いをさせないためには、まずはこまめな世話が大切です。",
+    "少し遊んでやることで、ぷもはすぐに元気を取り戻します。",
+};
+const Block kTooManyFlies = {
+    "ぷもはハエが多すぎると、ストレスで怒ってしまうようです。",
+    "ハエは臭いが強いほどたかりやすいようです。",
+    "ぷもを触っていると、時々ハエが減ることがあるようです。",
+};
+const Block kTooFewFlies = {
+    "ぷもはハエが少なすぎると、寂しく感じてしまうようです。",
+    "ハエは臭いが強いほどたかりやすいようです。",
+};
+const Block kStrongSmell = {
+    "臭いが強いと、ハエがたかりやすくなります。",
+    "水分や怒りが大きいと、臭いがつきやすくなるようです。",
+    "臭いを和らげるには、果物や魚、特に牛乳を与えます。",
+};
+const Block kWeakSmell = {
+    "臭いが弱いと、ハエがたかりにくくなります。",
+    "臭いを強くするには、肉や麺、特にお菓子を与えます。",
+};
+const Block kTooWet = {
+    "健康のためには水分は50％前後が良いとされています。",
+    "水分を下げるには、魚や肉、特にお菓子を与えます。",
+};
+const Block kTooDry = {
+    "健康のためには水分は50％前後が良いとされています。",
+    "水分を上げるには、麺や果物、特に牛乳を与えます。",
+};
+
+std::string Percent(float value) {
+  return std::to_string(RoundNear(static_cast<double>(value) * 100)) + "%";
+}
+
+}  // namespace
+
+void TPumo::ShowExamination() {
+  const std::string confirm = Name() + "の体を1g採取し、精密な検査を行います。" + "\n" +
+                              "検査を行うことにより、細かい体調を知ることができます。" + "\n" +
+                              "検査を行いますか？";
+  if (platform.messageBox(confirm, "検査", MsgButtons::OkCancel) != MsgResult::Ok) return;
+
+  ClampStats();
+  const PumoRecord& r = rec;
+  std::string text;
+  text += "寂しさ\t" + Percent(r.loneliness) + "\n";
+  text += "怒り\t" + Percent(r.anger) + "\n";
+  text += "幸せ度\t" + Percent(r.happiness) + "\n";
+  text += "健康\t" + Percent(r.health) + "\n";
+  text += "病気\t" + Percent(r.sickness) + "\n";
+  text += "\n";
+  text += "臭い\t" + Percent(r.smell) + "\n";
+  text += "水分\t" + Percent(r.moisture) + "\n";
+  text += "ハエ\t" + std::to_string(r.flyCount) + "匹\n";
+  text += "\n";
+  text += "アドバイス:";
+
+  // The first two rules are always tried; each later one only while fewer than two blocks
+  // have been given, so at most two appear.
+  const double weight = r.weight;
+  const struct {
+    bool holds;
+    const Block* block;
+  } rules[] = {
+      {static_cast<double>(r.sickness) > 0.65, &kSick},
+      {static_cast<double>(r.health) < 0.35, &kUnhealthy},
+      {static_cast<double>(r.happiness) < 0.35, &kUnhappy},
+      {static_cast<double>(r.anger) > 0.65, &kAngry},
+      {static_cast<double>(r.loneliness) > 0.65, &kLonely},
+      {r.flyCount > 7 * weight, &kTooManyFlies},
+      {r.flyCount < 3 * weight, &kTooFewFlies},
+      {static_cast<double>(r.smell) > 0.65, &kStrongSmell},
+      {static_cast<double>(r.smell) < 0.35, &kWeakSmell},
+      {static_cast<double>(r.moisture) > 0.65, &kTooWet},
+      {static_cast<double>(r.moisture) < 0.35, &kTooDry},
+  };
+  int given = 0;
+  for (int i = 0; i < static_cast<int>(std::size(rules)); ++i) {
+    if (i >= 2 && given >= 2) break;
+    if (!rules[i].holds) continue;
+    text += "\n";
+    for (const char* line : *rules[i].block) text += std::string("\n") + line;
+    ++given;
+  }
+  if (given == 0) text += "\n\nアドバイスは特にありません。";
+  platform.messageBox(text, "検査", MsgButtons::Ok);
+}
 
 }  // namespace pumo

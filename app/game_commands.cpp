@@ -1,0 +1,71 @@
+// The main window's commands that need no toolkit: food buttons, reports, the debug panel's
+// buttons and the keyboard.
+#include <algorithm>
+#include <cstring>
+
+#include "app/game.h"
+
+namespace pumo {
+
+namespace {
+// Ten letters and Enter; only the last 11 keys are compared, so a longer run that ends with
+// the code counts too.
+const char kAccessCode[] = "GRAVELPATH\r";
+}  // namespace
+
+void Game::SB_FeedClick(int tag, bool down) {
+  heldFood = down ? tag : -1;
+  // The food starts above the view until the mouse moves over it.
+  handX = 160;
+  handY = -100;
+}
+
+void Game::SB_CheckClick() { pet.ShowObservation(); }
+
+void Game::SB_ObserveClick() { pet.ShowExamination(); }
+
+void Game::Ch_DebugClick(bool debugChecked) { pet.debugMode = debugChecked ? 1 : 0; }
+
+void Game::Button1Click() {
+  pet.rec.fullness = 1.0f;
+  pet.stretchSpeed = 1.0f;
+}
+
+KeyAction Game::FormKeyDown(int key) {
+  std::rotate(keyHistory.begin(), keyHistory.begin() + 1, keyHistory.end());
+  keyHistory.back() = static_cast<std::uint8_t>(key & 0xFF);
+
+  // The history reads as text up to its first zero byte.
+  const auto end = std::find(keyHistory.begin(), keyHistory.end(), std::uint8_t{0});
+  const std::size_t length = static_cast<std::size_t>(end - keyHistory.begin());
+  if (length == std::strlen(kAccessCode) &&
+      std::memcmp(keyHistory.data(), kAccessCode, length) == 0) {
+    // The Enter that completes the code takes no photograph.
+    pet.debugMode = pet.debugMode == 0 ? 1 : 0;
+    return KeyAction::DebugToggled;
+  }
+
+  switch (key) {
+    case kVkSpace:
+      SB_CheckClick();
+      return KeyAction::Observe;
+    case kVkReturn:
+      return KeyAction::Photograph;
+    case kVkAlt:
+      return KeyAction::PopupMenu;
+    case kVkF1:
+      // The shortcut of the menu's help item, which works whether or not the menu is open.
+      PM_HelpClick();
+      return KeyAction::Help;
+    default:
+      break;
+  }
+
+  if (pet.motion == 0 && key >= '1' && key <= '7') {
+    pet.requestedMotion = 1 << (key - '1');
+    return KeyAction::Motion;
+  }
+  return KeyAction::None;
+}
+
+}  // namespace pumo

@@ -1,0 +1,143 @@
+// The main window's keys and commands as the core handles them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/game.h"
+#include "tests/support/test_platform.h"
+
+namespace pumo {
+namespace {
+
+using testing::TempFolder;
+using testing::TestPlatform;
+
+class KeysTest : public ::testing::Test {
+ protected:
+  KeysTest() : game(tp.platform, folder.path() + "pumo.dat", folder.path()) {
+    game.pet.saveOnDestroy = false;
+  }
+
+  // Presses each key of text in turn ('\r' is Enter) and returns what the last one did.
+  KeyAction Type(const std::string& text) {
+    KeyAction last = KeyAction::None;
+    for (char c : text) last = game.FormKeyDown(static_cast<unsigned char>(c));
+    return last;
+  }
+
+  TestPlatform tp;
+  TempFolder folder;
+  Game game;
+};
+
+TEST_F(KeysTest, AccessCodeTogglesDebugModeAndNeverPhotographs) {
+  EXPECT_EQ(Type("GRAVELPATH\r"), KeyAction::DebugToggled);
+  EXPECT_EQ(game.pet.debugMode, 1);
+  EXPECT_EQ(Type("GRAVELPATH\r"), KeyAction::DebugToggled);
+  EXPECT_EQ(game.pet.debugMode, 0);
+  // Only the last 11 keys count, so a longer run that ends with the code completes it.
+  EXPECT_EQ(Type("ZZ89XQGRAVELGRAVELPATH\r"), KeyAction::DebugToggled);
+  EXPECT_EQ(game.pet.debugMode, 1);
+  // Any value other than 0 becomes 0.
+  game.pet.debugMode = 7;
+  EXPECT_EQ(Type("GRAVELPATH\r"), KeyAction::DebugToggled);
+  EXPECT_EQ(game.pet.debugMode, 0);
+  EXPECT_TRUE(tp.messages.empty());
+}
+
+TEST_F(KeysTest, AnythingElseBeforeEnterIsNoCode) {
+  const char* runs[] = {"GRAVELPATHX\r", "GRAVELPAT\r", "GRAVELPATH \r", "gravelpath\r"};
+  for (const char* run : runs) {
+    EXPECT_EQ(Type(run), KeyAction::Photograph) << run;
+    EXPECT_EQ(game.pet.debugMode, 0) << run;
+  }
+  // Fewer than 11 keys since the start leave zero bytes in front: the text reads empty.
+  Game fresh(tp.platform, folder.path() + "other.dat", folder.path());
+  fresh.pet.saveOnDestroy = false;
+  for (char c : std::string("RAVELPATH\r")) fresh.FormKeyDown(c);
+  EXPECT_EQ(fresh.pet.debugMode, 0);
+}
+
+TEST_F(KeysTest, HistoryKeepsTheLowBytesOfTheLast11Keys) {
+  for (char c : std::string("ABC")) game.FormKeyDown(c);
+  const std::array<std::uint8_t, 11> afterThree = {0, 0, 0, 0, 0, 0, 0, 0, 'A', 'B', 'C'};
+  EXPECT_EQ(game.keyHistory, afterThree);
+  // A code beyond one byte is kept by its low byte: 0x147 as 'G'.
+  for (char c : std::string("RAVELPATH")) game.FormKeyDown(c);
+  game.FormKeyDown(0x100 + 'G');
+  EXPECT_EQ(game.keyHistory.back(), 'G');
+  EXPECT_EQ(game.keyHistory.front(), 'C');
+}
+
+TEST_F(KeysTest, SpaceEnterAltAndF1) {
+  EXPECT_EQ(game.FormKeyDown(kVkSpace), KeyAction::Observe);
+  ASSERT_EQ(tp.messages.size(), 1u);
+  EXPECT_EQ(tp.messages[0].caption, "観察");
+  EXPECT_EQ(game.FormKeyDown(kVkReturn), KeyAction::Photograph);
+  EXPECT_EQ(game.FormKeyDown(kVkAlt), KeyAction::PopupMenu);
+  EXPECT_EQ(tp.messages.size(), 1u);
+  EXPECT_EQ(game.FormKeyDown(kVkF1), KeyAction::Help);
+  ASSERT_EQ(tp.opened.size(), 1u);
+  EXPECT_EQ(tp.opened[0], folder.path() + "help.html");
+  EXPECT_EQ(game.FormKeyDown('Q'), KeyAction::None);
+}
+
+TEST_F(KeysTest, DigitsRequestMotionsOnlyWhileNoneRuns) {
+  const struct {
+    int key, requested;
+  } cases[] = {{'1', 1}, {'2', 2}, {'4', 8}, {'7', 64}};
+  for (const auto& c : cases) {
+    game.pet.requestedMotion = 0;
+    EXPECT_EQ(game.FormKeyDown(c.key), KeyAction::Motion) << c.key;
+    EXPECT_EQ(game.pet.requestedMotion, c.requested) << c.key;
+  }
+  game.pet.requestedMotion = 0;
+  for (int key : {int{'0'}, int{'8'}, int{'9'}, 97 /* keypad 1 */}) {
+    EXPECT_EQ(game.FormKeyDown(key), KeyAction::None) << key;
+    EXPECT_EQ(game.pet.requestedMotion, 0) << key;
+  }
+  game.pet.motion = 4;
+  EXPECT_EQ(game.FormKeyDown('3'), KeyAction::None);
+  EXPECT_EQ(game.pet.requestedMotion, 0);
+}
+
+TEST_F(KeysTest, FoodButtonsHoldTheFoodAboveTheView) {
+  game.handX = 10;
+  game.handY = 20;
+  game.SB_FeedClick(2, true);
+  EXPECT_EQ(game.heldFood, 2);
+  EXPECT_EQ(game.handX, 160);
+  EXPECT_EQ(game.handY, -100);
+  game.handX = game.handY = 50;
+  game.SB_FeedClick(2, false);
+  EXPECT_EQ(game.heldFood, -1);
+  EXPECT_EQ(game.handX, 160);
+  EXPECT_EQ(game.handY, -100);
+}
+
+TEST_F(KeysTest, DebugPanelButtons) {
+  game.Ch_DebugClick(true);
+  EXPECT_EQ(game.pet.debugMode, 1);
+  game.Ch_DebugClick(false);
+  EXPECT_EQ(game.pet.debugMode, 0);
+  game.pet.rec.fullness = 0.25f;
+  game.Button1Click();
+  EXPECT_EQ(game.pet.rec.fullness, 1.0f);
+  EXPECT_EQ(game.pet.stretchSpeed, 1.0f);
+}
+
+TEST_F(KeysTest, TrackbarsStartAt30_89_89_62) {
+  game.FormCreate();
+  EXPECT_EQ(game.trackbarPositions[0], 30);
+  EXPECT_EQ(game.trackbarPositions[1], 89);
+  EXPECT_EQ(game.trackbarPositions[2], 89);
+  EXPECT_EQ(game.trackbarPositions[3], 62);
+  EXPECT_EQ(game.param1, static_cast<float>(30 * static_cast<double>(0.01f)));
+  EXPECT_EQ(game.param4, static_cast<float>(62 * static_cast<double>(0.01f)));
+  EXPECT_EQ(game.paramLabels[0], "0.299999982118607");
+  EXPECT_EQ(game.paramLabels[1], "0.889999985694885");
+  EXPECT_EQ(game.paramLabels[3], "0.620000004768372");
+}
+
+}  // namespace
+}  // namespace pumo
