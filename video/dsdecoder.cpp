@@ -126,7 +126,7 @@ class TDSDecoder final : public FrameSource {
   void OpenFile();
   void OpenCamera(GstDevice* device);
   bool Assemble(GstElement* decoder, bool live);
-  void Fail(CaptureStatus why);
+  void Fail(CaptureStatus why, bool cameraGone = false);
   void Teardown();
   void Handle(GstMessage* message);
   void Reconnect();
@@ -162,7 +162,6 @@ class TDSDecoder final : public FrameSource {
   GstDevice* device_ = nullptr;  // the camera the pipeline was built from
   Phase phase_ = Phase::Idle;
   bool startDone_ = false;
-  bool framesFlowed_ = false;  // the current camera delivered a picture
   Clock::time_point nextReconnect_{};
 
   std::mutex frameLock_;
@@ -185,6 +184,9 @@ void TDSDecoder::Store(GstAppSink* sink, GstSample* sample) {
   }
   if (sample) gst_sample_unref(sample);  // the frame it replaced, released outside the lock
   if (!gotFrame_.exchange(true)) {
+    // Said here rather than when the capture thread gets the message, so the status never
+    // lags behind a picture the tick already shows.
+    status_.store(CaptureStatus::Running, std::memory_order_release);
     gst_element_post_message(
         GST_ELEMENT(sink),
         gst_message_new_application(GST_OBJECT(sink), gst_structure_new_empty(kFirstFrame)));
@@ -335,7 +337,6 @@ void TDSDecoder::OpenCamera(GstDevice* device) {
     return;
   }
   phase_ = Phase::Starting;
-  framesFlowed_ = false;
   if (status_.load() != CaptureStatus::Disconnected) status_.store(CaptureStatus::Running);
   if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
     // The source posted why while the state changed; its message is already queued.
@@ -402,8 +403,9 @@ bool TDSDecoder::FromPipeline(GstMessage* message) const {
 }
 
 // Ends the current pipeline: the view then falls back to the no-camera picture at once.
-void TDSDecoder::Fail(CaptureStatus why) {
-  if (monitor_ && (framesFlowed_ || status_.load() == CaptureStatus::Disconnected)) {
+void TDSDecoder::Fail(CaptureStatus why, bool cameraGone) {
+  if (monitor_ &&
+      (cameraGone || gotFrame_.load() || status_.load() == CaptureStatus::Disconnected)) {
     // A camera that worked and then failed has gone away, whatever the source says.
     why = CaptureStatus::Disconnected;
     nextReconnect_ = Clock::now() + kReconnectPeriod;
@@ -424,7 +426,6 @@ void TDSDecoder::Teardown() {
     convert_ = nullptr;
   }
   phase_ = Phase::Idle;
-  framesFlowed_ = false;
   gotFrame_.store(false);
   GstSample* old = nullptr;
   {
@@ -449,10 +450,7 @@ void TDSDecoder::Handle(GstMessage* message) {
     case GST_MESSAGE_DEVICE_REMOVED: {
       GstDevice* device = nullptr;
       gst_message_parse_device_removed(message, &device);
-      if (device && device == device_ && pipeline_) {
-        framesFlowed_ = true;  // counts as a camera that went away
-        Fail(CaptureStatus::Disconnected);
-      }
+      if (device && device == device_ && pipeline_) Fail(CaptureStatus::Disconnected, true);
       if (device) gst_object_unref(device);
       return;
     }
@@ -490,10 +488,8 @@ void TDSDecoder::Handle(GstMessage* message) {
       if (gst_structure_has_name(s, kNoVideo)) {
         Fail(CaptureStatus::NoSource);
       } else if (gst_structure_has_name(s, kFirstFrame) && request_.sourceFile.empty()) {
-        framesFlowed_ = true;
         phase_ = Phase::Running;
         startDone_ = true;
-        status_.store(CaptureStatus::Running, std::memory_order_release);
       }
       return;
     }
@@ -505,8 +501,7 @@ void TDSDecoder::Handle(GstMessage* message) {
         // A file whose demuxer ignored the segment seek ends normally: start it again.
         if (request_.loopPlayback) Seek(true);
       } else {
-        framesFlowed_ = true;  // a camera stream does not end on its own
-        Fail(CaptureStatus::Disconnected);
+        Fail(CaptureStatus::Disconnected, true);  // a camera stream does not end on its own
       }
       return;
     case GST_MESSAGE_LATENCY:
