@@ -107,10 +107,13 @@ class TDSDecoder final : public FrameSource {
       bitmap.hasAlpha = false;
       for (int y = 0; y < height; ++y) {
         // BGRx in memory is our pixel word with an undefined top byte: make it opaque.
+        const std::uint8_t* in = data + static_cast<std::ptrdiff_t>(y) * stride;
         std::uint32_t* out = bitmap.Row(y);
-        std::memcpy(out, data + static_cast<std::ptrdiff_t>(y) * stride,
-                    static_cast<std::size_t>(width) * 4);
-        for (int x = 0; x < width; ++x) out[x] |= 0xFF000000u;
+        for (int x = 0; x < width; ++x) {
+          std::uint32_t word;
+          std::memcpy(&word, in + 4 * x, 4);
+          out[x] = word | 0xFF000000u;
+        }
       }
       gst_video_frame_unmap(&frame);
     }
