@@ -1,6 +1,11 @@
 #include "video/devices.h"
 
+#include <glob.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <mutex>
 #include <tuple>
 
@@ -42,6 +47,20 @@ std::string DevicePath(GstDevice* device) {
   }
   gst_structure_free(props);
   return result;
+}
+
+bool VideoNodeDenied(const char* pattern) {
+  glob_t found{};
+  if (::glob(pattern, 0, nullptr, &found) != 0) return false;
+  bool denied = false;
+  for (std::size_t i = 0; i < found.gl_pathc && !denied; ++i) {
+    struct stat st {};
+    const char* path = found.gl_pathv[i];
+    denied = ::stat(path, &st) == 0 && S_ISCHR(st.st_mode) &&
+             ::access(path, R_OK | W_OK) != 0 && (errno == EACCES || errno == EPERM);
+  }
+  ::globfree(&found);
+  return denied;
 }
 
 DeviceList::DeviceList(GstDeviceMonitor* monitor) {

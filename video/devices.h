@@ -32,6 +32,11 @@ class DeviceList {
   std::vector<GstDevice*> devices_;
 };
 
+// Whether a video device node exists that this user may not open. The V4L2 provider has to
+// open a camera to list it, so a camera without access rights is missing from the list; this
+// tells it apart from no camera at all.
+bool VideoNodeDenied(const char* pattern = "/dev/video*");
+
 // Display name and a path that tells apart two cameras of the same model.
 std::string DeviceName(GstDevice* device);
 std::string DevicePath(GstDevice* device);

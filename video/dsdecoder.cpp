@@ -248,7 +248,11 @@ void TDSDecoder::Execute() {
     gst_object_unref(monitorBus);
     gst_device_monitor_start(monitor_);
     video::DeviceList devices(monitor_);
-    if (request_.deviceIndex < devices.size()) OpenCamera(devices.at(request_.deviceIndex));
+    if (request_.deviceIndex < devices.size()) {
+      OpenCamera(devices.at(request_.deviceIndex));
+    } else if (video::VideoNodeDenied()) {
+      status_.store(CaptureStatus::Denied);
+    }
   }
   if (!pipeline_) startDone_ = true;
 
