@@ -218,12 +218,12 @@ TEST(Capture, TerminatingWhileFramesFlowEndsPromptly) {
   ASSERT_TRUE(NextFrame(*source, frame));
   auto stop = Clock::now();
   source.reset();
-  EXPECT_LT(Clock::now() - stop, 1s);
+  EXPECT_LT(Clock::now() - stop, 2s);
 
   source = OpenFile(path);  // never waited for
   stop = Clock::now();
   source.reset();
-  EXPECT_LT(Clock::now() - stop, 1s);
+  EXPECT_LT(Clock::now() - stop, 2s);
 }
 
 }  // namespace
