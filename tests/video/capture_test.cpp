@@ -59,9 +59,9 @@ TEST_P(FrameSize, FramesArriveAtTheSourceSize) {
   const SizeCase c = GetParam();
   TempFolder folder;
   const std::string path = folder.path() + "clip";
-  ClipSpec spec;
-  spec.width = c.width, spec.height = c.height, spec.frames = 4, spec.codec = c.codec;
-  ASSERT_TRUE(WriteClip(path, spec, PaintCorner));
+  ClipShape shape;
+  shape.width = c.width, shape.height = c.height, shape.frames = 4, shape.codec = c.codec;
+  ASSERT_TRUE(WriteClip(path, shape, PaintCorner));
 
   auto source = OpenFile(path);
   source->WaitUntilReady();
@@ -110,11 +110,11 @@ class Looping : public ::testing::TestWithParam<LoopCase> {};
 TEST_P(Looping, FileKeepsDeliveringFramesAfterItsEnd) {
   TempFolder folder;
   const std::string path = folder.path() + "clip";
-  ClipSpec spec;
-  spec.width = 96, spec.height = 64, spec.fps = 10, spec.frames = 20;
-  spec.codec = GetParam().codec;
-  spec.withSound = GetParam().withSound;
-  ASSERT_TRUE(WriteClip(path, spec, [](int i, Bitmap& f) { f.Fill(Grey(20 + 10 * i)); }));
+  ClipShape shape;
+  shape.width = 96, shape.height = 64, shape.fps = 10, shape.frames = 20;
+  shape.codec = GetParam().codec;
+  shape.withSound = GetParam().withSound;
+  ASSERT_TRUE(WriteClip(path, shape, [](int i, Bitmap& f) { f.Fill(Grey(20 + 10 * i)); }));
 
   auto source = OpenFile(path);
   source->WaitUntilReady();
@@ -208,9 +208,9 @@ TEST(Capture, NoDeviceGivesNoFrame) {
 TEST(Capture, TerminatingWhileFramesFlowEndsPromptly) {
   TempFolder folder;
   const std::string path = folder.path() + "clip";
-  ClipSpec spec;
-  spec.width = 320, spec.height = 240, spec.fps = 30, spec.frames = 30;
-  ASSERT_TRUE(WriteClip(path, spec, PaintCorner));
+  ClipShape shape;
+  shape.width = 320, shape.height = 240, shape.fps = 30, shape.frames = 30;
+  ASSERT_TRUE(WriteClip(path, shape, PaintCorner));
 
   auto source = OpenFile(path);
   source->WaitUntilReady();

@@ -62,10 +62,10 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds l
   return true;
 }
 
-bool WriteClip(const std::string& path, const ClipSpec& spec, const Painter& paint) {
+bool WriteClip(const std::string& path, const ClipShape& shape, const Painter& paint) {
   InitGst();
   std::string encoder, muxer;
-  switch (spec.codec) {
+  switch (shape.codec) {
     case Codec::Jpeg:
       encoder = "jpegenc quality=95", muxer = "avimux";
       break;
@@ -77,14 +77,14 @@ bool WriteClip(const std::string& path, const ClipSpec& spec, const Painter& pai
       encoder = "theoraenc quality=60", muxer = "oggmux";
       break;
   }
-  const std::string caps = "video/x-raw,format=BGRx,width=" + std::to_string(spec.width) +
-                           ",height=" + std::to_string(spec.height) +
-                           ",framerate=" + std::to_string(spec.fps) + "/1";
+  const std::string caps = "video/x-raw,format=BGRx,width=" + std::to_string(shape.width) +
+                           ",height=" + std::to_string(shape.height) +
+                           ",framerate=" + std::to_string(shape.fps) + "/1";
   std::string description = "appsrc name=src format=time caps=" + caps +
                             " ! videoconvert ! " + encoder + " ! " + muxer +
                             " name=mux ! filesink name=out";
-  if (spec.withSound) {
-    const int samples = 44100 * spec.frames / spec.fps;
+  if (shape.withSound) {
+    const int samples = 44100 * shape.frames / shape.fps;
     description += " audiotestsrc samplesperbuffer=441 num-buffers=" +
                    std::to_string(samples / 441) + " ! audioconvert ! vorbisenc ! mux.";
   }
@@ -92,14 +92,14 @@ bool WriteClip(const std::string& path, const ClipSpec& spec, const Painter& pai
   if (!pipeline) return false;
   GstElement* src = gst_bin_get_by_name(GST_BIN(pipeline), "src");
   const bool ok = Run(pipeline, path, [&] {
-    Bitmap frame(spec.width, spec.height);
+    Bitmap frame(shape.width, shape.height);
     const std::size_t bytes = frame.pixels.size() * 4;
-    for (int i = 0; i < spec.frames; ++i) {
+    for (int i = 0; i < shape.frames; ++i) {
       paint(i, frame);
       GstBuffer* buffer = gst_buffer_new_allocate(nullptr, bytes, nullptr);
       gst_buffer_fill(buffer, 0, frame.pixels.data(), bytes);
-      GST_BUFFER_PTS(buffer) = gst_util_uint64_scale(i, GST_SECOND, spec.fps);
-      GST_BUFFER_DURATION(buffer) = gst_util_uint64_scale(1, GST_SECOND, spec.fps);
+      GST_BUFFER_PTS(buffer) = gst_util_uint64_scale(i, GST_SECOND, shape.fps);
+      GST_BUFFER_DURATION(buffer) = gst_util_uint64_scale(1, GST_SECOND, shape.fps);
       gst_app_src_push_buffer(GST_APP_SRC(src), buffer);
     }
     gst_app_src_end_of_stream(GST_APP_SRC(src));

@@ -15,7 +15,7 @@ enum class Codec {
   Theora,  // theoraenc in Ogg
 };
 
-struct ClipSpec {
+struct ClipShape {
   int width = 160, height = 120;
   int fps = 10;
   int frames = 10;
@@ -27,7 +27,7 @@ struct ClipSpec {
 using Painter = std::function<void(int index, Bitmap& frame)>;
 
 // Writes the clip to path; returns false (with a test failure) if GStreamer could not.
-bool WriteClip(const std::string& path, const ClipSpec& spec, const Painter& paint);
+bool WriteClip(const std::string& path, const ClipShape& shape, const Painter& paint);
 
 // A clip with sound only (Vorbis in Ogg).
 bool WriteSoundOnly(const std::string& path);

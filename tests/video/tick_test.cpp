@@ -38,9 +38,9 @@ TEST_P(Aspect, CornerLandsMirroredWhereTheStretchPutsIt) {
   const AspectCase& c = GetParam();
   TempFolder folder;
   const std::string clip = folder.path() + "clip";
-  ClipSpec spec;
-  spec.width = c.frameWidth, spec.height = c.frameHeight, spec.frames = 4;
-  ASSERT_TRUE(WriteClip(clip, spec, [](int, Bitmap& f) {
+  ClipShape shape;
+  shape.width = c.frameWidth, shape.height = c.frameHeight, shape.frames = 4;
+  ASSERT_TRUE(WriteClip(clip, shape, [](int, Bitmap& f) {
     f.Fill(kBackground);
     f.FillRect(0, 0, f.width / 4, f.height / 4, kCorner);
   }));
