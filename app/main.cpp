@@ -38,7 +38,9 @@ int main(int argc, char* argv[]) {
     }
 
     std::string sourceFile;
-    if (argc > 1) sourceFile = QString::fromLocal8Bit(argv[1]).toStdString();
+    // The path's bytes go to the file system as given: a name that is not UTF-8 (an old
+    // Shift-JIS one, say) would not survive a round trip through QString.
+    if (argc > 1) sourceFile = argv[1];
 
     // A signal that comes while the name dialog is open closes the dialog (keeping the name
     // typed so far) and ends the game once the pet exists, so the new pet is saved too.

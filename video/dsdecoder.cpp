@@ -1,25 +1,540 @@
 #include "video/dsdecoder.h"
 
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+#include <gst/video/video.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "video/devices.h"
+
 namespace pumo {
 
 namespace {
 
-class TDSDecoder : public FrameSource {
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// How long start-up waits for the first picture before it lets the game go on without one.
+// A file prerolls in a few milliseconds; a camera may take a second to start streaming.
+constexpr auto kFileStartLimit = 5s;
+constexpr auto kCameraStartLimit = 3s;
+// While a camera is gone, how often we look whether one is back at its list position (besides
+// reacting at once to the monitor's "added" message).
+constexpr auto kReconnectPeriod = 2s;
+
+// Names of the application messages the thread posts to itself.
+constexpr const char* kWake = "pumo-wake";
+constexpr const char* kFirstFrame = "pumo-first-frame";
+constexpr const char* kNoVideo = "pumo-no-video";
+
+bool Contains(const char* text, const char* part) {
+  return text && part && *part && std::strstr(text, part) != nullptr;
+}
+
+// Why a camera failed to start, from the error its source posted. V4L2 reports a camera that
+// another program streams from as a busy resource, and a device node we may not open with the
+// system's own error text, which g_strerror gives us in the same language.
+CaptureStatus ClassifyError(const GError* error, const char* debug) {
+  if (error && error->domain == GST_RESOURCE_ERROR) {
+    if (error->code == GST_RESOURCE_ERROR_BUSY) return CaptureStatus::Busy;
+    if (error->code == GST_RESOURCE_ERROR_NOT_AUTHORIZED) return CaptureStatus::Denied;
+  }
+  const char* message = error ? error->message : nullptr;
+  for (int e : {EACCES, EPERM}) {
+    if (Contains(debug, g_strerror(e)) || Contains(message, g_strerror(e)))
+      return CaptureStatus::Denied;
+  }
+  if (Contains(debug, g_strerror(EBUSY)) || Contains(message, g_strerror(EBUSY)))
+    return CaptureStatus::Busy;
+  return CaptureStatus::NoSource;
+}
+
+bool IsVideoPad(GstPad* pad) {
+  GstCaps* caps = gst_pad_get_current_caps(pad);
+  if (!caps) caps = gst_pad_query_caps(pad, nullptr);
+  bool video = false;
+  if (caps && gst_caps_get_size(caps) > 0) {
+    const gchar* name = gst_structure_get_name(gst_caps_get_structure(caps, 0));
+    video = g_str_has_prefix(name, "video/");
+  }
+  if (caps) gst_caps_unref(caps);
+  return video;
+}
+
+class TDSDecoder final : public FrameSource {
  public:
-  explicit TDSDecoder(const CaptureRequest& request) : request_(request) {}
-  void WaitUntilReady() override {}
-  void CopyFrame(Bitmap&) override {}
+  explicit TDSDecoder(const CaptureRequest& request) : request_(request) {
+    video::EnsureGstInit();
+    bus_ = gst_bus_new();
+    thread_ = std::thread([this] { Execute(); });
+  }
+
+  ~TDSDecoder() override {
+    terminate_.store(true);
+    Wake();
+    thread_.join();
+    gst_object_unref(bus_);
+  }
+
+  void WaitUntilReady() override { ready_.wait(false, std::memory_order_acquire); }
+
+  void CopyFrame(Bitmap& bitmap) override {
+    GstSample* sample = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(frameLock_);
+      if (newest_) sample = gst_sample_ref(newest_);
+    }
+    if (!sample) return;
+    GstVideoInfo info;
+    GstVideoFrame frame;
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    GstCaps* caps = gst_sample_get_caps(sample);
+    if (buffer && caps && gst_video_info_from_caps(&info, caps) &&
+        gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ)) {
+      const int width = GST_VIDEO_FRAME_WIDTH(&frame);
+      const int height = GST_VIDEO_FRAME_HEIGHT(&frame);
+      // The row stride comes from the buffer's video meta when it has one.
+      const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
+      const auto* data = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
+      bitmap.SetSize(width, height);
+      bitmap.hasAlpha = false;
+      for (int y = 0; y < height; ++y) {
+        // BGRx in memory is our pixel word with an undefined top byte: make it opaque.
+        const std::uint8_t* in = data + static_cast<std::ptrdiff_t>(y) * stride;
+        std::uint32_t* out = bitmap.Row(y);
+        for (int x = 0; x < width; ++x) {
+          std::uint32_t word;
+          std::memcpy(&word, in + 4 * x, 4);
+          out[x] = word | 0xFF000000u;
+        }
+      }
+      gst_video_frame_unmap(&frame);
+    }
+    gst_sample_unref(sample);
+  }
+
+  CaptureStatus Status() const override { return status_.load(std::memory_order_acquire); }
 
  private:
-  CaptureRequest request_;
+  enum class Phase { Idle, Prerolling, Starting, Running };
+
+  void Execute();
+  void OpenFile();
+  void OpenCamera(GstDevice* device);
+  bool Assemble(GstElement* decoder, bool live);
+  void Fail(CaptureStatus why, bool cameraGone = false);
+  void Teardown();
+  void Handle(GstMessage* message);
+  void Reconnect();
+  bool FromPipeline(GstMessage* message) const;
+  bool Seek(bool flush);
+  void Wake() {
+    gst_bus_post(bus_, gst_message_new_application(nullptr, gst_structure_new_empty(kWake)));
+  }
+
+  // Streaming-thread side.
+  static GstBusSyncReply Forward(GstBus*, GstMessage* message, gpointer self);
+  static GstFlowReturn OnSample(GstAppSink* sink, gpointer self);
+  static GstFlowReturn OnPreroll(GstAppSink* sink, gpointer self);
+  static void OnPadAdded(GstElement*, GstPad* pad, gpointer self);
+  static void OnNoMorePads(GstElement* decoder, gpointer self);
+  static gboolean OnAutoplugContinue(GstElement*, GstPad*, GstCaps* caps, gpointer);
+  void Store(GstAppSink* sink, GstSample* sample);
+
+  const CaptureRequest request_;
+  // One queue for the pipeline's and the device monitor's messages and our own wake-ups, so
+  // the capture thread sleeps in one place and nothing piles up anywhere else.
+  GstBus* bus_ = nullptr;
+  std::thread thread_;
+  std::atomic<bool> ready_{false};
+  std::atomic<bool> terminate_{false};
+  std::atomic<CaptureStatus> status_{CaptureStatus::NoSource};
+
+  // Only the capture thread touches these (the streaming threads read convert_, which stays
+  // fixed while the pipeline runs).
+  GstElement* pipeline_ = nullptr;
+  GstElement* convert_ = nullptr;
+  GstDeviceMonitor* monitor_ = nullptr;
+  GstDevice* device_ = nullptr;  // the camera the pipeline was built from
+  Phase phase_ = Phase::Idle;
+  bool startDone_ = false;
+  Clock::time_point nextReconnect_{};
+
+  std::mutex frameLock_;
+  GstSample* newest_ = nullptr;
+  std::atomic<bool> gotFrame_{false};
 };
+
+// --- streaming threads -------------------------------------------------------------------
+
+GstBusSyncReply TDSDecoder::Forward(GstBus*, GstMessage* message, gpointer self) {
+  gst_bus_post(static_cast<TDSDecoder*>(self)->bus_, gst_message_ref(message));
+  return GST_BUS_DROP;
+}
+
+void TDSDecoder::Store(GstAppSink* sink, GstSample* sample) {
+  if (!sample) return;
+  {
+    std::lock_guard<std::mutex> lock(frameLock_);
+    std::swap(newest_, sample);
+  }
+  if (sample) gst_sample_unref(sample);  // the frame it replaced, released outside the lock
+  if (!gotFrame_.exchange(true)) {
+    // Said here rather than when the capture thread gets the message, so the status never
+    // lags behind a picture the tick already shows.
+    status_.store(CaptureStatus::Running, std::memory_order_release);
+    gst_element_post_message(
+        GST_ELEMENT(sink),
+        gst_message_new_application(GST_OBJECT(sink), gst_structure_new_empty(kFirstFrame)));
+  }
+}
+
+GstFlowReturn TDSDecoder::OnSample(GstAppSink* sink, gpointer self) {
+  static_cast<TDSDecoder*>(self)->Store(sink, gst_app_sink_pull_sample(sink));
+  return GST_FLOW_OK;
+}
+
+GstFlowReturn TDSDecoder::OnPreroll(GstAppSink* sink, gpointer self) {
+  // A paused file shows its first picture at once, before it plays.
+  static_cast<TDSDecoder*>(self)->Store(sink, gst_app_sink_pull_preroll(sink));
+  return GST_FLOW_OK;
+}
+
+void TDSDecoder::OnPadAdded(GstElement*, GstPad* pad, gpointer self) {
+  auto* d = static_cast<TDSDecoder*>(self);
+  if (!IsVideoPad(pad)) return;  // sound and subtitles stay unlinked
+  GstPad* sinkPad = gst_element_get_static_pad(d->convert_, "sink");
+  if (!gst_pad_is_linked(sinkPad)) gst_pad_link(pad, sinkPad);
+  gst_object_unref(sinkPad);
+}
+
+void TDSDecoder::OnNoMorePads(GstElement* decoder, gpointer self) {
+  auto* d = static_cast<TDSDecoder*>(self);
+  GstPad* sinkPad = gst_element_get_static_pad(d->convert_, "sink");
+  const bool linked = gst_pad_is_linked(sinkPad);
+  gst_object_unref(sinkPad);
+  // A file with sound only would otherwise wait for a picture forever.
+  if (!linked) {
+    gst_element_post_message(decoder, gst_message_new_application(
+                                          GST_OBJECT(decoder), gst_structure_new_empty(kNoVideo)));
+  }
+}
+
+gboolean TDSDecoder::OnAutoplugContinue(GstElement*, GstPad*, GstCaps* caps, gpointer) {
+  // Decode pictures only: sound is never played, so it is not worth decoding.
+  if (!caps || gst_caps_get_size(caps) == 0) return TRUE;
+  const gchar* name = gst_structure_get_name(gst_caps_get_structure(caps, 0));
+  return !g_str_has_prefix(name, "audio/") && !g_str_has_prefix(name, "text/") &&
+         !g_str_has_prefix(name, "subpicture/");
+}
+
+// --- capture thread ----------------------------------------------------------------------
+
+void TDSDecoder::Execute() {
+  status_.store(CaptureStatus::NoSource);
+  if (!request_.sourceFile.empty()) {
+    OpenFile();
+  } else if (request_.deviceIndex >= 0) {
+    monitor_ = video::NewVideoMonitor();
+    GstBus* monitorBus = gst_device_monitor_get_bus(monitor_);
+    gst_bus_set_sync_handler(monitorBus, &TDSDecoder::Forward, this, nullptr);
+    gst_object_unref(monitorBus);
+    gst_device_monitor_start(monitor_);
+    video::DeviceList devices(monitor_);
+    if (request_.deviceIndex < devices.size()) {
+      OpenCamera(devices.at(request_.deviceIndex));
+    } else if (video::VideoNodeDenied()) {
+      status_.store(CaptureStatus::Denied);
+    }
+  }
+  if (!pipeline_) startDone_ = true;
+
+  const auto startLimit =
+      Clock::now() + (request_.sourceFile.empty() ? kCameraStartLimit : kFileStartLimit);
+  while (!terminate_.load()) {
+    const bool readyNow = ready_.load(std::memory_order_relaxed);
+    if (!readyNow && (startDone_ || Clock::now() >= startLimit)) {
+      ready_.store(true, std::memory_order_release);
+      ready_.notify_all();
+      continue;
+    }
+    auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        readyNow ? Clock::duration(kReconnectPeriod) : startLimit - Clock::now());
+    if (wait < 0ns) wait = 0ns;
+    if (GstMessage* message = gst_bus_timed_pop(bus_, static_cast<GstClockTime>(wait.count()))) {
+      Handle(message);
+      gst_message_unref(message);
+    }
+    if (status_.load() == CaptureStatus::Disconnected && !pipeline_ && monitor_ &&
+        Clock::now() >= nextReconnect_) {
+      Reconnect();
+    }
+  }
+
+  Teardown();
+  if (device_) gst_object_unref(device_), device_ = nullptr;
+  if (monitor_) {
+    gst_device_monitor_stop(monitor_);
+    GstBus* monitorBus = gst_device_monitor_get_bus(monitor_);
+    gst_bus_set_sync_handler(monitorBus, nullptr, nullptr, nullptr);
+    gst_object_unref(monitorBus);
+    gst_object_unref(monitor_);
+    monitor_ = nullptr;
+  }
+  // Whoever waits must never wait for ever, even when ending came before start-up was done.
+  ready_.store(true, std::memory_order_release);
+  ready_.notify_all();
+  while (GstMessage* message = gst_bus_pop(bus_)) gst_message_unref(message);
+}
+
+void TDSDecoder::OpenFile() {
+  // Only a regular file: a named pipe or a device node could block the opening for ever.
+  struct stat st {};
+  if (::stat(request_.sourceFile.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  GError* error = nullptr;
+  gchar* uri = gst_filename_to_uri(request_.sourceFile.c_str(), &error);
+  if (!uri) {
+    g_clear_error(&error);
+    return;
+  }
+  GstElement* decoder = gst_element_factory_make("uridecodebin", "source");
+  if (!decoder) {
+    g_free(uri);
+    return;
+  }
+  g_object_set(decoder, "uri", uri, nullptr);
+  g_free(uri);
+  g_signal_connect(decoder, "autoplug-continue", G_CALLBACK(&TDSDecoder::OnAutoplugContinue),
+                   this);
+  if (!Assemble(decoder, false)) return;
+
+  phase_ = Phase::Prerolling;
+  status_.store(CaptureStatus::Running);
+  if (gst_element_set_state(pipeline_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
+    Fail(CaptureStatus::NoSource);
+}
+
+void TDSDecoder::OpenCamera(GstDevice* device) {
+  GstElement* source = gst_device_create_element(device, "camera");
+  if (!source) return;
+  GstElement* decoder = gst_element_factory_make("decodebin", "decoder");
+  if (!decoder) {
+    gst_object_unref(gst_object_ref_sink(source));
+    return;
+  }
+  if (device_ != device) {
+    if (device_) gst_object_unref(device_);
+    device_ = GST_DEVICE(gst_object_ref(device));
+  }
+  // A camera may deliver raw or compressed pictures; decodebin takes either.
+  if (!Assemble(decoder, true)) {
+    gst_object_unref(gst_object_ref_sink(source));
+    return;
+  }
+  gst_bin_add(GST_BIN(pipeline_), source);
+  if (!gst_element_link(source, decoder)) {
+    Fail(CaptureStatus::NoSource);
+    return;
+  }
+  phase_ = Phase::Starting;
+  if (status_.load() != CaptureStatus::Disconnected) status_.store(CaptureStatus::Running);
+  if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    // The source posted why while the state changed; its message is already queued.
+    CaptureStatus why = CaptureStatus::NoSource;
+    while (GstMessage* message = gst_bus_pop_filtered(bus_, GST_MESSAGE_ERROR)) {
+      if (FromPipeline(message)) {
+        GError* error = nullptr;
+        gchar* debug = nullptr;
+        gst_message_parse_error(message, &error, &debug);
+        why = ClassifyError(error, debug);
+        g_clear_error(&error);
+        g_free(debug);
+        gst_message_unref(message);
+        break;
+      }
+      gst_message_unref(message);
+    }
+    Fail(why);
+  }
+}
+
+// Builds pipeline_ as decoder ! videoconvert ! appsink, the decoder's video pad linked once it
+// appears. The frames become BGRx: the byte order of our pixel words, so a copy is one memcpy
+// per row, and videoconvert turns the usual YUV formats into it about as fast as into RGB.
+bool TDSDecoder::Assemble(GstElement* decoder, bool live) {
+  GstElement* convert = gst_element_factory_make("videoconvert", "convert");
+  GstElement* sink = gst_element_factory_make("appsink", "grabber");
+  if (!convert || !sink) {
+    if (convert) gst_object_unref(gst_object_ref_sink(convert));
+    if (sink) gst_object_unref(gst_object_ref_sink(sink));
+    gst_object_unref(gst_object_ref_sink(decoder));
+    return false;
+  }
+  pipeline_ = gst_pipeline_new("capture");
+  GstBus* bus = gst_element_get_bus(pipeline_);
+  gst_bus_set_sync_handler(bus, &TDSDecoder::Forward, this, nullptr);
+  gst_object_unref(bus);
+  convert_ = convert;
+  gst_bin_add_many(GST_BIN(pipeline_), decoder, convert, sink, nullptr);
+
+  GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
+  gst_app_sink_set_caps(GST_APP_SINK(sink), caps);
+  gst_caps_unref(caps);
+  // Only the newest frame matters; a file plays at its own pace, a camera as fast as it comes.
+  g_object_set(sink, "max-buffers", 1u, "drop", TRUE, "sync", live ? FALSE : TRUE,
+               "enable-last-sample", FALSE, "wait-on-eos", FALSE, nullptr);
+  GstAppSinkCallbacks callbacks{};
+  callbacks.new_sample = &TDSDecoder::OnSample;
+  callbacks.new_preroll = &TDSDecoder::OnPreroll;
+  gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
+  gst_element_link(convert, sink);
+
+  g_signal_connect(decoder, "pad-added", G_CALLBACK(&TDSDecoder::OnPadAdded), this);
+  g_signal_connect(decoder, "no-more-pads", G_CALLBACK(&TDSDecoder::OnNoMorePads), this);
+  gotFrame_.store(false);
+  startDone_ = false;
+  return true;
+}
+
+bool TDSDecoder::FromPipeline(GstMessage* message) const {
+  GstObject* src = GST_MESSAGE_SRC(message);
+  return pipeline_ && src &&
+         (src == GST_OBJECT(pipeline_) || gst_object_has_as_ancestor(src, GST_OBJECT(pipeline_)));
+}
+
+// Ends the current pipeline: the view then falls back to the no-camera picture at once.
+void TDSDecoder::Fail(CaptureStatus why, bool cameraGone) {
+  if (monitor_ &&
+      (cameraGone || gotFrame_.load() || status_.load() == CaptureStatus::Disconnected)) {
+    // A camera that worked and then failed has gone away, whatever the source says.
+    why = CaptureStatus::Disconnected;
+    nextReconnect_ = Clock::now() + kReconnectPeriod;
+  }
+  Teardown();
+  status_.store(why, std::memory_order_release);
+  startDone_ = true;
+}
+
+void TDSDecoder::Teardown() {
+  if (pipeline_) {
+    gst_element_set_state(pipeline_, GST_STATE_NULL);
+    GstBus* bus = gst_element_get_bus(pipeline_);
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_object_unref(bus);
+    gst_object_unref(pipeline_);
+    pipeline_ = nullptr;
+    convert_ = nullptr;
+  }
+  phase_ = Phase::Idle;
+  gotFrame_.store(false);
+  GstSample* old = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(frameLock_);
+    std::swap(old, newest_);
+  }
+  if (old) gst_sample_unref(old);
+}
+
+// Restarts the file. A segment seek makes the demuxer report the end of the segment instead
+// of ending the stream, and the non-flushing seek we answer it with queues the beginning
+// behind the last frames, so the loop has no gap.
+bool TDSDecoder::Seek(bool flush) {
+  const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_SEGMENT |
+                                               (flush ? GST_SEEK_FLAG_FLUSH : GST_SEEK_FLAG_NONE));
+  return gst_element_seek(pipeline_, 1.0, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, 0,
+                          GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+}
+
+void TDSDecoder::Handle(GstMessage* message) {
+  switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_DEVICE_REMOVED: {
+      GstDevice* device = nullptr;
+      gst_message_parse_device_removed(message, &device);
+      if (device && device == device_ && pipeline_) Fail(CaptureStatus::Disconnected, true);
+      if (device) gst_object_unref(device);
+      return;
+    }
+    case GST_MESSAGE_DEVICE_ADDED:
+      if (status_.load() == CaptureStatus::Disconnected && !pipeline_) Reconnect();
+      return;
+    default:
+      break;
+  }
+  if (!FromPipeline(message)) return;  // a wake-up, or left over from a pipeline now gone
+
+  switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ERROR: {
+      GError* error = nullptr;
+      gchar* debug = nullptr;
+      gst_message_parse_error(message, &error, &debug);
+      const CaptureStatus why = ClassifyError(error, debug);
+      g_clear_error(&error);
+      g_free(debug);
+      Fail(request_.sourceFile.empty() ? why : CaptureStatus::NoSource);
+      return;
+    }
+    case GST_MESSAGE_ASYNC_DONE:
+      if (phase_ == Phase::Prerolling && GST_MESSAGE_SRC(message) == GST_OBJECT(pipeline_)) {
+        // The file is paused on its first picture: arm the loop, then play.
+        if (request_.loopPlayback) Seek(true);
+        phase_ = Phase::Running;
+        startDone_ = true;
+        if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+          Fail(CaptureStatus::NoSource);
+      }
+      return;
+    case GST_MESSAGE_APPLICATION: {
+      const GstStructure* s = gst_message_get_structure(message);
+      if (gst_structure_has_name(s, kNoVideo)) {
+        Fail(CaptureStatus::NoSource);
+      } else if (gst_structure_has_name(s, kFirstFrame) && request_.sourceFile.empty()) {
+        phase_ = Phase::Running;
+        startDone_ = true;
+      }
+      return;
+    }
+    case GST_MESSAGE_SEGMENT_DONE:
+      if (request_.loopPlayback && !Seek(false)) Seek(true);
+      return;
+    case GST_MESSAGE_EOS:
+      if (!request_.sourceFile.empty()) {
+        // A file whose demuxer ignored the segment seek ends normally: start it again.
+        if (request_.loopPlayback) Seek(true);
+      } else {
+        Fail(CaptureStatus::Disconnected, true);  // a camera stream does not end on its own
+      }
+      return;
+    case GST_MESSAGE_LATENCY:
+      gst_bin_recalculate_latency(GST_BIN(pipeline_));
+      return;
+    case GST_MESSAGE_CLOCK_LOST:
+      // The clock went with an element (a PipeWire node, say): pick a new one.
+      gst_element_set_state(pipeline_, GST_STATE_PAUSED);
+      gst_element_set_state(pipeline_, GST_STATE_PLAYING);
+      return;
+    default:
+      return;  // state changes, stream starts, warnings, QoS: nothing to do
+  }
+}
+
+// A camera came back (or may have): open whatever device now holds the list position.
+void TDSDecoder::Reconnect() {
+  nextReconnect_ = Clock::now() + kReconnectPeriod;
+  video::DeviceList devices(monitor_);
+  if (request_.deviceIndex < devices.size()) OpenCamera(devices.at(request_.deviceIndex));
+}
 
 }  // namespace
 
 std::unique_ptr<FrameSource> OpenCapture(const CaptureRequest& request) {
   return std::make_unique<TDSDecoder>(request);
 }
-
-std::vector<std::string> ListVideoDevices() { return {}; }
 
 }  // namespace pumo

@@ -1,0 +1,123 @@
+// Speed of the capture path on a looping 640 × 480, 30 fps file: copying the newest frame
+// out, the whole tick with the real capture thread, and the longest wait for a new picture
+// when the file restarts.
+#include <benchmark/benchmark.h>
+#include <gst/gst.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "app/game.h"
+#include "video/dsdecoder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using pumo::Bitmap;
+
+// A moving test picture, written once per run into a temporary folder.
+std::string MakeClip(const std::string& name, int seconds) {
+  static const std::string folder = [] {
+    char pattern[] = "/tmp/pumo-bench-XXXXXX";
+    return std::string(::mkdtemp(pattern)) + "/";
+  }();
+  const std::string path = folder + name;
+  if (std::filesystem::exists(path)) return path;
+  gst_init(nullptr, nullptr);
+  const std::string description =
+      "videotestsrc pattern=ball num-buffers=" + std::to_string(seconds * 30) +
+      " ! video/x-raw,width=640,height=480,framerate=30/1 ! videoconvert"
+      " ! vp8enc deadline=1 cpu-used=8 target-bitrate=2000000 ! webmmux ! filesink name=out";
+  GstElement* pipeline = gst_parse_launch(description.c_str(), nullptr);
+  GstElement* out = gst_bin_get_by_name(GST_BIN(pipeline), "out");
+  g_object_set(out, "location", path.c_str(), nullptr);
+  gst_object_unref(out);
+  gst_element_set_state(pipeline, GST_STATE_PLAYING);
+  GstBus* bus = gst_element_get_bus(pipeline);
+  GstMessage* done = gst_bus_timed_pop_filtered(
+      bus, GST_CLOCK_TIME_NONE, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+  gst_message_unref(done);
+  gst_object_unref(bus);
+  gst_element_set_state(pipeline, GST_STATE_NULL);
+  gst_object_unref(pipeline);
+  return path;
+}
+
+std::unique_ptr<pumo::FrameSource> OpenLooping(const std::string& path) {
+  pumo::CaptureRequest request;
+  request.sourceFile = path;
+  request.loopPlayback = true;
+  auto source = pumo::OpenCapture(request);
+  source->WaitUntilReady();
+  return source;
+}
+
+void BM_CopyFrame640(benchmark::State& state) {
+  auto source = OpenLooping(MakeClip("clip4.webm", 4));
+  Bitmap frame;
+  for (auto _ : state) {
+    frame.SetSize(0, 1);  // as the tick does
+    source->CopyFrame(frame);
+    benchmark::DoNotOptimize(frame.pixels.data());
+  }
+  if (frame.width != 640 || frame.height != 480) state.SkipWithError("no 640x480 frame");
+}
+BENCHMARK(BM_CopyFrame640)->Unit(benchmark::kMicrosecond);
+
+// The whole tick on a 640 × 480 view, frames coming from the real capture thread.
+void BM_TickWithCapture640(benchmark::State& state) {
+  const std::string folder = std::filesystem::temp_directory_path() /
+                             ("pumo-bench-pet-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  pumo::Platform platform = pumo::DefaultPlatform();
+  platform.openCapture = [](const pumo::CaptureRequest& r) { return pumo::OpenCapture(r); };
+  {
+    pumo::Game game(platform, folder + "/pumo.dat", folder + "/");
+    game.controls.viewSize = 640;
+    game.controls.sourceFile = MakeClip("clip4.webm", 4);
+    game.FormCreate();
+    for (auto _ : state) game.Tick();
+    if (game.noCamera) state.SkipWithError("the tick had no frame");
+  }
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_TickWithCapture640)->Unit(benchmark::kMicrosecond);
+
+// Plays a 2 s file for 7 s, watching the moving picture: the longest time without a new
+// frame (normally one frame time, 33 ms) shows whether the restarts stall.
+void BM_LoopRestartGap(benchmark::State& state) {
+  auto source = OpenLooping(MakeClip("clip2.webm", 2));
+  double longest = 0, typical = 0;
+  for (auto _ : state) {
+    Bitmap frame, last;
+    auto lastChange = std::chrono::steady_clock::now();
+    const auto end = lastChange + 7s;
+    std::vector<double> gaps;
+    while (std::chrono::steady_clock::now() < end) {
+      frame.SetSize(0, 1);
+      source->CopyFrame(frame);
+      const auto now = std::chrono::steady_clock::now();
+      if (frame.pixels != last.pixels) {
+        gaps.push_back(std::chrono::duration<double, std::milli>(now - lastChange).count());
+        lastChange = now;
+        last = frame;
+      }
+      std::this_thread::sleep_for(2ms);
+    }
+    std::sort(gaps.begin(), gaps.end());
+    longest = gaps.empty() ? 0 : gaps.back();
+    typical = gaps.empty() ? 0 : gaps[gaps.size() / 2];
+  }
+  state.counters["longest_gap_ms"] = longest;
+  state.counters["median_gap_ms"] = typical;
+}
+BENCHMARK(BM_LoopRestartGap)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

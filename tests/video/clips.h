@@ -1,0 +1,49 @@
+#pragma once
+// Small video files made for the tests with GStreamer's own encoders.
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "drawing/bitmap.h"
+
+namespace pumo::testing {
+
+enum class Codec {
+  Jpeg,    // jpegenc in AVI: quick to make and to decode
+  Vp8,     // vp8enc in WebM
+  Theora,  // theoraenc in Ogg
+};
+
+struct ClipShape {
+  int width = 160, height = 120;
+  int fps = 10;
+  int frames = 10;
+  Codec codec = Codec::Jpeg;
+  bool withSound = false;  // adds a Vorbis track (Ogg and WebM only)
+};
+
+// Paints frame number index of the clip.
+using Painter = std::function<void(int index, Bitmap& frame)>;
+
+// Writes the clip to path; returns false (with a test failure) if GStreamer could not.
+bool WriteClip(const std::string& path, const ClipShape& shape, const Painter& paint);
+
+// A clip with sound only (Vorbis in Ogg).
+bool WriteSoundOnly(const std::string& path);
+
+// Starts GStreamer for the test program.
+void InitGst();
+
+// Polls condition until it holds or the limit passes (a guard against hanging, not a timing).
+bool WaitFor(const std::function<bool()>& condition,
+             std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+// Whether two colours differ by at most tolerance in each channel (lossy codecs shift them).
+inline bool Near(Colour a, Colour b, int tolerance = 40) {
+  return std::abs(RedOf(a) - RedOf(b)) <= tolerance &&
+         std::abs(GreenOf(a) - GreenOf(b)) <= tolerance &&
+         std::abs(BlueOf(a) - BlueOf(b)) <= tolerance;
+}
+
+}  // namespace pumo::testing

@@ -1,0 +1,112 @@
+#include "video/devices.h"
+
+#include <glob.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <mutex>
+#include <tuple>
+
+#include "video/dsdecoder.h"
+
+namespace pumo::video {
+
+void EnsureGstInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { gst_init(nullptr, nullptr); });
+}
+
+GstDeviceMonitor* NewVideoMonitor() {
+  EnsureGstInit();
+  GstDeviceMonitor* monitor = gst_device_monitor_new();
+  // No caps filter: a camera that only offers compressed pictures is still a camera.
+  gst_device_monitor_add_filter(monitor, "Video/Source", nullptr);
+  return monitor;
+}
+
+std::string DeviceName(GstDevice* device) {
+  gchar* name = gst_device_get_display_name(device);
+  std::string result = name ? name : "";
+  g_free(name);
+  return result;
+}
+
+std::string DevicePath(GstDevice* device) {
+  std::string result;
+  GstStructure* props = gst_device_get_properties(device);
+  if (!props) return result;
+  // V4L2 devices name their node; PipeWire and libcamera ones their object.
+  for (const char* key : {"api.v4l2.path", "device.path", "object.path", "api.libcamera.path",
+                          "node.name", "object.serial"}) {
+    if (const gchar* value = gst_structure_get_string(props, key)) {
+      result = value;
+      break;
+    }
+  }
+  gst_structure_free(props);
+  return result;
+}
+
+bool VideoNodeDenied(const char* pattern) {
+  glob_t found{};
+  if (::glob(pattern, 0, nullptr, &found) != 0) return false;
+  bool denied = false;
+  for (std::size_t i = 0; i < found.gl_pathc && !denied; ++i) {
+    struct stat st {};
+    const char* path = found.gl_pathv[i];
+    denied = ::stat(path, &st) == 0 && S_ISCHR(st.st_mode) &&
+             ::access(path, R_OK | W_OK) != 0 && (errno == EACCES || errno == EPERM);
+  }
+  ::globfree(&found);
+  return denied;
+}
+
+DeviceList::DeviceList(GstDeviceMonitor* monitor) {
+  GList* list = gst_device_monitor_get_devices(monitor);
+  struct Entry {
+    std::string name, path;
+    GstDevice* device;
+  };
+  std::vector<Entry> entries;
+  for (GList* item = list; item; item = item->next) {
+    auto* device = GST_DEVICE(item->data);  // the list's reference moves to us
+    entries.push_back({DeviceName(device), DevicePath(device), device});
+  }
+  g_list_free(list);
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return std::tie(a.name, a.path) < std::tie(b.name, b.path);
+  });
+  for (const Entry& e : entries) devices_.push_back(e.device);
+}
+
+DeviceList::~DeviceList() {
+  for (GstDevice* device : devices_) gst_object_unref(device);
+}
+
+std::vector<std::string> DeviceList::Names() const {
+  std::vector<std::string> names;
+  for (GstDevice* device : devices_) names.push_back(DeviceName(device));
+  return names;
+}
+
+}  // namespace pumo::video
+
+namespace pumo {
+
+std::vector<std::string> ListVideoDevices() {
+  GstDeviceMonitor* monitor = video::NewVideoMonitor();
+  std::vector<std::string> names;
+  const bool started = gst_device_monitor_start(monitor);
+  {
+    // A monitor that could not start still probes its providers once.
+    video::DeviceList devices(monitor);
+    names = devices.Names();
+  }
+  if (started) gst_device_monitor_stop(monitor);
+  gst_object_unref(monitor);
+  return names;
+}
+
+}  // namespace pumo

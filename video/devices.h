@@ -1,0 +1,44 @@
+#pragma once
+// GStreamer start-up and the video input device list shared by the capture thread and the
+// settings dialog, so that a list position always names the same camera for both.
+#include <gst/gst.h>
+
+#include <string>
+#include <vector>
+
+namespace pumo::video {
+
+// Initialises GStreamer once per process; safe from any thread.
+void EnsureGstInit();
+
+// A device monitor for video sources, not yet started. Unref with gst_object_unref.
+GstDeviceMonitor* NewVideoMonitor();
+
+// The video input devices a started monitor sees, in our own order: by display name, then by
+// the device node or object path. The monitor's own order follows its providers and is not
+// stable, so it cannot serve as an index. Each entry holds a reference.
+class DeviceList {
+ public:
+  explicit DeviceList(GstDeviceMonitor* monitor);
+  ~DeviceList();
+  DeviceList(const DeviceList&) = delete;
+  DeviceList& operator=(const DeviceList&) = delete;
+
+  int size() const { return static_cast<int>(devices_.size()); }
+  GstDevice* at(int index) const { return devices_[static_cast<std::size_t>(index)]; }
+  std::vector<std::string> Names() const;
+
+ private:
+  std::vector<GstDevice*> devices_;
+};
+
+// Whether a video device node exists that this user may not open. The V4L2 provider has to
+// open a camera to list it, so a camera without access rights is missing from the list; this
+// tells it apart from no camera at all.
+bool VideoNodeDenied(const char* pattern = "/dev/video*");
+
+// Display name and a path that tells apart two cameras of the same model.
+std::string DeviceName(GstDevice* device);
+std::string DevicePath(GstDevice* device);
+
+}  // namespace pumo::video
