@@ -1,10 +1,14 @@
 #pragma once
-// The canvas on a QImage painted with QPainter, aliased, over the pixels of a Bitmap.
+// The canvas over the pixels of a Bitmap. Shapes, lines and pictures are rasterised aliased
+// straight into the pixels (drawing/raster.h gives the exact pixel rules); text is painted
+// with QPainter on a QImage that shares those pixels, created on the first text call.
+// The Bitmap must keep its size while the canvas lives.
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
-#include <QPoint>
 #include <memory>
+#include <optional>
 
 #include "drawing/canvas.h"
 
@@ -32,18 +36,23 @@ class QPainterCanvas : public Canvas {
 
   // The face used when a font names none: a Japanese face, so every text renders as glyphs.
   static QString DefaultFamily();
+  // The Qt font for a font description (points at 96 dpi).
+  static QFont MakeFont(const FontSpec& font);
 
  private:
-  void ApplyPen();
+  QPainter& Painter();
+  const QFontMetrics& Metrics();
+
   Bitmap& target_;
-  QImage image_;
+  std::unique_ptr<QImage> image_;
   std::unique_ptr<QPainter> painter_;
   Colour pen_ = clBlack, brush_ = clWhite;
   int penWidth_ = 1;
   bool clear_ = false;
   QFont font_;
+  std::optional<QFontMetrics> metrics_;
   Colour fontColour_ = clBlack;
-  QPoint position_;
+  int penX_ = 0, penY_ = 0;
 };
 
 QColor ToQColor(Colour c);

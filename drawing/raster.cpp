@@ -1,0 +1,352 @@
+#include "drawing/raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace pumo::raster {
+
+namespace {
+
+// Far enough outside any picture to stand for "unbounded" while staying exact in doubles and
+// free of overflow in 64-bit arithmetic.
+constexpr long long kFar = 1LL << 40;
+constexpr double kEps = 1e-9;
+
+long long Floor(double v) {
+  if (!(v == v)) return -kFar;
+  return static_cast<long long>(std::floor(std::clamp(v, -static_cast<double>(kFar),
+                                                      static_cast<double>(kFar))));
+}
+long long Ceil(double v) {
+  if (!(v == v)) return kFar;
+  return static_cast<long long>(std::ceil(std::clamp(v, -static_cast<double>(kFar),
+                                                     static_cast<double>(kFar))));
+}
+
+// Inclusive runs of columns; at most a few per row.
+struct Run {
+  long long lo, hi;
+};
+struct Runs {
+  int n = 0;
+  Run r[3];
+  void Add(long long lo, long long hi) {
+    if (lo <= hi && n < 3) r[n++] = {lo, hi};
+  }
+};
+
+void PlotRun(Bitmap& dst, int y, long long lo, long long hi, std::uint32_t pixel) {
+  if (y < 0 || y >= dst.height) return;
+  lo = std::max<long long>(lo, 0);
+  hi = std::min<long long>(hi, dst.width - 1);
+  if (lo > hi) return;
+  std::uint32_t* row = dst.Row(y);
+  std::fill(row + lo, row + hi + 1, pixel);
+}
+
+// The pixels of an ellipse inscribed in a box, optionally cut to a sector, row by row.
+class Shape {
+ public:
+  Shape(int left, int top, int right, int bottom) {
+    l_ = std::min(left, right);
+    r_ = std::max(left, right);
+    t_ = std::min(top, bottom);
+    b_ = std::max(top, bottom);
+    cx_ = (static_cast<double>(l_) + r_) / 2;
+    cy_ = (static_cast<double>(t_) + b_) / 2;
+    a_ = (static_cast<double>(r_) - l_) / 2;
+    bRadius_ = (static_cast<double>(b_) - t_) / 2;
+  }
+
+  // Cuts the shape to the sector from the ray toward (x1, y1) counter-clockwise on screen to
+  // the ray toward (x2, y2).
+  void SetSector(int x1, int y1, int x2, int y2) {
+    ax_ = x1 - cx_;
+    ay_ = y1 - cy_;
+    bx_ = x2 - cx_;
+    by_ = y2 - cy_;
+    // Cross product with the y axis pointing up, so that positive means counter-clockwise on
+    // screen.
+    const double cross = ay_ * bx_ - ax_ * by_;
+    const double dot = ax_ * bx_ + ay_ * by_;
+    const bool degenerate = (ax_ == 0 && ay_ == 0) || (bx_ == 0 && by_ == 0);
+    if (degenerate || (cross == 0 && dot > 0)) {
+      sector_ = Sector::Full;  // both rays the same: the whole ellipse
+    } else if (cross < 0) {
+      sector_ = Sector::Wide;  // more than half the ellipse
+    } else {
+      sector_ = Sector::Narrow;  // up to half the ellipse (exactly half for opposite rays)
+    }
+  }
+
+  int Top() const { return t_; }
+  int Bottom() const { return b_; }
+
+  Runs Row(long long y) const {
+    Runs out;
+    if (y < t_ || y >= b_ || r_ == l_) return out;
+    const double py = y + 0.5 - cy_;
+    const double q = py / bRadius_;
+    const double half = a_ * std::sqrt(std::max(0.0, 1 - q * q));
+    const long long lo = std::max<long long>(Ceil(cx_ - half - 0.5 - kEps), l_);
+    const long long hi = std::min<long long>(Floor(cx_ + half - 0.5 + kEps), r_ - 1LL);
+    if (lo > hi) return out;
+    if (sector_ == Sector::Full) {
+      out.Add(lo, hi);
+      return out;
+    }
+    // The sector is decided at the pixel's own coordinates (x, y), as the radii are drawn: a
+    // pixel whose coordinates lie on a ray belongs to the pie.
+    const double sy = y - cy_;
+    Run h1{-kFar, kFar}, h2{-kFar, kFar};
+    // Left of the start ray (counter-clockwise from it): ay*px - ax*py >= 0.
+    HalfPlane(ay_, ax_ * sy, h1);
+    // Right of the end ray (clockwise from it): by*px - bx*py <= 0, i.e. -by*px >= -bx*py.
+    HalfPlane(-by_, -bx_ * sy, h2);
+    if (sector_ == Sector::Narrow) {
+      out.Add(std::max({lo, h1.lo, h2.lo}), std::min({hi, h1.hi, h2.hi}));
+      return out;
+    }
+    // Union of the two half-planes, within the ellipse.
+    Run a{std::max(lo, h1.lo), std::min(hi, h1.hi)};
+    Run b{std::max(lo, h2.lo), std::min(hi, h2.hi)};
+    if (a.lo > a.hi) {
+      a = b;
+      b = {1, 0};
+    }
+    if (b.lo > b.hi) {
+      out.Add(a.lo, a.hi);
+      return out;
+    }
+    if (b.lo < a.lo) std::swap(a, b);
+    if (b.lo <= a.hi + 1) {
+      out.Add(a.lo, std::max(a.hi, b.hi));
+    } else {
+      out.Add(a.lo, a.hi);
+      out.Add(b.lo, b.hi);
+    }
+    return out;
+  }
+
+ private:
+  enum class Sector { Full, Narrow, Wide };
+
+  // The columns x of this row with k * px >= m, px = x - cx.
+  void HalfPlane(double k, double m, Run& run) const {
+    if (k > 0) {
+      run.lo = Ceil(m / k + cx_ - kEps);
+    } else if (k < 0) {
+      run.hi = Floor(m / k + cx_ + kEps);
+    } else if (m > 0) {
+      run = {1, 0};  // nowhere on this row
+    }
+  }
+
+  int l_, t_, r_, b_;
+  double cx_, cy_, a_, bRadius_;
+  Sector sector_ = Sector::Full;
+  double ax_ = 0, ay_ = 0, bx_ = 0, by_ = 0;
+};
+
+// Plots the part of each run of `cur` that is not covered by `other`.
+void PlotDifference(Bitmap& dst, int y, const Runs& cur, const Runs& other, std::uint32_t pixel) {
+  for (int i = 0; i < cur.n; ++i) {
+    long long lo = cur.r[i].lo;
+    const long long hi = cur.r[i].hi;
+    // `other` runs are sorted and disjoint.
+    for (int j = 0; j < other.n && lo <= hi; ++j) {
+      const Run& o = other.r[j];
+      if (o.hi < lo) continue;
+      if (o.lo > hi) break;
+      if (o.lo > lo) PlotRun(dst, y, lo, o.lo - 1, pixel);
+      lo = o.hi + 1;
+    }
+    if (lo <= hi) PlotRun(dst, y, lo, hi, pixel);
+  }
+}
+
+void PaintShape(Bitmap& dst, const Shape& shape, const ShapePaint& paint) {
+  if (dst.Empty()) return;
+  const long long y0 = std::max<long long>(shape.Top(), 0);
+  const long long y1 = std::min<long long>(shape.Bottom(), dst.height);
+  if (y0 >= y1) return;
+  const std::uint32_t penPixel = PixelOf(paint.pen);
+  const std::uint32_t brushPixel = PixelOf(paint.brush);
+  // With the rim in the brush's colour the shape is one flat area.
+  const bool rimOnly = paint.brushClear;
+  const bool flat = !paint.brushClear && paint.pen == paint.brush;
+
+  Runs above = shape.Row(y0 - 1);
+  Runs cur = shape.Row(y0);
+  for (long long y = y0; y < y1; ++y) {
+    const Runs below = shape.Row(y + 1);
+    const int row = static_cast<int>(y);
+    if (flat) {
+      for (int i = 0; i < cur.n; ++i) PlotRun(dst, row, cur.r[i].lo, cur.r[i].hi, penPixel);
+    } else {
+      if (!rimOnly)
+        for (int i = 0; i < cur.n; ++i) PlotRun(dst, row, cur.r[i].lo, cur.r[i].hi, brushPixel);
+      // The rim: the ends of every run, and what the rows above and below do not cover.
+      for (int i = 0; i < cur.n; ++i) {
+        PlotRun(dst, row, cur.r[i].lo, cur.r[i].lo, penPixel);
+        PlotRun(dst, row, cur.r[i].hi, cur.r[i].hi, penPixel);
+      }
+      PlotDifference(dst, row, cur, above, penPixel);
+      PlotDifference(dst, row, cur, below, penPixel);
+    }
+    above = cur;
+    cur = below;
+  }
+}
+
+// Clips the segment to the rectangle [x0, x1] x [y0, y1] (Liang-Barsky); false when outside.
+bool ClipSegment(double& ax, double& ay, double& bx, double& by, double x0, double y0, double x1,
+                 double y1) {
+  double t0 = 0, t1 = 1;
+  const double dx = bx - ax, dy = by - ay;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {ax - x0, x1 - ax, ay - y0, y1 - ay};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+  }
+  if (t0 > t1) return false;
+  const double nax = ax + t0 * dx, nay = ay + t0 * dy;
+  bx = ax + t1 * dx;
+  by = ay + t1 * dy;
+  ax = nax;
+  ay = nay;
+  return true;
+}
+
+void ThinLine(Bitmap& dst, long long x0, long long y0, long long x1, long long y1,
+              std::uint32_t pixel) {
+  bool plotEnd = false;
+  const long long limit = 4LL * (dst.width + dst.height) + 16;
+  if (std::llabs(x1 - x0) > limit || std::llabs(y1 - y0) > limit) {
+    // A line far longer than the picture: walk only the part near it.
+    double ax = static_cast<double>(x0), ay = static_cast<double>(y0);
+    double bx = static_cast<double>(x1), by = static_cast<double>(y1);
+    if (!ClipSegment(ax, ay, bx, by, -2, -2, dst.width + 1.0, dst.height + 1.0)) return;
+    const long long nx1 = std::llround(bx), ny1 = std::llround(by);
+    plotEnd = nx1 != x1 || ny1 != y1;
+    x0 = std::llround(ax), y0 = std::llround(ay), x1 = nx1, y1 = ny1;
+  }
+  const long long dx = std::llabs(x1 - x0), dy = -std::llabs(y1 - y0);
+  const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+  long long err = dx + dy;
+  long long x = x0, y = y0;
+  auto plot = [&](long long px, long long py) {
+    if (px >= 0 && py >= 0 && px < dst.width && py < dst.height)
+      dst.Row(static_cast<int>(py))[px] = pixel;
+  };
+  while (x != x1 || y != y1) {
+    plot(x, y);
+    const long long e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+  if (plotEnd) plot(x, y);
+}
+
+void WideLine(Bitmap& dst, long long x0, long long y0, long long x1, long long y1, int width,
+              std::uint32_t pixel) {
+  const double r = width / 2.0;
+  const double r2 = r * r;
+  const long long left = std::max<long long>(Floor(std::min(x0, x1) - r - 1), 0);
+  const long long right = std::min<long long>(Ceil(std::max(x0, x1) + r + 1), dst.width - 1LL);
+  const long long top = std::max<long long>(Floor(std::min(y0, y1) - r - 1), 0);
+  const long long bottom = std::min<long long>(Ceil(std::max(y0, y1) + r + 1), dst.height - 1LL);
+  if (left > right || top > bottom) return;
+  const double ax = static_cast<double>(x0), ay = static_cast<double>(y0);
+  const double dx = static_cast<double>(x1 - x0), dy = static_cast<double>(y1 - y0);
+  const double len2 = dx * dx + dy * dy;
+  for (long long y = top; y <= bottom; ++y) {
+    std::uint32_t* row = dst.Row(static_cast<int>(y));
+    const double qy = y + 0.5 - ay;
+    for (long long x = left; x <= right; ++x) {
+      const double qx = x + 0.5 - ax;
+      double t = len2 > 0 ? (qx * dx + qy * dy) / len2 : 0;
+      t = std::clamp(t, 0.0, 1.0);
+      const double ex = qx - t * dx, ey = qy - t * dy;
+      const double d2 = ex * ex + ey * ey;
+      // A centre exactly on the edge belongs to the pixel when the edge is at its right or
+      // bottom (the pen covers left <= x < right, like a filled shape).
+      if (d2 < r2 - kEps || (d2 <= r2 + kEps && (ex < 0 || (ex == 0 && ey < 0)))) row[x] = pixel;
+    }
+  }
+}
+
+}  // namespace
+
+void Ellipse(Bitmap& dst, int left, int top, int right, int bottom, const ShapePaint& paint) {
+  PaintShape(dst, Shape(left, top, right, bottom), paint);
+}
+
+void Pie(Bitmap& dst, int left, int top, int right, int bottom, int x1, int y1, int x2, int y2,
+         const ShapePaint& paint) {
+  Shape shape(left, top, right, bottom);
+  shape.SetSector(x1, y1, x2, y2);
+  PaintShape(dst, shape, paint);
+}
+
+void Line(Bitmap& dst, int x0, int y0, int x1, int y1, Colour colour, int width) {
+  if (dst.Empty()) return;
+  const std::uint32_t pixel = PixelOf(colour);
+  if (width <= 1) ThinLine(dst, x0, y0, x1, y1, pixel);
+  else WideLine(dst, x0, y0, x1, y1, width, pixel);
+}
+
+void Draw(Bitmap& dst, int x, int y, const Bitmap& picture, bool transparent) {
+  if (dst.Empty() || picture.Empty()) return;
+  const long long cx0 = std::max<long long>(x, 0);
+  const long long cy0 = std::max<long long>(y, 0);
+  const long long cx1 = std::min<long long>(static_cast<long long>(x) + picture.width, dst.width);
+  const long long cy1 =
+      std::min<long long>(static_cast<long long>(y) + picture.height, dst.height);
+  if (cx0 >= cx1 || cy0 >= cy1) return;
+  const std::uint32_t key = picture.Row(picture.height - 1)[0] & 0x00FFFFFFu;
+  for (long long dy = cy0; dy < cy1; ++dy) {
+    const std::uint32_t* in = picture.Row(static_cast<int>(dy - y)) + (cx0 - x);
+    std::uint32_t* out = dst.Row(static_cast<int>(dy)) + cx0;
+    const long long n = cx1 - cx0;
+    if (picture.hasAlpha) {
+      for (long long i = 0; i < n; ++i) {
+        const std::uint32_t s = in[i];
+        const std::uint32_t a = s >> 24;
+        if (a == 0) continue;
+        if (a == 255) {
+          out[i] = s;
+          continue;
+        }
+        const std::uint32_t d = out[i];
+        auto mix = [a](std::uint32_t sc, std::uint32_t dc) {
+          return (sc * a + dc * (255 - a) + 127) / 255;
+        };
+        const std::uint32_t r = mix((s >> 16) & 0xFF, (d >> 16) & 0xFF);
+        const std::uint32_t g = mix((s >> 8) & 0xFF, (d >> 8) & 0xFF);
+        const std::uint32_t b = mix(s & 0xFF, d & 0xFF);
+        out[i] = (d & 0xFF000000u) | (r << 16) | (g << 8) | b;
+      }
+    } else if (transparent) {
+      for (long long i = 0; i < n; ++i)
+        if ((in[i] & 0x00FFFFFFu) != key) out[i] = in[i] | 0xFF000000u;
+    } else {
+      for (long long i = 0; i < n; ++i) out[i] = in[i] | 0xFF000000u;
+    }
+  }
+}
+
+}  // namespace pumo::raster
