@@ -1,14 +1,13 @@
 #pragma once
-// The canvas over the pixels of a Bitmap. Shapes, lines and pictures are rasterised aliased
-// straight into the pixels (drawing/raster.h gives the exact pixel rules); text is painted
-// with QPainter on a QImage that shares those pixels, created on the first text call.
-// The Bitmap must keep its size while the canvas lives.
+// The canvas over the pixels of a Bitmap. Shapes, lines and pictures are rasterised
+// aliased straight into the pixels (drawing/raster.h gives the exact pixel rules); text is
+// rendered by QPainter into a layer that is blended onto the pixels. Rendered texts and their
+// measures are kept in small per-thread caches, since the same clock text is drawn for a
+// whole second. The Bitmap must keep its size while the canvas lives.
 #include <QFont>
-#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <memory>
-#include <optional>
 
 #include "drawing/canvas.h"
 
@@ -41,7 +40,6 @@ class QPainterCanvas : public Canvas {
 
  private:
   QPainter& Painter();
-  const QFontMetrics& Metrics();
 
   Bitmap& target_;
   std::unique_ptr<QImage> image_;
@@ -49,9 +47,7 @@ class QPainterCanvas : public Canvas {
   Colour pen_ = clBlack, brush_ = clWhite;
   int penWidth_ = 1;
   bool clear_ = false;
-  QFont font_;
-  std::optional<QFontMetrics> metrics_;
-  Colour fontColour_ = clBlack;
+  FontSpec font_;
   int penX_ = 0, penY_ = 0;
 };
 

@@ -13,15 +13,21 @@ namespace {
 constexpr long long kFar = 1LL << 40;
 constexpr double kEps = 1e-9;
 
-long long Floor(double v) {
-  if (!(v == v)) return -kFar;
-  return static_cast<long long>(std::floor(std::clamp(v, -static_cast<double>(kFar),
-                                                      static_cast<double>(kFar))));
+constexpr double kFarD = static_cast<double>(kFar);
+
+// Floor and ceiling as integers, within +-kFar; not a number gives the end that selects
+// nothing. (Written out because the library calls are not inlined on the baseline target.)
+inline long long Floor(double v) {
+  if (!(v > -kFarD)) return -kFar;
+  if (v > kFarD) return kFar;
+  const long long i = static_cast<long long>(v);
+  return i - (static_cast<double>(i) > v);
 }
-long long Ceil(double v) {
-  if (!(v == v)) return kFar;
-  return static_cast<long long>(std::ceil(std::clamp(v, -static_cast<double>(kFar),
-                                                     static_cast<double>(kFar))));
+inline long long Ceil(double v) {
+  if (!(v < kFarD)) return kFar;
+  if (v < -kFarD) return -kFar;
+  const long long i = static_cast<long long>(v);
+  return i + (static_cast<double>(i) < v);
 }
 
 // Inclusive runs of columns; at most a few per row.
@@ -56,7 +62,8 @@ class Shape {
     cx_ = (static_cast<double>(l_) + r_) / 2;
     cy_ = (static_cast<double>(t_) + b_) / 2;
     a_ = (static_cast<double>(r_) - l_) / 2;
-    bRadius_ = (static_cast<double>(b_) - t_) / 2;
+    const double bRadius = (static_cast<double>(b_) - t_) / 2;
+    inverseB_ = bRadius > 0 ? 1 / bRadius : 0;
   }
 
   // Cuts the shape to the sector from the ray toward (x1, y1) counter-clockwise on screen to
@@ -71,6 +78,8 @@ class Shape {
     const double cross = ay_ * bx_ - ax_ * by_;
     const double dot = ax_ * bx_ + ay_ * by_;
     const bool degenerate = (ax_ == 0 && ay_ == 0) || (bx_ == 0 && by_ == 0);
+    start_ = HalfPlaneOf(ay_, ax_);
+    end_ = HalfPlaneOf(-by_, -bx_);
     if (degenerate || (cross == 0 && dot > 0)) {
       sector_ = Sector::Full;  // both rays the same: the whole ellipse
     } else if (cross < 0) {
@@ -80,14 +89,23 @@ class Shape {
     }
   }
 
-  int Top() const { return t_; }
-  int Bottom() const { return b_; }
+  // The rows the shape can cover, [top, bottom): the whole box for an ellipse; for a pie, a
+  // little more than the rows between its centre and its arc, so that each of the two pies
+  // of a disc walks only its own half.
+  long long Top() const {
+    if (sector_ == Sector::Full) return t_;
+    return std::max<long long>(t_, Floor(ArcExtreme(-1)) - 2);
+  }
+  long long Bottom() const {
+    if (sector_ == Sector::Full) return b_;
+    return std::min<long long>(b_, Ceil(ArcExtreme(1)) + 3);
+  }
 
   Runs Row(long long y) const {
     Runs out;
     if (y < t_ || y >= b_ || r_ == l_) return out;
     const double py = y + 0.5 - cy_;
-    const double q = py / bRadius_;
+    const double q = py * inverseB_;
     const double half = a_ * std::sqrt(std::max(0.0, 1 - q * q));
     const long long lo = std::max<long long>(Ceil(cx_ - half - 0.5 - kEps), l_);
     const long long hi = std::min<long long>(Floor(cx_ + half - 0.5 + kEps), r_ - 1LL);
@@ -99,11 +117,8 @@ class Shape {
     // The sector is decided at the pixel's own coordinates (x, y), as the radii are drawn: a
     // pixel whose coordinates lie on a ray belongs to the pie.
     const double sy = y - cy_;
-    Run h1{-kFar, kFar}, h2{-kFar, kFar};
-    // Left of the start ray (counter-clockwise from it): ay*px - ax*py >= 0.
-    HalfPlane(ay_, ax_ * sy, h1);
-    // Right of the end ray (clockwise from it): by*px - bx*py <= 0, i.e. -by*px >= -bx*py.
-    HalfPlane(-by_, -bx_ * sy, h2);
+    const Run h1 = Columns(start_, sy);
+    const Run h2 = Columns(end_, sy);
     if (sector_ == Sector::Narrow) {
       out.Add(std::max({lo, h1.lo, h2.lo}), std::min({hi, h1.hi, h2.hi}));
       return out;
@@ -132,21 +147,53 @@ class Shape {
  private:
   enum class Sector { Full, Narrow, Wide };
 
-  // The columns x of this row with k * px >= m, px = x - cx.
-  void HalfPlane(double k, double m, Run& run) const {
-    if (k > 0) {
-      run.lo = Ceil(m / k + cx_ - kEps);
-    } else if (k < 0) {
-      run.hi = Floor(m / k + cx_ + kEps);
-    } else if (m > 0) {
-      run = {1, 0};  // nowhere on this row
-    }
+  bool InSector(double px, double py) const {
+    const bool afterStart = ay_ * px - ax_ * py >= 0;
+    const bool beforeEnd = bx_ * py - by_ * px >= 0;
+    return sector_ == Sector::Narrow ? afterStart && beforeEnd : afterStart || beforeEnd;
+  }
+  // The row where a ray toward (dx, dy) leaves the ellipse.
+  double RayEnd(double dx, double dy) const {
+    const double bRadius = inverseB_ > 0 ? 1 / inverseB_ : 0;
+    const double u = a_ > 0 ? dx / a_ : (dx != 0 ? 1e300 : 0);
+    const double v = bRadius > 0 ? dy / bRadius : (dy != 0 ? 1e300 : 0);
+    const double n = std::sqrt(u * u + v * v);
+    return n > 0 ? cy_ + dy / n : cy_;
+  }
+  // The highest (direction -1) or lowest (+1) row of the sector: its centre, the ends of its
+  // arc, and the top or bottom of the ellipse when the arc passes it.
+  double ArcExtreme(int direction) const {
+    const double bRadius = inverseB_ > 0 ? 1 / inverseB_ : 0;
+    if (InSector(0, direction)) return cy_ + direction * bRadius;
+    const double ends[3] = {cy_, RayEnd(ax_, ay_), RayEnd(bx_, by_)};
+    return direction < 0 ? *std::min_element(ends, ends + 3) : *std::max_element(ends, ends + 3);
+  }
+
+  // The half-plane k * px >= c * py of the pixels (px, py) relative to the centre.
+  struct HalfPlane {
+    int sign;      // of k
+    double ratio;  // c / k, when k is not 0
+    double c;
+  };
+  static HalfPlane HalfPlaneOf(double k, double c) {
+    if (k > 0) return {1, c / k, c};
+    if (k < 0) return {-1, c / k, c};
+    return {0, 0, c};
+  }
+  // Its columns on the row at py: left of the start ray (counter-clockwise from it) is
+  // ay * px >= ax * py; right of the end ray is -by * px >= -bx * py.
+  Run Columns(const HalfPlane& h, double py) const {
+    if (h.sign > 0) return {Ceil(h.ratio * py + cx_ - kEps), kFar};
+    if (h.sign < 0) return {-kFar, Floor(h.ratio * py + cx_ + kEps)};
+    if (h.c * py > 0) return {1, 0};  // nowhere on this row
+    return {-kFar, kFar};
   }
 
   int l_, t_, r_, b_;
-  double cx_, cy_, a_, bRadius_;
+  double cx_, cy_, a_, inverseB_;
   Sector sector_ = Sector::Full;
   double ax_ = 0, ay_ = 0, bx_ = 0, by_ = 0;
+  HalfPlane start_{0, 0, 0}, end_{0, 0, 0};
 };
 
 // Plots the part of each run of `cur` that is not covered by `other`.

@@ -209,6 +209,41 @@ TEST(CanvasPixels, TwoPiesSplitAtTheSameRaysMakeTheWholeEllipse) {
   EXPECT_EQ(pies.PixelColour(13, 19), kPen);   // bottom
 }
 
+TEST(CanvasPixels, ComplementaryPiesCoverTheirEllipseForAnyBoxAndRays) {
+  // Boxes of every shape and rays in every direction, points near and far: the pie and its
+  // complement together are exactly the ellipse.
+  unsigned seed = 1;
+  auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
+  };
+  for (int round = 0; round < 400; ++round) {
+    const int l = next(10), t = next(10);
+    const int r = l + 1 + next(40), b = t + 1 + next(40);
+    const int x1 = next(80) - 15, y1 = next(80) - 15, x2 = next(80) - 15, y2 = next(80) - 15;
+    Bitmap ellipse = Picture(60, 60), pies = Picture(60, 60);
+    {
+      QPainterCanvas c(ellipse);
+      c.SetPen(kBrush);
+      c.SetBrush(kBrush);
+      c.Ellipse(l, t, r, b);
+      QPainterCanvas p(pies);
+      p.SetPen(kBrush);
+      p.SetBrush(kBrush);
+      p.Pie(l, t, r, b, x1, y1, x2, y2);
+      p.SetPen(kPen);
+      p.SetBrush(kPen);
+      p.Pie(l, t, r, b, x2, y2, x1, y1);
+    }
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 60; ++x)
+        ASSERT_EQ(pies.PixelColour(x, y) != kBackground, ellipse.PixelColour(x, y) != kBackground)
+            << "box " << l << "," << t << "-" << r << "," << b << " rays " << x1 << "," << y1
+            << " " << x2 << "," << y2 << " at " << x << "," << y << "\n"
+            << Art(pies);
+  }
+}
+
 TEST(CanvasPixels, PieIsOutlinedAlongItsArcAndBothRadii) {
   Bitmap b = Picture(24, 24);
   {
