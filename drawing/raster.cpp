@@ -104,11 +104,8 @@ class Shape {
   Runs Row(long long y) const {
     Runs out;
     if (y < t_ || y >= b_ || r_ == l_) return out;
-    const double py = y + 0.5 - cy_;
-    const double q = py * inverseB_;
-    const double half = a_ * std::sqrt(std::max(0.0, 1 - q * q));
-    const long long lo = std::max<long long>(Ceil(cx_ - half - 0.5 - kEps), l_);
-    const long long hi = std::min<long long>(Floor(cx_ + half - 0.5 + kEps), r_ - 1LL);
+    long long lo, hi;
+    EllipseColumns(y, lo, hi);
     if (lo > hi) return out;
     if (sector_ == Sector::Full) {
       out.Add(lo, hi);
@@ -146,6 +143,15 @@ class Shape {
 
  private:
   enum class Sector { Full, Narrow, Wide };
+
+  // The columns of row y (within the box) whose pixel centres lie in the ellipse.
+  void EllipseColumns(long long y, long long& lo, long long& hi) const {
+    const double py = y + 0.5 - cy_;
+    const double q = py * inverseB_;
+    const double half = a_ * std::sqrt(std::max(0.0, 1 - q * q));
+    lo = std::max<long long>(Ceil(cx_ - half - 0.5 - kEps), l_);
+    hi = std::min<long long>(Floor(cx_ + half - 0.5 + kEps), r_ - 1LL);
+  }
 
   bool InSector(double px, double py) const {
     const bool afterStart = ay_ * px - ax_ * py >= 0;
@@ -224,14 +230,20 @@ void PaintShape(Bitmap& dst, const Shape& shape, const ShapePaint& paint) {
   const bool rimOnly = paint.brushClear;
   const bool flat = !paint.brushClear && paint.pen == paint.brush;
 
+  if (flat) {
+    for (long long y = y0; y < y1; ++y) {
+      const Runs cur = shape.Row(y);
+      for (int i = 0; i < cur.n; ++i)
+        PlotRun(dst, static_cast<int>(y), cur.r[i].lo, cur.r[i].hi, penPixel);
+    }
+    return;
+  }
   Runs above = shape.Row(y0 - 1);
   Runs cur = shape.Row(y0);
   for (long long y = y0; y < y1; ++y) {
     const Runs below = shape.Row(y + 1);
     const int row = static_cast<int>(y);
-    if (flat) {
-      for (int i = 0; i < cur.n; ++i) PlotRun(dst, row, cur.r[i].lo, cur.r[i].hi, penPixel);
-    } else {
+    {
       if (!rimOnly)
         for (int i = 0; i < cur.n; ++i) PlotRun(dst, row, cur.r[i].lo, cur.r[i].hi, brushPixel);
       // The rim: the ends of every run, and what the rows above and below do not cover.
