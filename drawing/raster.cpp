@@ -332,12 +332,13 @@ void WideLine(Bitmap& dst, long long x0, long long y0, long long x1, long long y
   const double ax = static_cast<double>(x0), ay = static_cast<double>(y0);
   const double dx = static_cast<double>(x1 - x0), dy = static_cast<double>(y1 - y0);
   const double len2 = dx * dx + dy * dy;
+  const double inverseLen2 = len2 > 0 ? 1 / len2 : 0;
   for (long long y = top; y <= bottom; ++y) {
     std::uint32_t* row = dst.Row(static_cast<int>(y));
     const double qy = y + 0.5 - ay;
     for (long long x = left; x <= right; ++x) {
       const double qx = x + 0.5 - ax;
-      double t = len2 > 0 ? (qx * dx + qy * dy) / len2 : 0;
+      double t = (qx * dx + qy * dy) * inverseLen2;
       t = std::clamp(t, 0.0, 1.0);
       const double ex = qx - t * dx, ey = qy - t * dy;
       const double d2 = ex * ex + ey * ey;
