@@ -89,16 +89,15 @@ class Shape {
     }
   }
 
-  // The rows the shape can cover, [top, bottom): the whole box for an ellipse; for a pie, a
-  // little more than the rows between its centre and its arc, so that each of the two pies
-  // of a disc walks only its own half.
+  // The rows the shape can cover, [top, bottom): the whole box for an ellipse; for a pie,
+  // the rows its sector meets, so that each of the two pies of a disc walks only its own half.
   long long Top() const {
     if (sector_ == Sector::Full) return t_;
-    return std::max<long long>(t_, Floor(ArcExtreme(-1)) - 2);
+    return std::max<long long>(t_, Floor(SectorExtreme(-1)) - 1);
   }
   long long Bottom() const {
     if (sector_ == Sector::Full) return b_;
-    return std::min<long long>(b_, Ceil(ArcExtreme(1)) + 3);
+    return std::min<long long>(b_, Ceil(SectorExtreme(1)) + 2);
   }
 
   Runs Row(long long y) const {
@@ -158,20 +157,29 @@ class Shape {
     const bool beforeEnd = bx_ * py - by_ * px >= 0;
     return sector_ == Sector::Narrow ? afterStart && beforeEnd : afterStart || beforeEnd;
   }
-  // The row where a ray toward (dx, dy) leaves the ellipse.
-  double RayEnd(double dx, double dy) const {
+  // A pixel (x, y) belongs to the pie when its centre lies in the ellipse and the point
+  // (x, y) itself in the sector: the points (x, y) that can belong to it lie in the ellipse
+  // moved half a pixel up and left. SectorExtreme gives the highest (direction -1) or lowest
+  // (+1) y of the sector within that moved ellipse: the apex, where the rays leave it, or its
+  // top or bottom when the sector holds them. Without the apex inside (a speck of an
+  // ellipse), the whole box.
+  double SectorExtreme(int direction) const {
     const double bRadius = inverseB_ > 0 ? 1 / inverseB_ : 0;
-    const double u = a_ > 0 ? dx / a_ : (dx != 0 ? 1e300 : 0);
-    const double v = bRadius > 0 ? dy / bRadius : (dy != 0 ? 1e300 : 0);
-    const double n = std::sqrt(u * u + v * v);
-    return n > 0 ? cy_ + dy / n : cy_;
-  }
-  // The highest (direction -1) or lowest (+1) row of the sector: its centre, the ends of its
-  // arc, and the top or bottom of the ellipse when the arc passes it.
-  double ArcExtreme(int direction) const {
-    const double bRadius = inverseB_ > 0 ? 1 / inverseB_ : 0;
-    if (InSector(0, direction)) return cy_ + direction * bRadius;
-    const double ends[3] = {cy_, RayEnd(ax_, ay_), RayEnd(bx_, by_)};
+    if (a_ < 1 || bRadius < 1) return direction < 0 ? t_ : b_;
+    const double ex = cx_ - 0.5, ey = cy_ - 0.5;
+    // The apex in the moved ellipse's unit coordinates.
+    const double u0 = (cx_ - ex) / a_, v0 = (cy_ - ey) / bRadius;
+    auto exit = [&](double dx, double dy) {
+      const double du = dx / a_, dv = dy / bRadius;
+      const double qa = du * du + dv * dv, qb = 2 * (u0 * du + v0 * dv);
+      const double qc = u0 * u0 + v0 * v0 - 1;
+      if (!(qa > 0)) return cy_;
+      const double t = (-qb + std::sqrt(std::max(0.0, qb * qb - 4 * qa * qc))) / (2 * qa);
+      return cy_ + t * dy;
+    };
+    const double pole = ey + direction * bRadius;
+    if (InSector(ex - cx_, pole - cy_)) return pole;
+    const double ends[3] = {cy_, exit(ax_, ay_), exit(bx_, by_)};
     return direction < 0 ? *std::min_element(ends, ends + 3) : *std::max_element(ends, ends + 3);
   }
 

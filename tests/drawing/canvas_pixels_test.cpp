@@ -217,9 +217,12 @@ TEST(CanvasPixels, ComplementaryPiesCoverTheirEllipseForAnyBoxAndRays) {
     seed = seed * 1103515245u + 12345u;
     return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
   };
-  for (int round = 0; round < 400; ++round) {
+  for (int round = 0; round < 3000; ++round) {
     const int l = next(10), t = next(10);
-    const int r = l + 1 + next(40), b = t + 1 + next(40);
+    // Every third box is a sliver, tall or wide.
+    const int kind = round % 3;
+    const int r = l + 1 + (kind == 1 ? next(3) : next(45));
+    const int b = t + 1 + (kind == 2 ? next(3) : next(45));
     const int x1 = next(80) - 15, y1 = next(80) - 15, x2 = next(80) - 15, y2 = next(80) - 15;
     Bitmap ellipse = Picture(60, 60), pies = Picture(60, 60);
     {
