@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "dialogs/foname.h"
+#include "drawing/pictures.h"
 #include "drawing/qpainter_canvas.h"
 #include "video/dsdecoder.h"
 
@@ -85,6 +86,12 @@ TFo_Main::TFo_Main(const Folders& folders, const std::string& sourceFile, Platfo
   // The pet is made here, before the window shows: a new pet's name dialog comes first.
   game_ = std::make_unique<Game>(platform_, folders_.data + "pumo.dat", folders_.program);
   game_->controls.sourceFile = sourceFile;
+  // The image list of the foods and the hand picture.
+  for (int i = 0; i < kFoodCount; ++i)
+    game_->foodPictures[static_cast<std::size_t>(i)] = BitmapFromImage(FoodImage(i), true);
+  game_->handPicture = BitmapFromImage(HandImage(), false);
+  game_->handWidth = game_->handPicture.width;
+  game_->handHeight = game_->handPicture.height;
   PB_Original->onMouseMove = [this](int x, int y) {
     game_->handX = x;
     game_->handY = y;

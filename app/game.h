@@ -92,6 +92,10 @@ class Game {
   void SimulateScene();
   // Hand picture half-size source (Im_Hand is 32x32).
   int handWidth = 32, handHeight = 32;
+  // The eight 48x48 food pictures with their masks (IL_Foods, by food index) and the hand
+  // whose white is its transparent colour (Im_Hand); the front end fills them.
+  std::array<Bitmap, 8> foodPictures;
+  Bitmap handPicture;
 
   Platform& platform;
   std::string programDir;

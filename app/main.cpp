@@ -9,6 +9,7 @@
 #include "app/fomain.h"
 #include "app/paths.h"
 #include "app/signals.h"
+#include "drawing/pictures.h"
 #include "drawing/qpainter_canvas.h"
 
 namespace {
@@ -22,6 +23,7 @@ int main(int argc, char* argv[]) {
   QFont font(pumo::QPainterCanvas::DefaultFamily());
   font.setPixelSize(12);
   QApplication::setFont(font);
+  QApplication::setWindowIcon(pumo::ApplicationIcon());
 
   const auto title = QString::fromUtf8(kTitle);
   try {

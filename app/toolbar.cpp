@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "drawing/pictures.h"
 #include "drawing/qpainter_canvas.h"
 
 namespace pumo {
@@ -21,27 +22,9 @@ QPixmap Blank(int width = kGlyph, int height = kGlyph) {
 }  // namespace
 
 QPixmap FoodGlyph(int index) {
-  // A stand-in: a coloured tile with the food's initial character, until the food pictures
-  // are drawn.
-  static const char* const kInitial[8] = {"ご", "麺", "肉", "魚", "野", "果", "菓", "乳"};
-  static const QColor kTile[8] = {QColor(230, 230, 215), QColor(225, 190, 90),
-                                  QColor(170, 60, 50),   QColor(90, 130, 190),
-                                  QColor(70, 160, 60),   QColor(230, 120, 30),
-                                  QColor(220, 110, 170), QColor(245, 245, 250)};
-  QPixmap pixmap = Blank();
-  if (index < 0 || index > 7) return pixmap;
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(QColor(80, 80, 80), 1, Qt::DashLine));
-  p.setBrush(kTile[index]);
-  p.drawRoundedRect(QRectF(1.5, 1.5, kGlyph - 3, kGlyph - 3), 4, 4);
-  QFont font(QPainterCanvas::DefaultFamily());
-  font.setPixelSize(12);
-  font.setBold(true);
-  p.setFont(font);
-  p.setPen(kTile[index].lightness() > 150 ? Qt::black : Qt::white);
-  p.drawText(QRect(0, 0, kGlyph, kGlyph), Qt::AlignCenter, QString::fromUtf8(kInitial[index]));
-  return pixmap;
+  // The food pictures are drawn for the glyph's own size rather than shrunk from 48 pixels.
+  if (index < 0 || index > 7) return Blank();
+  return QPixmap::fromImage(FoodImage(index, kGlyph));
 }
 
 QPixmap ToolGlyphPixmap(ToolGlyph glyph) {

@@ -12,7 +12,10 @@
 //  - TextOut puts the top-left of the text cell at (x, y); a clear brush leaves the
 //    background. TextWidth/TextHeight measure in the current font.
 //  - Draw puts a picture at its own size; a transparent one leaves out the colour of its
-//    bottom-left pixel. A picture with an alpha mask leaves out the masked pixels.
+//    bottom-left pixel. A picture with an alpha mask is drawn through it (alpha 0 is left
+//    out, partial alpha blends its soft edges).
+//  - The outline of an ellipse or pie is one pixel wide whatever the pen width (no caller
+//    outlines a shape with a wider pen); a pen of width 0 draws one pixel, as width 1.
 //  - StretchDraw with left > right mirrors.
 #include <memory>
 #include <string>

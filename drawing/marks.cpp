@@ -1,8 +1,164 @@
+// The signs around the figure: the mood (anger mark, tears, gloom lines or a note), the flies
+// and the smell wisps. One call draws them and moves them by one frame.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+
 #include "drawing/canvas.h"
 #include "pet/pumo.h"
 
 namespace pumo {
 
-void TPumo::DrawMarks(Canvas&, int, int) {}
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+inline void Set(float& field, double value) { field = static_cast<float>(value); }
+inline void Add(float& field, double amount) {
+  field = static_cast<float>(static_cast<double>(field) + amount);
+}
+
+}  // namespace
+
+void TPumo::DrawMarks(Canvas& canvas, int width, int height) {
+  const PumoRecord& r = rec;
+  const double s = height * (1.0 / 240);
+  auto round = [s](double v) { return RoundNear(v * s); };
+  const std::uint32_t t = platform.milliseconds();
+
+  // 1. The place of the mark and of the note moves every two seconds.
+  const int slot = static_cast<int>(t / 2000);
+  if (slot != angerMarkSlot) {
+    angerMarkX = screenX + platform.random(50);
+    angerMarkY = screenY - 25 - platform.random(25);
+    angerMarkSlot = slot;
+  }
+
+  // 2. The mood.
+  if (r.anger > 0.5) {
+    // Four right angles with their corners toward the centre, throbbing every second. The pen
+    // is in display pixels; the corners are truncated, not rounded.
+    const int f = t % 1000 < 500 ? RoundNear(r.anger * 15.0) : RoundNear(r.anger * 20.0);
+    const int w = f / 4;
+    canvas.SetPen(clBlack, w);
+    const double mx = angerMarkX, my = angerMarkY;
+    auto point = [s](double v) { return TruncInt(v * s); };
+    const double strokes[4][6] = {
+        {mx - w, my - f, mx - w, my - w, mx - f, my - w},
+        {mx + w, my + f, mx + w, my + w, mx + f, my + w},
+        {mx - w, my + f, mx - w, my + w, mx - f, my + w},
+        {mx + w, my - f, mx + w, my - w, mx + f, my - w},
+    };
+    for (const auto& k : strokes) {
+      canvas.MoveTo(point(k[0]), point(k[1]));
+      canvas.LineTo(point(k[2]), point(k[3]));
+      canvas.LineTo(point(k[4]), point(k[5]));
+    }
+  } else {
+    switch (TruncInt(r.happiness * 5.0)) {
+      case 0: {  // tears: drops fly off to both sides in parabolas, growing as they fall
+        canvas.SetPen(clAqua, 1);
+        canvas.SetBrush(clAqua);
+        for (int k = 0; k < 10; ++k) {
+          Tear& d = tears[k];
+          Add(d.x, d.vx);
+          Add(d.vy, 1);
+          Add(d.y, d.vy);
+          Add(d.size, 0.1);
+          if (d.y > 240) {
+            Set(d.y, screenY - platform.random(40));
+            Set(d.vy, -8 - 0.05 * platform.random(100));
+            Set(d.vx, 2 + 0.04 * platform.random(101));
+            if (k < 5) {
+              Set(d.vx, -d.vx);
+              Set(d.x, screenX - platform.random(40));
+            } else {
+              Set(d.x, screenX + platform.random(40));
+            }
+            d.size = 1;
+          }
+          canvas.Ellipse(round(d.x - d.size), round(d.y - d.size), round(d.x + d.size),
+                         round(d.y + d.size));
+        }
+        break;
+      }
+      case 1: {  // gloom lines hanging from the top edge, in display pixels
+        canvas.SetPen(clBlack, 2);
+        for (int j = 0; j < 26; ++j) {
+          const int x = width / 36 + (width / 24) * j;
+          const double wave = std::sin(2 * kPi * j * angerMarkY / height + angerMarkX);
+          canvas.MoveTo(x, 0);
+          canvas.LineTo(x, RoundNear(wave * 10) + height / 2);
+        }
+        break;
+      }
+      case 4:
+      case 5: {  // a note that climbs, bobs and grows for two seconds
+        const std::uint32_t phase = t % 2000;
+        FontSpec font;
+        font.sizePt = RoundNear((r.happiness - 0.2) * 26 + static_cast<double>(phase / 150) * s);
+        font.colour = clBlack;
+        canvas.SetFont(font);
+        canvas.SetBrushStyle(BrushStyle::Clear);
+        const int k = static_cast<int>(phase / 100);
+        const int swing = RoundNear(std::sin(t * (1.0 / 230)) * 15);
+        canvas.TextOut(TruncInt((angerMarkX + k) * s),
+                       TruncInt((static_cast<double>(angerMarkY) - k + swing) * s), "♪");
+        break;
+      }
+      default:  // content: no sign
+        break;
+    }
+  }
+
+  // 3. Flies, each steered toward +-20 units per frame so it overshoots its aim and swings
+  // around it. The count is held to the table, whatever a damaged record says.
+  const int flyCount = std::clamp(r.flyCount, 0, static_cast<int>(std::size(flies)));
+  if (flyCount > 0) canvas.SetPen(clBlack, 2);
+  for (int k = 0; k < flyCount; ++k) {
+    Fly& fly = flies[k];
+    if (platform.random(20) == 0) {
+      Set(fly.targetX, screenX - 50 + platform.random(100));
+      Set(fly.targetY, screenY - 75 + platform.random(100));
+    }
+    if (fly.x < fly.targetX) Add(fly.vx, (20 - fly.vx) * 0.05);
+    else Add(fly.vx, -(fly.vx + 20) * 0.05);
+    if (fly.y < fly.targetY) Add(fly.vy, (20 - fly.vy) * 0.05);
+    else Add(fly.vy, -(fly.vy + 20) * 0.05);
+    Add(fly.x, fly.vx);
+    Add(fly.y, fly.vy);
+    const int x = round(fly.x), y = round(fly.y);
+    canvas.MoveTo(x, y);
+    canvas.LineTo(x + 1, y);
+  }
+
+  // 4. Smell wisps: wavy lines that grow upward from near the pet, then shrink from below
+  // while drifting up. At most the five of the table, whatever a damaged record says.
+  const int wisps =
+      std::clamp(RoundNear(r.smell * 7.0) - 2, 0, static_cast<int>(std::size(smellWisps)));
+  if (wisps > 0) canvas.SetPen(clBlack, 1);
+  for (int k = 0; k < wisps; ++k) {
+    SmellWisp& wisp = smellWisps[k];
+    if (wisp.start > wisp.length) {
+      Set(wisp.x, screenX - 25 + platform.random(50));
+      Set(wisp.y, screenY - 50 + platform.random(50));
+      Set(wisp.phase, 2 * kPi * platform.random(100) * 0.01);
+      wisp.start = 0;
+      wisp.end = 1;
+      wisp.length = 30 + platform.random(40);
+    }
+    for (int j = wisp.start; j <= wisp.end; ++j) {
+      const int x = round(wisp.x + 6 * std::cos(0.2 * j + wisp.phase));
+      const int y = round(static_cast<double>(wisp.y) - j);
+      if (j == wisp.start) canvas.MoveTo(x, y);
+      else canvas.LineTo(x, y);
+    }
+    Add(wisp.y, -0.5);
+    Add(wisp.phase, 0.1);
+    if (wisp.end < wisp.length) wisp.end += 1;
+    else wisp.start += 1;
+  }
+}
 
 }  // namespace pumo

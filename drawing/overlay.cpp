@@ -1,15 +1,112 @@
+// The picture shown each tick: the camera picture with the pet, its signs, the food in the
+// hand (or the hand itself without a camera) and the clock on it.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 #include "app/game.h"
+#include "pet/datetime.h"
 
 namespace pumo {
 
+namespace {
+
+// Stands in when the platform gives no canvas: the pet still lives its frame.
+class NullCanvas : public Canvas {
+ public:
+  void SetPen(Colour, int) override {}
+  void SetBrush(Colour, BrushStyle) override {}
+  void SetBrushStyle(BrushStyle) override {}
+  void SetFont(const FontSpec&) override {}
+  void FillRect(int, int, int, int) override {}
+  void Ellipse(int, int, int, int) override {}
+  void Pie(int, int, int, int, int, int, int, int) override {}
+  void MoveTo(int, int) override {}
+  void LineTo(int, int) override {}
+  void TextOut(int, int, const std::string&) override {}
+  int TextWidth(const std::string&) override { return 0; }
+  int TextHeight(const std::string&) override { return 0; }
+  void Draw(int, int, const Bitmap&, bool) override {}
+  void StretchDraw(int, int, int, int, const Bitmap&) override {}
+};
+
+// 2010年05月03日 14時05分09秒
+std::string ClockText(double now) {
+  const DateTimeParts t = DecodeDateTime(now);
+  char text[96];
+  std::snprintf(text, sizeof text, "%04d年%02d月%02d日 %02d時%02d分%02d秒", t.year, t.month,
+                t.day, t.hour, t.minute, t.second);
+  return text;
+}
+
+}  // namespace
+
 bool Game::ComposeOverlay(Bitmap& picture) {
-  picture = displayBitmap;
-  return false;
+  // 1. A copy of the camera picture, into the buffer the picture already has.
+  picture.hasAlpha = false;
+  picture.SetSize(displayBitmap.width, displayBitmap.height);
+  std::copy(displayBitmap.pixels.begin(), displayBitmap.pixels.end(), picture.pixels.begin());
+  const int W = picture.width, H = picture.height;
+  const double s = H * (1.0 / 240);
+  bool reached = false;
+
+  std::unique_ptr<Canvas> owned = platform.canvasFor ? platform.canvasFor(picture) : nullptr;
+  NullCanvas none;
+  Canvas& canvas = owned ? *owned : none;
+
+  // 2. The pet, or in stealth mode a plain marker 24 pixels above its foot.
+  if (controls.stealth) {
+    canvas.SetBrush(clWhite);
+    canvas.SetPen(clBlack, 1);
+    canvas.Ellipse(TruncInt(W * petX - 32), TruncInt(H * petY - 56), TruncInt(W * petX + 32),
+                   TruncInt(H * petY + 8));
+  } else {
+    pet.screenX = TruncInt(petX * 320);
+    pet.screenY = TruncInt(petY * 240);
+    pet.DrawFigure(canvas, W, H);
+    pet.DrawMarks(canvas, W, H);
+  }
+
+  // 3. The food in the hand: it reaches the pet at the point 10 units below its foot.
+  if (heldFood >= 0) {
+    const double dx = TruncInt(petX * 320 - handX / s);
+    const double dy = TruncInt(petY * 240 - handY / s + 10);
+    if (std::sqrt(dx * dx + dy * dy) >= 20) {
+      if (heldFood < static_cast<int>(foodPictures.size()))
+        canvas.Draw(handX - 24, handY - 24, foodPictures[static_cast<std::size_t>(heldFood)],
+                    false);
+    } else {
+      reached = true;
+    }
+  } else if (noCamera) {
+    // Without a camera the mouse stands in for the hand.
+    canvas.Draw(handX - handPicture.width / 2, handY - handPicture.height / 2, handPicture, true);
+  }
+
+  // 4. The clock, white with a one-pixel shadow to the lower right, sized with the view.
+  if (controls.showClock) {
+    const std::string text = ClockText(platform.now());
+    FontSpec font;
+    font.sizePt = TruncInt(11 * s);
+    font.bold = true;
+    font.colour = clBlack;
+    canvas.SetFont(font);
+    canvas.SetBrushStyle(BrushStyle::Clear);
+    const int x = W - canvas.TextWidth(text + "  ");
+    const int y = TruncInt(H - 1.5 * canvas.TextHeight(" "));
+    canvas.TextOut(x, y, text);
+    font.colour = clWhite;
+    canvas.SetFont(font);
+    canvas.TextOut(x - 1, y - 1, text);
+  }
+  return reached;
 }
 
 void Game::PB_OriginalPaint() {
   const bool reached = ComposeOverlay(composed);
   if (reached) {
+    // The food leaves the hand before the pet eats it, so a tick that runs while the feeding
+    // message is open cannot give it twice.
     const int food = heldFood;
     heldFood = -1;
     if (releaseFoodButtons) releaseFoodButtons();

@@ -1,9 +1,12 @@
 #pragma once
-// The canvas on a QImage painted with QPainter, aliased, over the pixels of a Bitmap.
+// The canvas over the pixels of a Bitmap. Shapes, lines and pictures are rasterised
+// aliased straight into the pixels (drawing/raster.h gives the exact pixel rules); text is
+// rendered by QPainter into a layer that is blended onto the pixels. Rendered texts and their
+// measures are kept in small per-thread caches, since the same clock text is drawn for a
+// whole second. The Bitmap must keep its size while the canvas lives.
 #include <QFont>
 #include <QImage>
 #include <QPainter>
-#include <QPoint>
 #include <memory>
 
 #include "drawing/canvas.h"
@@ -32,18 +35,20 @@ class QPainterCanvas : public Canvas {
 
   // The face used when a font names none: a Japanese face, so every text renders as glyphs.
   static QString DefaultFamily();
+  // The Qt font for a font description (points at 96 dpi).
+  static QFont MakeFont(const FontSpec& font);
 
  private:
-  void ApplyPen();
+  QPainter& Painter();
+
   Bitmap& target_;
-  QImage image_;
+  std::unique_ptr<QImage> image_;
   std::unique_ptr<QPainter> painter_;
   Colour pen_ = clBlack, brush_ = clWhite;
   int penWidth_ = 1;
   bool clear_ = false;
-  QFont font_;
-  Colour fontColour_ = clBlack;
-  QPoint position_;
+  FontSpec font_;
+  int penX_ = 0, penY_ = 0;
 };
 
 QColor ToQColor(Colour c);

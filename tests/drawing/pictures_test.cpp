@@ -1,0 +1,133 @@
+// The game's own pictures, and the overlay composed on the real canvas with them.
+#include <gtest/gtest.h>
+
+#include "app/game.h"
+#include "drawing/pictures.h"
+#include "drawing/qpainter_canvas.h"
+#include "pet/datetime.h"
+#include "tests/support/test_platform.h"
+
+namespace pumo {
+namespace {
+
+TEST(Pictures, FoodsAreMaskedSquaresAtAnySize) {
+  for (int i = 0; i < kFoodCount; ++i) {
+    for (int size : {48, 24}) {
+      const QImage food = FoodImage(i, size);
+      ASSERT_EQ(food.width(), size);
+      ASSERT_EQ(food.height(), size);
+      ASSERT_TRUE(food.hasAlphaChannel());
+      // Masked at the corners, drawn in the middle, and a good part of the square is food.
+      EXPECT_EQ(qAlpha(food.pixel(0, 0)), 0) << i;
+      EXPECT_EQ(qAlpha(food.pixel(size - 1, size - 1)), 0) << i;
+      EXPECT_GE(qAlpha(food.pixel(size / 2, size / 2)), 200) << i;
+      int opaque = 0;
+      for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) opaque += qAlpha(food.pixel(x, y)) == 255;
+      EXPECT_GT(opaque, size * size / 6) << i;
+    }
+  }
+  // The foods differ from one another.
+  EXPECT_NE(FoodImage(0), FoodImage(1));
+  EXPECT_NE(FoodImage(6), FoodImage(7));
+}
+
+TEST(Pictures, HandIsSkinWithABlackOutlineOnItsTransparentWhite) {
+  const QImage hand = HandImage();
+  ASSERT_EQ(hand.size(), QSize(32, 32));
+  EXPECT_EQ(hand.pixel(0, 31) & 0xFFFFFF, 0xFFFFFFu);  // bottom-left: the transparent colour
+  int skin = 0, black = 0, white = 0;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const QRgb p = hand.pixel(x, y) & 0xFFFFFF;
+      skin += p == 0xFFC080;  // red 255, green 192, blue 128
+      black += p == 0;
+      white += p == 0xFFFFFF;
+    }
+  EXPECT_GT(skin, 150);
+  EXPECT_GT(black, 40);
+  EXPECT_GT(white, 200);
+  // Drawn through its transparent colour, only the hand lands on the picture.
+  const Bitmap picture = BitmapFromImage(hand, false);
+  Bitmap target(32, 32);
+  target.Fill(clBlue);
+  {
+    QPainterCanvas canvas(target);
+    canvas.Draw(0, 0, picture, true);
+  }
+  int blue = 0;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) blue += target.PixelColour(x, y) == clBlue;
+  EXPECT_EQ(blue, white);
+}
+
+TEST(Pictures, BitmapKeepsTheMaskWhenAsked) {
+  const Bitmap food = BitmapFromImage(FoodImage(5), true);
+  ASSERT_EQ(food.width, 48);
+  EXPECT_TRUE(food.hasAlpha);
+  EXPECT_EQ(food.Row(0)[0] >> 24, 0u);
+  EXPECT_EQ(food.Row(24)[24] >> 24, 255u);
+  const Bitmap opaque = BitmapFromImage(FoodImage(5), false);
+  EXPECT_FALSE(opaque.hasAlpha);
+  EXPECT_EQ(opaque.Row(0)[0] >> 24, 255u);
+}
+
+TEST(Pictures, IconHasTheUsualSizes) {
+  const QIcon icon = ApplicationIcon();
+  EXPECT_FALSE(icon.isNull());
+  EXPECT_GE(icon.availableSizes().size(), 4);
+  const QImage big = IconImage(64);
+  EXPECT_EQ(qAlpha(big.pixel(0, 0)), 0);
+  EXPECT_EQ(qAlpha(big.pixel(32, 40)), 255);
+}
+
+// The overlay on the real canvas: the camera picture stays clean, the coil stands on the
+// foot point, the clock sits at the lower right, the food is drawn through its mask.
+TEST(OverlayPixels, ComposesThePetFoodAndClockOnACopy) {
+  testing::TestPlatform tp;
+  testing::TempFolder dir;
+  tp.platform.canvasFor = [](Bitmap& b) -> std::unique_ptr<Canvas> {
+    return std::make_unique<QPainterCanvas>(b);
+  };
+  tp.clock = EncodeDateTime(2010, 5, 3, 14, 5, 9);
+  Game game(tp.platform, dir.path() + "pumo.dat", dir.path());
+  game.pet.saveOnDestroy = false;
+  game.controls.viewSize = 640;
+  game.controls.showClock = true;
+  game.FormCreate();
+  for (int i = 0; i < kFoodCount; ++i)
+    game.foodPictures[static_cast<std::size_t>(i)] = BitmapFromImage(FoodImage(i), true);
+  game.displayBitmap.Fill(clBlue);
+  game.petX = 0.5;
+  game.petY = 200.0 / 240;
+  game.pet.rec.flyCount = 0;
+  game.pet.rec.smell = 0;
+  game.heldFood = 5;
+  game.handX = 100;
+  game.handY = 100;
+  EXPECT_FALSE(game.ComposeOverlay(game.composed));
+
+  const Bitmap& out = game.composed;
+  for (std::uint32_t p : game.displayBitmap.pixels) ASSERT_EQ(p, PixelOf(clBlue));
+  // The coil just above the foot point (display 320, 400), in its body colours.
+  const Colour body = out.PixelColour(328, 392);
+  EXPECT_NE(body, clBlue);
+  EXPECT_LT(BlueOf(body), 40);
+  EXPECT_GT(RedOf(body), 60);
+  EXPECT_EQ(out.PixelColour(320, 300), clBlue);
+  // The apple at the hand, its masked corner leaving the picture as it was.
+  EXPECT_EQ(out.PixelColour(100 - 24, 100 - 24), clBlue);
+  EXPECT_GT(RedOf(out.PixelColour(100, 105)), 150);
+  // White text and its black shadow in the lower right.
+  int white = 0, black = 0;
+  for (int y = 400; y < 480; ++y)
+    for (int x = 200; x < 640; ++x) {
+      white += out.PixelColour(x, y) == clWhite;
+      black += out.PixelColour(x, y) == clBlack;
+    }
+  EXPECT_GT(white, 500);
+  EXPECT_GT(black, 50);
+}
+
+}  // namespace
+}  // namespace pumo
