@@ -26,7 +26,7 @@ Platform DefaultPlatform() {
       std::chrono::system_clock::now().time_since_epoch().count());
   auto uniform = std::make_shared<std::mt19937>(seed);
   // rand() is seeded with the time in seconds, as the game always did.
-  auto second = std::make_shared<std::mt19937>(static_cast<std::uint32_t>(
+  const Rand15 second(static_cast<std::uint32_t>(
       std::chrono::duration_cast<std::chrono::seconds>(
           std::chrono::system_clock::now().time_since_epoch())
           .count()));
@@ -34,7 +34,7 @@ Platform DefaultPlatform() {
     if (n <= 1) return 0;
     return static_cast<int>(std::uniform_int_distribution<int>(0, n - 1)(*uniform));
   };
-  p.rand = [second]() { return static_cast<int>((*second)() >> 17); };  // 15 bits: 0..32767
+  p.rand = second;  // 15 bits: 0..32767
   p.messageBox = [](const std::string&, const std::string&, MsgButtons b) {
     return b == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
   };
