@@ -88,10 +88,9 @@ class Game {
   // the mean outlives a re-created capture chain.
   double motionLevel = 0;
   double noiseLevel = 0;
-  // Scratch of the analysis (one value per pixel, one flag per stretch of the smear), kept
-  // between ticks so a steady tick allocates nothing.
-  std::vector<int> motionScratch;
-  std::vector<unsigned char> smearBlocks;
+  // Scratch of the analysis (one value per pixel, a value range per stretch of the smear),
+  // kept between ticks so a steady tick allocates nothing.
+  std::vector<int> motionScratch, smearBlocks;
 
   std::mutex historyLock;
   std::array<float, 192> spectrumHistory{};

@@ -64,24 +64,28 @@ struct Scene {
   }
   ~Scene() { std::filesystem::remove(path); }
 
-  void Step(bool move) {
-    Bitmap& frame = frames[next++ % frames.size()];
-    std::swap(game->workBitmap.pixels, frame.pixels);
+  // The tick has just drawn the working image when it analyses it; so does this, untimed.
+  void NextFrame(benchmark::State* state) {
+    if (state) state->PauseTiming();
+    game->workBitmap.pixels = frames[next++ % frames.size()].pixels;
+    if (state) state->ResumeTiming();
+  }
+  void Step(bool move, benchmark::State* state = nullptr) {
+    NextFrame(state);
     game->AnalyzeMotion();
-    std::swap(game->workBitmap.pixels, frame.pixels);
     if (move) game->MovePet();
   }
 };
 
 void BM_AnalyzeMotion(benchmark::State& state) {
   Scene scene(false);
-  for (auto _ : state) scene.Step(false);
+  for (auto _ : state) scene.Step(false, &state);
 }
 BENCHMARK(BM_AnalyzeMotion)->Unit(benchmark::kMicrosecond);
 
 void BM_AnalyzeAndMove(benchmark::State& state) {
   Scene scene(false);
-  for (auto _ : state) scene.Step(true);
+  for (auto _ : state) scene.Step(true, &state);
   state.counters["escapes"] = scene.game->escapeCount;
   state.counters["touches"] = scene.game->touchCount;
 }
@@ -89,7 +93,7 @@ BENCHMARK(BM_AnalyzeAndMove)->Unit(benchmark::kMicrosecond);
 
 void BM_AnalyzeAndMoveWithPreview(benchmark::State& state) {
   Scene scene(true);
-  for (auto _ : state) scene.Step(true);
+  for (auto _ : state) scene.Step(true, &state);
 }
 BENCHMARK(BM_AnalyzeAndMoveWithPreview)->Unit(benchmark::kMicrosecond);
 

@@ -92,27 +92,56 @@ long long SquaredDistances(const std::uint32_t* __restrict pixels, const int* __
   return total;
 }
 
+constexpr std::size_t kSmearBlock = 64;
+
+// range[2k] and range[2k + 1] hold the lowest and highest diffMap value of block k of
+// kSmearBlock pixels, which tell the smear where nothing can pass its threshold.
 // diffMap[p] = (diffMap[p] * keep + diff * (256 - keep)) >> 8 with diff the integer root of
 // the pixel's squared distance (a negative one counts as 0); returns the sum of the new
-// values. (d - diff) * keep + diff * 256 is the same sum modulo 2^32 with one product less.
+// values and notes each block's range. (d - diff) * keep + diff * 256 is the same sum modulo
+// 2^32 with one product less.
 PUMO_VECTOR_CLONES
 long long BlendDifferences(int* __restrict dmap, const int* __restrict squared, int keep,
-                           std::size_t n) {
+                           std::size_t n, int* __restrict range) {
   long long sum = 0;
-  for (std::size_t p = 0; p < n; ++p) {
-    const int s = squared[p];
-    const int diff = IntegerSquareRoot(s < 0 ? 0 : s);
-    const int v = Add32(Mul32(Sub32(dmap[p], diff), keep), Mul32(diff, 256)) >> 8;
-    dmap[p] = v;
-    sum += v;
+  for (std::size_t start = 0, k = 0; start < n; start += kSmearBlock, ++k) {
+    const std::size_t end = start + kSmearBlock < n ? start + kSmearBlock : n;
+    int low = dmap[start], high = dmap[start];
+    long long blockSum = 0;
+    for (std::size_t p = start; p < end; ++p) {
+      const int s = squared[p];
+      const int diff = IntegerSquareRoot(s < 0 ? 0 : s);
+      const int v = Add32(Mul32(Sub32(dmap[p], diff), keep), Mul32(diff, 256)) >> 8;
+      dmap[p] = v;
+      blockSum += v;
+      low = v < low ? v : low;
+      high = v > high ? v : high;
+    }
+    sum += blockSum;
+    range[2 * k] = low;
+    range[2 * k + 1] = high;
   }
   return sum;
 }
 
+// The sum of diffMap when it stays as it is, noting each block's range likewise.
 PUMO_VECTOR_CLONES
-long long SumMap(const int* map, std::size_t n) {
+long long SumMap(const int* __restrict dmap, std::size_t n, int* __restrict range) {
   long long sum = 0;
-  for (std::size_t p = 0; p < n; ++p) sum += map[p];
+  for (std::size_t start = 0, k = 0; start < n; start += kSmearBlock, ++k) {
+    const std::size_t end = start + kSmearBlock < n ? start + kSmearBlock : n;
+    int low = dmap[start], high = dmap[start];
+    long long blockSum = 0;
+    for (std::size_t p = start; p < end; ++p) {
+      const int v = dmap[p];
+      blockSum += v;
+      low = v < low ? v : low;
+      high = v > high ? v : high;
+    }
+    sum += blockSum;
+    range[2 * k] = low;
+    range[2 * k + 1] = high;
+  }
   return sum;
 }
 
@@ -124,35 +153,22 @@ inline int SmearInput(int value, int m, int b, int th) {
 
 inline int SmearStep(int g, int a, int x) { return Add32(Mul32(g, a), x) >> 8; }
 
-constexpr std::size_t kSmearBlock = 64;
-
-// Marks the blocks of kSmearBlock pixels in which some pixel may pass the threshold. A block
-// whose values v all satisfy 0 <= v and v * m <= th with m >= 0 (in exact arithmetic, so no
-// product wraps) passes nothing; any other block is marked and worked through pixel by pixel.
-PUMO_VECTOR_CLONES
-void MarkSmearBlocks(const int* dmap, std::size_t n, int m, int th, unsigned char* active) {
-  for (std::size_t start = 0, k = 0; start < n; start += kSmearBlock, ++k) {
-    const std::size_t end = start + kSmearBlock < n ? start + kSmearBlock : n;
-    int lo = dmap[start], hi = dmap[start];
-    for (std::size_t p = start; p < end; ++p) {
-      lo = dmap[p] < lo ? dmap[p] : lo;
-      hi = dmap[p] > hi ? dmap[p] : hi;
-    }
-    active[k] = lo < 0 || m < 0 || static_cast<long long>(hi) * m > th;
-  }
-}
-
 // Both smears of envMap: forward, env[p] = g with g = (g * a + input) >> 8 from g = 0 at p = 0,
-// then backward likewise from the last index, added on. Where a block passes nothing and no
-// value is carried into it, g stays 0: forward it only clears the block, backward it adds 0.
+// then backward likewise from the last index, added on. A block whose values v all satisfy
+// 0 <= v and v * m <= th with m >= 0 (in exact arithmetic, so no product wraps) passes
+// nothing; where such a block gets no value carried into it, g stays 0: forward it only clears
+// the block, backward it adds 0.
 void Smear(const int* dmap, std::size_t n, int m, int a, int b, int th,
-           const unsigned char* active, int* env) {
+           const int* range, int* env) {
   const std::size_t blocks = (n + kSmearBlock - 1) / kSmearBlock;
+  auto quiet = [&](std::size_t k) {
+    return range[2 * k] >= 0 && m >= 0 && static_cast<long long>(range[2 * k + 1]) * m <= th;
+  };
   int g = 0;
   for (std::size_t k = 0; k < blocks; ++k) {
     const std::size_t start = k * kSmearBlock;
     const std::size_t end = start + kSmearBlock < n ? start + kSmearBlock : n;
-    if (g == 0 && !active[k]) {
+    if (g == 0 && quiet(k)) {
       std::fill(env + start, env + end, 0);
       continue;
     }
@@ -163,7 +179,7 @@ void Smear(const int* dmap, std::size_t n, int m, int a, int b, int th,
   }
   g = 0;
   for (std::size_t k = blocks; k-- > 0;) {
-    if (g == 0 && !active[k]) continue;
+    if (g == 0 && quiet(k)) continue;
     const std::size_t start = k * kSmearBlock;
     const std::size_t end = start + kSmearBlock < n ? start + kSmearBlock : n;
     for (std::size_t p = end; p-- > start;) {
@@ -182,10 +198,11 @@ void Game::AnalyzeMotion() {
   if (workBitmap.width != w || workBitmap.height != h || prevFrame.size() != 3 * n ||
       diffMap.size() != n || envMap.size() != n)
     return;
-  // The two scratch arrays: one value per pixel, and one flag per block of the smear.
+  // The two scratch arrays: one value per pixel, and a value range per block of the smear.
   if (motionScratch.size() != n) motionScratch.resize(n);
   const std::size_t blocks = (n + kSmearBlock - 1) / kSmearBlock;
-  if (smearBlocks.size() != blocks) smearBlocks.resize(blocks);
+  if (smearBlocks.size() != 2 * blocks) smearBlocks.resize(2 * blocks);
+  int* range = smearBlocks.data();
   const std::uint32_t* pixels = workBitmap.pixels.data();
   int* dmap = diffMap.data();
 
@@ -241,7 +258,7 @@ void Game::AnalyzeMotion() {
   if (param2 < 0.5f) param2 = 0.5f;
   const int keep = TruncInt(std::pow(static_cast<double>(param2), level) * 256);
   const long long e =
-      1 + (level > 1 ? BlendDifferences(dmap, squared, keep, n) : SumMap(dmap, n));
+      1 + (level > 1 ? BlendDifferences(dmap, squared, keep, n, range) : SumMap(dmap, n, range));
   const double meanE = static_cast<double>(e) / static_cast<double>(n);
   if (controls.preview) RenderDiffView(meanE);
 
@@ -252,8 +269,7 @@ void Game::AnalyzeMotion() {
     const int b = Sub32(256, a);
     const int th = TruncInt(256 * static_cast<double>(param4));
     const int m = TruncInt(64 / meanE);
-    MarkSmearBlocks(dmap, n, m, th, smearBlocks.data());
-    Smear(dmap, n, m, a, b, th, smearBlocks.data(), envMap.data());
+    Smear(dmap, n, m, a, b, th, range, envMap.data());
   }
   if (controls.preview) RenderEnvView();
 }

@@ -125,9 +125,10 @@ TEST(AnalysisTest, IntegerSquareRootIsExactOverTheIntRange) {
   };
   // Around every square, where single precision rounds to the wrong side, up to the largest int.
   for (long long k = 0; k <= 46341; ++k)
-    for (long long v = k * k - 1; v <= k * k + 1; ++v)
-      if (v >= 0 && v <= 2147483647LL)
-        ASSERT_EQ(IntegerSquareRoot(static_cast<int>(v)), exact(v)) << v;
+    for (long long v = k * k - 1; v <= k * k + 1; ++v) {
+      if (v < 0 || v > 2147483647LL) continue;
+      ASSERT_EQ(IntegerSquareRoot(static_cast<int>(v)), exact(v)) << v;
+    }
   for (long long v = 2147483647LL - 100000; v <= 2147483647LL; ++v)
     ASSERT_EQ(IntegerSquareRoot(static_cast<int>(v)), exact(v)) << v;
 }
