@@ -1,5 +1,5 @@
-// Whole ticks on synthetic camera frames: the pet rides on motion, falls when it stops and
-// comes back when it starts again.
+// The analysis and the movement, tick after tick, on synthetic camera frames: the pet rides on
+// motion, falls when it stops and comes back when it starts again.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -44,9 +44,11 @@ TEST(ScenarioTest, ThePetRidesOnMotionFallsWhenItStopsAndComesBack) {
   const Bitmap room = Background(11);
   std::vector<Bitmap> still;
   for (unsigned k = 0; k < 16; ++k) still.push_back(Noisy(room, k));
+  // The analysis and the movement of a tick, on the frame as the working image.
   auto tick = [&](const Bitmap& frame) {
-    scene.test.frames.push_back(frame);
-    g.Tick();
+    g.workBitmap.pixels = frame.pixels;
+    g.AnalyzeMotion();
+    g.MovePet();
   };
 
   // The program starts with the pet below the picture; nothing moves, so it waits there.
