@@ -103,6 +103,21 @@ void BM_MovePet(benchmark::State& state) {
 }
 BENCHMARK(BM_MovePet)->Unit(benchmark::kMicrosecond);
 
+// The costliest movement tick: below the picture, scoring every cell for the leap back.
+void BM_MovePetReentry(benchmark::State& state) {
+  Scene scene(false);
+  Game& g = *scene.game;
+  for (auto _ : state) {
+    g.petX = 0.5;
+    g.petY = 1.31;
+    g.motionState = 2;
+    g.velocityX = 0;
+    g.velocityY = 0;
+    g.MovePet();
+  }
+}
+BENCHMARK(BM_MovePetReentry)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

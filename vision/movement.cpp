@@ -2,13 +2,31 @@
 // falls where the ground vanishes, jumps away from a rough hand or toward food, feels strokes
 // through the change of the map above its foot, and leaps back into the picture after falling
 // out of it. Gravity is one pixel per tick per tick.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 #include "app/game.h"
 
 namespace pumo {
+
+namespace {
+
+int RowMaximum(const int* row, int w) {
+  int top = row[0];
+  for (int x = 1; x < w; ++x) top = row[x] > top ? row[x] : top;
+  return top;
+}
+
+std::size_t CountValue(const int* row, int w, int value) {
+  std::size_t count = 0;
+  for (int x = 0; x < w; ++x) count += row[x] == value;
+  return count;
+}
+
+}  // namespace
 
 void Game::MovePet() {
   const int w = workWidth, h = workHeight;
@@ -131,33 +149,49 @@ void Game::MovePet() {
     petY = 1.3;
     velocityY = 0;
     py = TruncInt(h * 1.3);
-    // Scores in 64 bits: a map value can be large enough for (H - row) * value to leave the
-    // int range.
+    // Cells of 154 and more (above 153.6) score (H - row) * value, in 64 bits: a map value can
+    // be large enough to leave the int range. Within a row the largest value scores most, so
+    // the best score comes from the row maxima, and a row's ties are its cells holding
+    // best / (H - row) exactly.
     long long best = -1;
+    for (int y = 0; y < h; ++y) {
+      const int top = RowMaximum(env + static_cast<std::size_t>(y) * w, w);
+      if (top >= 154) best = std::max(best, static_cast<long long>(h - y) * top);
+    }
+    auto tiedValue = [&](int y) -> long long {
+      const long long weight = h - y;
+      if (best < 0 || best % weight != 0) return -1;
+      const long long value = best / weight;
+      return value >= 154 && value <= std::numeric_limits<int>::max() ? value : -1;
+    };
     std::size_t ties = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      const int e = env[i];
-      if (e <= 153.6) continue;
-      const long long score = static_cast<long long>(h - static_cast<int>(i / w)) * e;
-      if (score > best) {
-        best = score;
-        ties = 1;
-      } else if (score == best) {
-        ++ties;
-      }
+    for (int y = 0; y < h; ++y) {
+      const long long value = tiedValue(y);
+      if (value >= 0)
+        ties += CountValue(env + static_cast<std::size_t>(y) * w, w, static_cast<int>(value));
     }
     if (ties > 0) {
+      // The tie of that rank in index order.
       std::size_t pick = static_cast<std::size_t>(rnd()) % ties;
       std::size_t cell = 0;
-      for (std::size_t i = 0; i < n; ++i) {
-        const int e = env[i];
-        if (e <= 153.6) continue;
-        if (static_cast<long long>(h - static_cast<int>(i / w)) * e != best) continue;
-        if (pick == 0) {
-          cell = i;
-          break;
+      for (int y = 0; y < h; ++y) {
+        const long long value = tiedValue(y);
+        if (value < 0) continue;
+        const int* row = env + static_cast<std::size_t>(y) * w;
+        const std::size_t here = CountValue(row, w, static_cast<int>(value));
+        if (pick >= here) {
+          pick -= here;
+          continue;
         }
-        --pick;
+        for (int x = 0; x < w; ++x) {
+          if (row[x] != value) continue;
+          if (pick == 0) {
+            cell = static_cast<std::size_t>(y) * w + x;
+            break;
+          }
+          --pick;
+        }
+        break;
       }
       const int ty = static_cast<int>(cell / w);
       const int tx = static_cast<int>(cell % w);

@@ -311,7 +311,8 @@ TEST(MovementTest, ReentryTiesAreTakenInIndexOrder) {
   scene.Env(10, 51) = 200;  // one row lower: 189 * 200 is not a tie with 190 * 200
   scene.Env(20, 50) = 200;
   scene.Env(250, 50) = 200;
-  const int expected[] = {20, 250, 300, 20, 250};
+  scene.Env(5, 145) = 400;  // a stronger cell lower down: 95 * 400 ties with 190 * 200
+  const int expected[] = {20, 250, 300, 5, 20};
   for (int r = 0; r < 5; ++r) EXPECT_NEAR(Reenter(scene, r), expected[r], 1e-9) << r;
 }
 
