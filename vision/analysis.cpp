@@ -11,9 +11,9 @@
 // loops are written so the compiler vectorises them (with a wider instruction set where the
 // processor has one), and the sideways smear skips the stretches where nothing passes the
 // threshold and nothing is carried in.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <algorithm>
 #include <cstdio>
 
 #include "app/game.h"

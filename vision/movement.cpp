@@ -3,6 +3,7 @@
 // through the change of the map above its foot, and leaps back into the picture after falling
 // out of it. Gravity is one pixel per tick per tick.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -36,7 +37,7 @@ void Game::MovePet() {
   auto at = [env, w](int x, int y) { return env[static_cast<std::size_t>(y) * w + x]; };
   const auto& rnd = platform.rand;
 
-  // 1. Position in pixels; the column is held inside the picture, the row is not.
+  // Position in pixels; the column is held inside the picture, the row is not.
   int px = TruncInt(w * petX);
   int py = TruncInt(h * petY);
   if (px < 0) {
@@ -48,7 +49,7 @@ void Game::MovePet() {
   }
 
   if (motionState != 2) {
-    // 3. Resting: is there ground under the foot?
+    // Resting: is there ground under the foot?
     velocityY = 0;
     motionState = 0;
     int v = 0;
@@ -67,11 +68,11 @@ void Game::MovePet() {
         motionState = 1;
       }
 
-      // 4. Probes above the tick-start position: the head 40 rows up, the body 20 rows up.
+      // Probes above the tick-start position: the head 40 rows up, the body 20 rows up.
       const int head = py - 40 >= 0 ? at(px, py - 40) : 0;
       const int body = py - 20 >= 0 ? at(px, py - 20) : 0;
 
-      // 5. A jump search (spontaneous, for food, or away from a rough hand) or a stroke check.
+      // A jump search (spontaneous, for food, or away from a rough hand) or a stroke check.
       bool spontaneous = false;
       if (motionState == 0) {
         const bool now = rnd() % 100 == 0;
@@ -109,9 +110,11 @@ void Game::MovePet() {
           if (pet.motion == 0) pet.stretchSpeed = static_cast<float>(velocityY * 0.03125);
         }
       } else {
-        const int d = body - lastHeadValue;
-        if (std::abs(d) > 2.56) {
-          pet.RespondStroke(std::abs(d) / 2 + 1, voiceBands);
+        // A gentle change of the motion at the body since the last check is a stroke.
+        const long long d = std::llabs(static_cast<long long>(body) - lastHeadValue);
+        if (d > 2.56) {
+          const long long strength = d / 2 + 1;
+          pet.RespondStroke(static_cast<int>(std::min<long long>(strength, INT_MAX)), voiceBands);
           ++touchCount;
         }
       }
@@ -119,7 +122,7 @@ void Game::MovePet() {
     }
   }
 
-  // 6. Airborne.
+  // Airborne.
   if (motionState == 2) {
     bool landed = false;
     if (velocityY > 0) {
@@ -144,7 +147,7 @@ void Game::MovePet() {
     if (!landed) ++velocityY;
   }
 
-  // 7. Re-entry: from well below the picture, leap onto the highest strong place.
+  // Re-entry: from well below the picture, leap onto the highest strong place.
   if (petY > 1.3) {
     petY = 1.3;
     velocityY = 0;
