@@ -5,6 +5,14 @@
 #include <cmath>
 #include <cstdint>
 
+// Loops worth compiling twice: for the baseline instruction set and for AVX2, chosen once at
+// load time by the processor the game runs on.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
+#define PUMO_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define PUMO_VECTOR_CLONES
+#endif
+
 namespace pumo {
 
 inline int Mul32(int a, int b) {

@@ -14,23 +14,31 @@ inline std::uint32_t GreyPixel(int level) {
   return PixelOf(Grey(static_cast<int>(std::clamp(level, 0, 255))));
 }
 
+PUMO_VECTOR_CLONES
+void RenderDifferences(const int* __restrict map, int f, std::size_t n,
+                       std::uint32_t* __restrict out) {
+  for (std::size_t p = 0; p < n; ++p) out[p] = GreyPixel(Mul32(map[p], f) >> 8);
+}
+
+PUMO_VECTOR_CLONES
+void RenderGround(const int* __restrict map, std::size_t n, std::uint32_t* __restrict out) {
+  for (std::size_t p = 0; p < n; ++p) out[p] = GreyPixel(map[p]);
+}
+
 }  // namespace
 
 void Game::RenderDiffView(double meanE) {
   const std::size_t n = static_cast<std::size_t>(workWidth) * workHeight;
   if (diffBitmap.width != workWidth || diffBitmap.height != workHeight || diffMap.size() != n)
     return;
-  const int f = TruncInt(64 / meanE * 256);
-  std::uint32_t* out = diffBitmap.pixels.data();
-  for (std::size_t p = 0; p < n; ++p) out[p] = GreyPixel(Mul32(diffMap[p], f) >> 8);
+  RenderDifferences(diffMap.data(), TruncInt(64 / meanE * 256), n, diffBitmap.pixels.data());
 }
 
 void Game::RenderEnvView() {
   const std::size_t n = static_cast<std::size_t>(workWidth) * workHeight;
   if (envBitmap.width != workWidth || envBitmap.height != workHeight || envMap.size() != n)
     return;
-  std::uint32_t* out = envBitmap.pixels.data();
-  for (std::size_t p = 0; p < n; ++p) out[p] = GreyPixel(envMap[p]);
+  RenderGround(envMap.data(), n, envBitmap.pixels.data());
 }
 
 }  // namespace pumo
