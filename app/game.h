@@ -113,6 +113,13 @@ class Game {
   int trackbarPositions[4] = {0, 0, 0, 0};
   std::string paramLabels[4];
   std::string laTest;  // caption of La_Test
+  // Frame-difference level of the last analysis (what La_Test shows) and its running mean;
+  // the mean outlives a re-created capture chain.
+  double motionLevel = 0;
+  double noiseLevel = 0;
+  // Scratch of the analysis (one value per pixel, a value range per stretch of the smear),
+  // kept between ticks so a steady tick allocates nothing.
+  std::vector<int> motionScratch, smearBlocks;
 
   std::mutex historyLock;
   std::array<float, 192> spectrumHistory{};
@@ -125,6 +132,8 @@ class Game {
   int heldFood = -1;
   int handX = 160, handY = 320;
   int escapeCount = 0, touchCount = 0;
+  // The map value 20 rows above the pet at the last stroke check.
+  int lastHeadValue = 0;
 
   // Steps the last CatchUp ran (the front end saves after any tick that ran one).
   long long lastCatchUpSteps = 0;

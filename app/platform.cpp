@@ -58,12 +58,11 @@ Platform DefaultPlatform() {
   const auto now = system_clock::now().time_since_epoch();
   auto uniform = std::make_shared<Pcg32>(static_cast<std::uint64_t>(now.count()));
   // rand() is seeded with the time in seconds, as the game always did.
-  auto second =
-      std::make_shared<Pcg32>(static_cast<std::uint64_t>(duration_cast<seconds>(now).count()));
+  const Rand15 second(static_cast<std::uint32_t>(duration_cast<seconds>(now).count()));
   p.random = [uniform](int n) {
     return n <= 1 ? 0 : static_cast<int>(uniform->Below(static_cast<std::uint32_t>(n)));
   };
-  p.rand = [second]() { return static_cast<int>(second->Next() >> 17); };  // 0..32767
+  p.rand = second;  // 15 bits: 0..32767
   p.messageBox = [](const std::string&, const std::string&, MsgButtons b) {
     return b == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
   };

@@ -42,6 +42,24 @@ struct CaptureRequest {
   bool loopPlayback = false;
 };
 
+// The generator behind rand() in the running game: a linear congruential generator giving
+// 15-bit values, as C runtimes' rand() does. It has a name so that a loop drawing thousands of
+// values (the motion analysis) can find it behind Platform::rand and step a copy of its state
+// in a register; copies of the generator share one state.
+class Rand15 {
+ public:
+  explicit Rand15(std::uint32_t seed) : state_(std::make_shared<std::uint32_t>(seed)) {}
+  int operator()() const { return Step(*state_); }
+  std::uint32_t& state() const { return *state_; }
+  static int Step(std::uint32_t& state) {
+    state = state * 22695477u + 1u;
+    return static_cast<int>((state >> 16) & 0x7FFF);
+  }
+
+ private:
+  std::shared_ptr<std::uint32_t> state_;
+};
+
 struct Platform {
   // Local date and time as a day count since 1899-12-30 00:00 (fraction = time of day).
   std::function<double()> now;

@@ -1,9 +1,95 @@
+// How the pet answers being handled and spoken to: a rough touch angers and startles it, a
+// stroke calms and pleases it (and teaches it the voice heard while it shows a motion), and a
+// voice close to a taught one asks for that motion when the pet is in the mood.
+// Formulas run in double precision; results are rounded to float when stored.
+#include <cmath>
+
 #include "pet/pumo.h"
 
 namespace pumo {
 
-void TPumo::RespondRoughTouch() {}
-void TPumo::RespondStroke(int, const float*) {}
-void TPumo::RespondVoice(const float*) {}
+namespace {
+
+inline void Store(float& field, double value) { field = static_cast<float>(value); }
+
+}  // namespace
+
+void TPumo::RespondRoughTouch() {
+  // The figure flinches only when it is not busy with a motion.
+  if (motion == 0) {
+    Store(sizeScale, sizeScale * 0.9);
+    Store(stretchSpeed, stretchSpeed + 0.1);
+  }
+  // Rough handling pushes happiness further the way it already leans.
+  const double happiness = rec.happiness;
+  if (happiness < 0.4)
+    Store(rec.happiness, happiness - 0.05);
+  else if (happiness > 0.6)
+    Store(rec.happiness, happiness + 0.02);
+  Store(rec.anger, rec.anger + 0.05);
+  Store(rec.loneliness, rec.loneliness * 0.3);
+  waveSpeed = 1.0f;
+  ClampStats();
+}
+
+void TPumo::RespondStroke(int strength, const float* voiceBands) {
+  const double s = strength;
+  if (motion == 0) Store(stretchSpeed, stretchSpeed - 0.15);
+  sizeScale = 0.95f;
+  // The draw is made on every stroke, whether or not there is a fly to lose.
+  if (platform.random(1000) == 0 && rec.flyCount > 0) rec.flyCount -= 1;
+  Store(rec.loneliness, rec.loneliness * 0.9);
+  Store(rec.happiness, rec.happiness + s * 0.0001);
+  Store(rec.weight, rec.weight - s * 0.00000005);
+  Store(rec.anger, rec.anger - s * 0.0005);
+  waveSpeed = platform.rand() % 2 != 0 ? 0.3f : -0.3f;
+
+  // Teaching: while a motion's window is open, the voice heard during the stroke is blended
+  // into the patterns of that motion's bits; a stronger stroke teaches more.
+  if (voiceBands != nullptr && learnMask != 0) {
+    float c = static_cast<float>(std::pow(0.998, s));
+    if (c > 0.95) c = 0.95f;
+    const double keep = c;
+    for (int p = 0; p < 8; ++p) {
+      if ((learnMask & (1 << p)) == 0) continue;
+      for (int j = 0; j < 8; ++j)
+        Store(rec.voicePatterns[p][j],
+              voiceBands[j] * (1 - keep) + rec.voicePatterns[p][j] * keep);
+    }
+  }
+  ClampStats();
+}
+
+void TPumo::RespondVoice(const float* voiceBands) {
+  for (int p = 0; p < 8; ++p) voiceMatchPrev[p] = voiceMatch[p];
+
+  // Row 7 follows all sound heard, with a time constant of about 10000 ticks.
+  const double k = 0.9999f;
+  for (int j = 0; j < 8; ++j)
+    Store(rec.voicePatterns[7][j], (1 - k) * voiceBands[j] + rec.voicePatterns[7][j] * k);
+
+  for (int p = 0; p < 8; ++p) {
+    double distance = 0;
+    for (int j = 0; j < 8; ++j)
+      distance += std::fabs(static_cast<double>(rec.voicePatterns[p][j]) - voiceBands[j]);
+    Store(voiceMatch[p], 1 - distance);
+  }
+
+  // Only a calm, happy, idle pet obeys.
+  if (motion != 0 || rec.anger >= 0.6 || rec.happiness <= 0.5 || rec.loneliness >= 0.5) return;
+
+  // A pattern is recognised while its match rises and beats the ambient match twice over;
+  // each pattern then joins the request with a chance equal to its match.
+  bool found = false;
+  int request = 0;
+  for (int p = 0; p < 7; ++p) {
+    if (voiceMatch[p] > voiceMatchPrev[p] &&
+        static_cast<double>(voiceMatch[p]) > 2.0 * voiceMatch[7])
+      found = true;
+    const int r = platform.rand();
+    if (r / 32767.0 < voiceMatch[p]) request |= 1 << p;
+  }
+  if (found) requestedMotion = request;
+}
 
 }  // namespace pumo
