@@ -11,17 +11,11 @@
 #include "drawing/canvas.h"
 #include "pet/datetime.h"
 #include "pet/pumo.h"
+#include "pet/stored_float.h"
 
 namespace pumo {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-inline void Set(float& field, double value) { field = static_cast<float>(value); }
-inline void Add(float& field, double amount) {
-  field = static_cast<float>(static_cast<double>(field) + amount);
-}
 
 // The stretch as the figure uses it: within -1..1 (a value that is not a number stays one).
 double ClampStretch(double stretch) {

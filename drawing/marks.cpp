@@ -7,19 +7,9 @@
 
 #include "drawing/canvas.h"
 #include "pet/pumo.h"
+#include "pet/stored_float.h"
 
 namespace pumo {
-
-namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-inline void Set(float& field, double value) { field = static_cast<float>(value); }
-inline void Add(float& field, double amount) {
-  field = static_cast<float>(static_cast<double>(field) + amount);
-}
-
-}  // namespace
 
 void TPumo::DrawMarks(Canvas& canvas, int width, int height) {
   const PumoRecord& r = rec;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pet/pumo.h"
+#include "pet/stored_float.h"
 
 namespace pumo {
 
@@ -12,8 +13,6 @@ namespace {
 
 // The table keeps per-minute rates: the 32-bit float nearest to total / minutes.
 constexpr float Rate(double total, int minutes) { return static_cast<float>(total / minutes); }
-
-inline void Set(float& field, double value) { field = static_cast<float>(value); }
 
 // What is left of a running effect joins the new meal's total, spread over the new meal's
 // minutes.

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "pet/pumo.h"
+#include "pet/stored_float.h"
 
 namespace pumo {
 
@@ -52,9 +53,6 @@ inline void Clamp(float& v, float lower, float upper) {
   if (v > upper) v = upper;
 }
 
-inline void Add(float& field, double amount) {
-  field = static_cast<float>(static_cast<double>(field) + amount);
-}
 
 constexpr double kPerDay43200 = 1.0 / 43200;
 constexpr double kPerDay86400 = 1.0 / 86400;

@@ -5,43 +5,38 @@
 #include <cmath>
 
 #include "pet/pumo.h"
+#include "pet/stored_float.h"
 
 namespace pumo {
-
-namespace {
-
-inline void Store(float& field, double value) { field = static_cast<float>(value); }
-
-}  // namespace
 
 void TPumo::RespondRoughTouch() {
   // The figure flinches only when it is not busy with a motion.
   if (motion == 0) {
-    Store(sizeScale, sizeScale * 0.9);
-    Store(stretchSpeed, stretchSpeed + 0.1);
+    Set(sizeScale, sizeScale * 0.9);
+    Set(stretchSpeed, stretchSpeed + 0.1);
   }
   // Rough handling pushes happiness further the way it already leans.
   const double happiness = rec.happiness;
   if (happiness < 0.4)
-    Store(rec.happiness, happiness - 0.05);
+    Set(rec.happiness, happiness - 0.05);
   else if (happiness > 0.6)
-    Store(rec.happiness, happiness + 0.02);
-  Store(rec.anger, rec.anger + 0.05);
-  Store(rec.loneliness, rec.loneliness * 0.3);
+    Set(rec.happiness, happiness + 0.02);
+  Set(rec.anger, rec.anger + 0.05);
+  Set(rec.loneliness, rec.loneliness * 0.3);
   waveSpeed = 1.0f;
   ClampStats();
 }
 
 void TPumo::RespondStroke(int strength, const float* voiceBands) {
   const double s = strength;
-  if (motion == 0) Store(stretchSpeed, stretchSpeed - 0.15);
+  if (motion == 0) Set(stretchSpeed, stretchSpeed - 0.15);
   sizeScale = 0.95f;
   // The draw is made on every stroke, whether or not there is a fly to lose.
   if (platform.random(1000) == 0 && rec.flyCount > 0) rec.flyCount -= 1;
-  Store(rec.loneliness, rec.loneliness * 0.9);
-  Store(rec.happiness, rec.happiness + s * 0.0001);
-  Store(rec.weight, rec.weight - s * 0.00000005);
-  Store(rec.anger, rec.anger - s * 0.0005);
+  Set(rec.loneliness, rec.loneliness * 0.9);
+  Set(rec.happiness, rec.happiness + s * 0.0001);
+  Set(rec.weight, rec.weight - s * 0.00000005);
+  Set(rec.anger, rec.anger - s * 0.0005);
   waveSpeed = platform.rand() % 2 != 0 ? 0.3f : -0.3f;
 
   // Teaching: while a motion's window is open, the voice heard during the stroke is blended
@@ -53,7 +48,7 @@ void TPumo::RespondStroke(int strength, const float* voiceBands) {
     for (int p = 0; p < 8; ++p) {
       if ((learnMask & (1 << p)) == 0) continue;
       for (int j = 0; j < 8; ++j)
-        Store(rec.voicePatterns[p][j],
+        Set(rec.voicePatterns[p][j],
               voiceBands[j] * (1 - keep) + rec.voicePatterns[p][j] * keep);
     }
   }
@@ -66,13 +61,13 @@ void TPumo::RespondVoice(const float* voiceBands) {
   // Row 7 follows all sound heard, with a time constant of about 10000 ticks.
   const double k = 0.9999f;
   for (int j = 0; j < 8; ++j)
-    Store(rec.voicePatterns[7][j], (1 - k) * voiceBands[j] + rec.voicePatterns[7][j] * k);
+    Set(rec.voicePatterns[7][j], (1 - k) * voiceBands[j] + rec.voicePatterns[7][j] * k);
 
   for (int p = 0; p < 8; ++p) {
     double distance = 0;
     for (int j = 0; j < 8; ++j)
       distance += std::fabs(static_cast<double>(rec.voicePatterns[p][j]) - voiceBands[j]);
-    Store(voiceMatch[p], 1 - distance);
+    Set(voiceMatch[p], 1 - distance);
   }
 
   // Only a calm, happy, idle pet obeys.
