@@ -15,7 +15,6 @@
 
 namespace pumo {
 
-// The values of the settings dialog and the debug panel that the core reads.
 // What a key asks of the window beyond what the core does itself.
 enum class KeyAction {
   None,
@@ -31,6 +30,7 @@ enum class KeyAction {
 // upper-case codes 'A'..'Z', digits as '0'..'9').
 constexpr int kVkReturn = 13, kVkAlt = 18, kVkSpace = 32, kVkF1 = 112;
 
+// The values of the settings dialog and the debug panel that the core reads.
 struct Controls {
   // Settings dialog.
   int viewSize = 320;  // RB_Size320/640/960: 320, 640 or 960
@@ -90,7 +90,7 @@ class Game {
   void RenderEnvView();
   // The simulated scene without a camera: floor strip and the square around the mouse.
   void SimulateScene();
-  // Hand picture half-size source (Im_Hand is 32x32).
+  // Size of the hand picture; the simulated hand square reaches a third of it each way.
   int handWidth = 32, handHeight = 32;
   // The eight 48x48 food pictures with their masks (IL_Foods, by food index) and the hand
   // whose white is its transparent colour (Im_Hand); the front end fills them.
@@ -135,7 +135,7 @@ class Game {
   // The map value 20 rows above the pet at the last stroke check.
   int lastHeadValue = 0;
 
-  // Steps the last CatchUp ran (the front end saves after any tick that ran one).
+  // Steps the last CatchUp ran (a tick that ran any saves the pet).
   long long lastCatchUpSteps = 0;
   // Whether the cursor over the view should be hidden after this tick.
   bool cursorHidden = false;
