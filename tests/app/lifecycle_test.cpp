@@ -87,6 +87,15 @@ std::string DayOldPet() {
   return std::string(reinterpret_cast<const char*>(&r), sizeof r);
 }
 
+// Sends the logout signal, expects a normal exit and reads back the whole saved record.
+void EndBySignal(Program& program, const std::string& dat, PumoRecord& r) {
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.WaitForExit(std::chrono::seconds(10)), 0);
+  const std::string saved = ReadFile(dat);
+  ASSERT_EQ(saved.size(), 560u);
+  std::memcpy(&r, saved.data(), sizeof r);
+}
+
 TEST(Lifecycle, ADayAwayIsLivedAndTheSignalOfLogoutSavesThePet) {
   TempFolder folder;
   const std::string dat = folder.path() + "pumo.dat";
@@ -95,13 +104,8 @@ TEST(Lifecycle, ADayAwayIsLivedAndTheSignalOfLogoutSavesThePet) {
   Program program(folder.path());
   // The first tick catches up the day and saves at once.
   ASSERT_TRUE(Eventually([&] { return ReadFile(dat) != original; }, std::chrono::seconds(20)));
-  program.Signal(SIGTERM);
-  EXPECT_EQ(program.WaitForExit(std::chrono::seconds(10)), 0);
-
-  const std::string saved = ReadFile(dat);
-  ASSERT_EQ(saved.size(), 560u);
   PumoRecord r;
-  std::memcpy(&r, saved.data(), sizeof r);
+  ASSERT_NO_FATAL_FAILURE(EndBySignal(program, dat, r));
   EXPECT_EQ(std::string(r.name), "Tama");
   EXPECT_NEAR(r.loneliness, 1.0 / 7, 0.002);
   EXPECT_NEAR(r.happiness, 0.43, 0.01);
@@ -118,12 +122,8 @@ TEST(Lifecycle, ASignalWhileTheNewPetIsNamedStillSavesTheNewPet) {
   ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(folder.path() + "pumo.lock"); },
                          std::chrono::seconds(20)));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  program.Signal(SIGTERM);
-  EXPECT_EQ(program.WaitForExit(std::chrono::seconds(10)), 0);
-  const std::string saved = ReadFile(dat);
-  ASSERT_EQ(saved.size(), 560u);
   PumoRecord r;
-  std::memcpy(&r, saved.data(), sizeof r);
+  ASSERT_NO_FATAL_FAILURE(EndBySignal(program, dat, r));
   EXPECT_EQ(std::string(r.name), "\x82\xD5\x82\xE0");  // the default name
   EXPECT_EQ(r.weight, 0.8f);
   EXPECT_EQ(r.flyCount, 3);
