@@ -9,23 +9,20 @@
 #include "app/fomain.h"
 #include "app/paths.h"
 #include "app/signals.h"
+#include "app/title.h"
 #include "drawing/pictures.h"
 #include "drawing/qpainter_canvas.h"
-
-namespace {
-const char* kTitle = "ぷも育成シュミレーション AR (Version 4.01.005)";
-}
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("pumo"));
-  QApplication::setApplicationDisplayName(QString::fromUtf8(kTitle));
+  QApplication::setApplicationDisplayName(QString::fromUtf8(pumo::kApplicationTitle));
   QFont font(pumo::QPainterCanvas::DefaultFamily());
   font.setPixelSize(12);
   QApplication::setFont(font);
   QApplication::setWindowIcon(pumo::ApplicationIcon());
 
-  const auto title = QString::fromUtf8(kTitle);
+  const auto title = QString::fromUtf8(pumo::kApplicationTitle);
   try {
     const pumo::Folders folders =
         pumo::ResolveFolders(QCoreApplication::applicationDirPath().toStdString());

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include "app/title.h"
 #include "drawing/about_logo.h"
 #include "drawing/qpainter_canvas.h"
 
@@ -92,7 +93,7 @@ TFo_About::TFo_About(QWidget* owner) : QDialog(owner) {
   Im_Icon->setPixmap(icon);
   Im_Icon->setGeometry(8, 8, icon.width(), icon.height());
 
-  La_AppTitle = new QLabel(QApplication::applicationDisplayName(), this);
+  La_AppTitle = new QLabel(QString::fromUtf8(kApplicationTitle), this);
   La_AppTitle->move(48, 8);
   La_AppTitle->adjustSize();
 
