@@ -84,7 +84,7 @@ TFo_Main::TFo_Main(const Folders& folders, const std::string& sourceFile, Platfo
   platform_.openCapture = [](const CaptureRequest& request) { return OpenCapture(request); };
 
   // The pet is made here, before the window shows: a new pet's name dialog comes first.
-  game_ = std::make_unique<Game>(platform_, folders_.data + "pumo.dat", folders_.program);
+  game_ = std::make_unique<Game>(platform_, folders_.data + "pumo.dat", folders_.resources);
   game_->controls.sourceFile = sourceFile;
   // The image list of the foods and the hand picture.
   for (int i = 0; i < kFoodCount; ++i)

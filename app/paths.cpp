@@ -1,9 +1,14 @@
+// The layout rules for where the pet lives; see paths.h.
 #include "app/paths.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+
+#include "pet/safe_file.h"
 
 namespace pumo {
 
@@ -29,19 +34,45 @@ std::string XdgFolder(const char* variable, const char* fallbackUnderHome) {
   return WithSlash(home && home[0] ? home : "/tmp") + fallbackUnderHome + "pumo/";
 }
 
+// The folder of an installed game's read-only files, or "" for the portable layout.
+std::string SharedFolder(const std::string& program) {
+  const std::filesystem::path shared = program + "../share/pumo";
+  std::error_code ec;
+  if (!std::filesystem::is_directory(shared, ec)) return {};
+  // "/usr/bin/../share/pumo/" reads badly in a message; the resolved name says the same.
+  const auto resolved = std::filesystem::canonical(shared, ec);
+  return WithSlash(ec ? shared.string() : resolved.string());
+}
+
 }  // namespace
 
-Folders ResolveFolders(const std::string& programDir) {
+bool FolderIsWritable(const std::string& folder) {
+  return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+Folders ResolveFolders(const std::string& programDir, const WritableCheck& writable) {
   Folders f;
   f.program = WithSlash(programDir);
-  if (::access(f.program.c_str(), W_OK) == 0) {
-    f.data = f.config = f.program;
-    return f;
+  f.resources = SharedFolder(f.program);
+  const bool installed = !f.resources.empty();
+  if (!installed) {
+    f.resources = f.program;
+    if (writable(f.program)) {
+      f.data = f.config = f.program;
+      return f;
+    }
   }
   f.data = XdgFolder("XDG_DATA_HOME", ".local/share/");
   f.config = XdgFolder("XDG_CONFIG_HOME", ".config/");
   MakeFolders(f.data);
   MakeFolders(f.config);
+  if (!installed) {
+    // The program cannot save beside itself any more (copied onto read-only media, say): carry
+    // its pet and settings over once, so the player goes on with them. What is unreadable or
+    // fails to copy is left, and the game starts as it would without it.
+    CopyFileNoClobber(f.program + "pumo.dat", f.data + "pumo.dat");
+    CopyFileNoClobber(f.program + "setting.ini", f.config + "setting.ini");
+  }
   return f;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "pet/safe_file.h"
 #include "pet/sjis.h"
 
 namespace pumo {
@@ -29,58 +30,6 @@ long ReadFully(int fd, void* buffer, std::size_t size) {
     done += static_cast<std::size_t>(n);
   }
   return static_cast<long>(done);
-}
-
-bool WriteFully(int fd, const void* buffer, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd, static_cast<const char*>(buffer) + done, size - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-}
-
-// Writes bytes to path through a temporary file in the same folder, flushed to disk and then
-// renamed over the old file, so the old file survives any failure or power cut.
-bool WriteAtomically(const std::string& path, const void* bytes, std::size_t size,
-                     std::string* error) {
-  std::string temp = path + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    if (error) *error = ErrorText(errno);
-    return false;
-  }
-  ::fchmod(fd, 0644);
-  bool ok = WriteFully(fd, bytes, size) && ::fsync(fd) == 0;
-  int saved = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    saved = errno;
-  }
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    saved = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    if (error) *error = ErrorText(saved);
-    return false;
-  }
-  const int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
 }
 
 }  // namespace
@@ -145,7 +94,7 @@ void TPumo::LoadOrCreate() {
 
   if (got > 0) {
     // A short file is not a pet, but it may be what is left of one: keep it.
-    WriteAtomically(savePath + ".bak", &rec, static_cast<std::size_t>(got), nullptr);
+    ReplaceFile(savePath + ".bak", &rec, static_cast<std::size_t>(got));
   }
 
   std::string name = platform.askPetName ? platform.askPetName() : std::string();
@@ -185,8 +134,9 @@ void TPumo::LoadOrCreate() {
 }
 
 bool TPumo::Save(std::string* error) {
-  const bool ok = WriteAtomically(savePath, &rec, sizeof rec, error);
-  return ok;
+  const WriteResult result = ReplaceFile(savePath, &rec, sizeof rec);
+  if (!result.ok() && error) *error = ErrorText(result.error);
+  return result.ok();
 }
 
 bool TPumo::SaveReporting() {

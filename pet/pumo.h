@@ -48,7 +48,9 @@ class TPumo {
 
   // --- record and file ---
   void LoadOrCreate();
-  // Writes the record atomically. Returns false and fills error when it could not.
+  // Writes the record atomically over the file savePath names; when that is a symbolic link
+  // the file it leads to is replaced and the link stays. The file keeps its permission bits (a
+  // new one follows the umask). Returns false and fills error when it could not.
   bool Save(std::string* error = nullptr);
   // Save, telling the player through a message box when saving starts to fail.
   bool SaveReporting();

@@ -21,7 +21,9 @@ class ToolbarTest : public ::testing::Test {
   ToolbarTest() {
     // A saved pet, so that no name dialog comes up.
     { TPumo pet(tp.platform, folder.path() + "pumo.dat"); }
-    const Folders folders{folder.path(), folder.path(), folder.path()};
+    // The read-only files apart from the program, as in an installed game.
+    const Folders folders{.program = folder.path(), .resources = folder.path() + "share/",
+                          .data = folder.path(), .config = folder.path()};
     window = std::make_unique<TFo_Main>(folders, "", tp.platform);
     window->platform().messageBox = tp.platform.messageBox;
     window->platform().openDocument = tp.platform.openDocument;
@@ -143,7 +145,7 @@ TEST_F(ToolbarTest, PopupMenuItemsAndPlace) {
 
   window->PM_Help->trigger();
   ASSERT_EQ(tp.opened.size(), 1u);
-  EXPECT_EQ(tp.opened[0], folder.path() + "help.html");
+  EXPECT_EQ(tp.opened[0], folder.path() + "share/help.html");
 }
 
 TEST_F(ToolbarTest, KeysWorkWhateverHasTheFocus) {

@@ -1,0 +1,212 @@
+// Crash-safe replacement and copying of the game's files; see safe_file.h for the guarantees.
+#include "pet/safe_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <random>
+
+namespace pumo {
+
+namespace {
+
+// The kernel gives up after 40 links as well; a longer chain is almost surely a loop.
+constexpr int kMaxLinks = 40;
+
+bool WriteFully(int fd, const void* buffer, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(fd, static_cast<const char*>(buffer) + done, size - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Reads the text of the symbolic link at path; false with errno set when it cannot.
+bool ReadLink(const std::string& path, std::string* text) {
+  std::string buffer(256, '\0');
+  for (;;) {
+    const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+    if (n < 0) return false;
+    if (static_cast<std::size_t>(n) < buffer.size()) {
+      buffer.resize(static_cast<std::size_t>(n));
+      *text = std::move(buffer);
+      return true;
+    }
+    buffer.resize(buffer.size() * 2);  // possibly cut off: try again with more room
+  }
+}
+
+// An open temporary file beside `target`, named so that it can never be taken for the target.
+struct TempFile {
+  int fd = -1;
+  std::string path;
+};
+
+// Creates a new file next to target as open() would with 0666, so that the umask and the
+// folder's default ACL decide its first mode. O_EXCL refuses an existing name, even a planted
+// link, and another name is tried.
+TempFile CreateTempBeside(const std::string& target) {
+  static std::atomic<unsigned> counter{0};
+  thread_local std::minstd_rand random{std::random_device{}()};
+  TempFile temp;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp.path = target + ".tmp" + std::to_string(::getpid()) + "-" +
+                std::to_string(counter++) + "-" + std::to_string(random() % 100000);
+    temp.fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (temp.fd >= 0 || errno != EEXIST) return temp;
+  }
+  return temp;
+}
+
+// Flushes the folder's entry list, so that a completed rename survives a power cut.
+void SyncFolder(const std::string& path) {
+  const int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+// Flushes and closes the temporary file; on any failure removes it and returns the errno.
+int FinishTemp(TempFile& temp, bool written) {
+  int error = written ? 0 : errno;
+  if (error == 0 && ::fsync(temp.fd) != 0) error = errno;
+  if (::close(temp.fd) != 0 && error == 0) error = errno;
+  temp.fd = -1;
+  if (error != 0) ::unlink(temp.path.c_str());
+  return error;
+}
+
+}  // namespace
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+}
+
+LinkTarget FollowLinks(const std::string& path) {
+  LinkTarget result{path, 0};
+  for (int links = 0;; ++links) {
+    struct stat st {};
+    if (::lstat(result.path.c_str(), &st) != 0) {
+      // Nothing there yet: this is the name to create.
+      if (errno != ENOENT) result.error = errno;
+      return result;
+    }
+    if (!S_ISLNK(st.st_mode)) return result;
+    if (links == kMaxLinks) {
+      result.error = ELOOP;
+      return result;
+    }
+    std::string text;
+    if (!ReadLink(result.path, &text)) {
+      result.error = errno;
+      return result;
+    }
+    if (text.empty()) {
+      result.error = ENOENT;
+      return result;
+    }
+    result.path = text.front() == '/' ? text : FolderOf(result.path) + text;
+  }
+}
+
+WriteResult ReplaceFile(const std::string& path, const void* bytes, std::size_t size) {
+  const LinkTarget target = FollowLinks(path);
+  if (target.error != 0) return {target.error};
+
+  struct stat old {};
+  const bool replacing = ::stat(target.path.c_str(), &old) == 0;
+
+  TempFile temp = CreateTempBeside(target.path);
+  if (temp.fd < 0) return {errno};
+  bool written = true;
+  if (replacing) {
+    // Who may read the pet is the player's choice; a save must not widen or narrow it. Owner
+    // and group only follow where the system lets us (root saving a user's pet, say).
+    if (::fchown(temp.fd, old.st_uid, old.st_gid) != 0) {
+      [[maybe_unused]] const int ignored = ::fchown(temp.fd, static_cast<uid_t>(-1), old.st_gid);
+    }
+    // After chown, which may clear the set-id bits.
+    written = ::fchmod(temp.fd, old.st_mode & 07777) == 0;
+  }
+  written = written && WriteFully(temp.fd, bytes, size);
+  if (const int error = FinishTemp(temp, written)) return {error};
+
+  if (::rename(temp.path.c_str(), target.path.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temp.path.c_str());
+    return {error};
+  }
+  SyncFolder(target.path);
+  return {};
+}
+
+CopyResult CopyFileNoClobber(const std::string& from, const std::string& to) {
+  struct stat st {};
+  if (::lstat(to.c_str(), &st) == 0) return {CopyOutcome::TargetExists, 0};
+
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return {CopyOutcome::SourceUnreadable, errno};
+  struct stat source {};
+  if (::fstat(in, &source) != 0 || !S_ISREG(source.st_mode)) {
+    const int error = S_ISREG(source.st_mode) ? errno : EINVAL;
+    ::close(in);
+    return {CopyOutcome::SourceUnreadable, error};
+  }
+
+  TempFile temp = CreateTempBeside(to);
+  if (temp.fd < 0) {
+    const int error = errno;
+    ::close(in);
+    return {CopyOutcome::Failed, error};
+  }
+  // The umask gave the new file its first mode; it never ends up more open than the original
+  // for group and others, while its owner keeps what the umask allows (it is theirs now).
+  struct stat created {};
+  bool written = ::fstat(temp.fd, &created) == 0 &&
+                 ::fchmod(temp.fd, created.st_mode & 0777 & (source.st_mode | 0600)) == 0;
+  char buffer[65536];
+  while (written) {
+    const ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      written = n == 0;
+      break;
+    }
+    written = WriteFully(temp.fd, buffer, static_cast<std::size_t>(n));
+  }
+  const int readError = errno;
+  ::close(in);
+  errno = readError;
+  if (const int error = FinishTemp(temp, written)) return {CopyOutcome::Failed, error};
+
+  // Moved in only while the name is still free: another copy of the game starting at the same
+  // moment may have put a pet there meanwhile, and that one wins.
+  int error = 0;
+  if (::renameat2(AT_FDCWD, temp.path.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+    error = errno;
+    if (error == EINVAL || error == ENOSYS) {
+      // A file system without the no-replace rename: a hard link refuses an existing name too.
+      error = ::link(temp.path.c_str(), to.c_str()) == 0 ? 0 : errno;
+      ::unlink(temp.path.c_str());
+    }
+  }
+  if (error != 0) {
+    ::unlink(temp.path.c_str());
+    return {error == EEXIST ? CopyOutcome::TargetExists : CopyOutcome::Failed, error};
+  }
+  SyncFolder(to);
+  return {CopyOutcome::Copied, 0};
+}
+
+}  // namespace pumo

@@ -1,0 +1,242 @@
+// Saving the pet keeps what the player arranged around its file: the permission bits, the owner
+// where allowed, and symbolic links that put the file somewhere else.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "pet/pumo.h"
+#include "pet/safe_file.h"
+#include "tests/support/test_platform.h"
+
+namespace pumo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::TestPlatform;
+using testing::WriteFile;
+
+class UmaskScope {
+ public:
+  explicit UmaskScope(mode_t mask) : old_(::umask(mask)) {}
+  ~UmaskScope() { ::umask(old_); }
+
+ private:
+  mode_t old_;
+};
+
+struct stat StatOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path << ": " << std::strerror(errno);
+  return st;
+}
+
+float WeightIn(const std::string& path) {
+  const std::string bytes = ReadFile(path);
+  EXPECT_EQ(bytes.size(), 560u) << path;
+  float weight = 0;
+  if (bytes.size() >= 132) std::memcpy(&weight, bytes.data() + 128, sizeof weight);
+  return weight;
+}
+
+std::set<std::string> Entries(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+// Every file and link below folder, relative to it (links are not followed).
+std::set<std::string> Tree(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_symlink() || !entry.is_directory())
+      names.insert(entry.path().lexically_relative(folder).string());
+  return names;
+}
+
+// A pet saved by the game under the name "Tama".
+void WriteSavedPet(const std::string& path) {
+  TestPlatform tp;
+  tp.petName = "Tama";
+  TPumo pet(tp.platform, path);
+}
+
+struct ModeCase {
+  const char* name;
+  int existing;  // mode of the file there before, or -1 for none
+  mode_t umask;
+  mode_t saved;
+};
+
+void PrintTo(const ModeCase& c, std::ostream* out) { *out << c.name; }
+
+class SaveModeTest : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(SaveModeTest, ReplacedFileKeepsItsModeAndANewOneFollowsTheUmask) {
+  const ModeCase& c = GetParam();
+  TempFolder folder;
+  const std::string path = folder.path() + "pumo.dat";
+  if (c.existing >= 0) {
+    WriteSavedPet(path);
+    ASSERT_EQ(::chmod(path.c_str(), static_cast<mode_t>(c.existing)), 0);
+  }
+  UmaskScope mask(c.umask);
+  TestPlatform tp;
+  TPumo pet(tp.platform, path);
+  pet.rec.weight = 1.25f;
+  std::string error;
+  ASSERT_TRUE(pet.Save(&error)) << error;
+  EXPECT_EQ(StatOf(path).st_mode & 07777, c.saved);
+  EXPECT_EQ(WeightIn(path), 1.25f);
+  EXPECT_EQ(Entries(folder.path()), std::set<std::string>{"pumo.dat"});
+  pet.saveOnDestroy = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, SaveModeTest,
+    ::testing::Values(ModeCase{"Kept0600", 0600, 022, 0600},
+                      ModeCase{"Kept0640", 0640, 022, 0640},
+                      ModeCase{"Kept0640WhateverTheUmask", 0640, 077, 0640},
+                      ModeCase{"Kept0444ReadOnly", 0444, 022, 0444},
+                      ModeCase{"NewUnderUmask022", -1, 022, 0644},
+                      ModeCase{"NewUnderUmask077", -1, 077, 0600}),
+    [](const ::testing::TestParamInfo<ModeCase>& info) { return info.param.name; });
+
+// Names are relative to the test folder; a link text starting with "@/" is made absolute there.
+struct Link {
+  const char* at;
+  const char* text;
+};
+
+struct LinkCase {
+  const char* name;
+  std::vector<Link> links;  // "game/pumo.dat" first
+  const char* target;       // the file the chain ends at
+  bool targetExists;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* out) { *out << c.name; }
+
+class SaveLinkTest : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(SaveLinkTest, TheFileAtTheEndOfTheLinksIsReplacedAndTheLinksStay) {
+  const LinkCase& c = GetParam();
+  TempFolder folder;
+  const std::string target = folder.path() + c.target;
+  fs::create_directories(fs::path(target).parent_path());
+  if (c.targetExists) {
+    WriteSavedPet(target);
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  }
+  std::vector<std::pair<std::string, std::string>> links;
+  for (const Link& link : c.links) {
+    std::string text = link.text;
+    if (text.rfind("@/", 0) == 0) text = folder.path() + text.substr(2);
+    const std::string at = folder.path() + link.at;
+    fs::create_directories(fs::path(at).parent_path());
+    fs::create_symlink(text, at);
+    links.emplace_back(at, text);
+  }
+  std::set<std::string> before = Tree(folder.path());
+  if (!c.targetExists) before.insert(c.target);
+
+  UmaskScope mask(022);
+  TestPlatform tp;
+  {
+    TPumo pet(tp.platform, links.front().first);
+    EXPECT_EQ(tp.nameAsked, c.targetExists ? 0 : 1);
+    if (c.targetExists) {
+      EXPECT_EQ(pet.Name(), "Tama");
+    }
+    pet.rec.weight = 1.75f;
+    std::string error;
+    ASSERT_TRUE(pet.Save(&error)) << error;
+    pet.saveOnDestroy = false;
+  }
+
+  for (const auto& [at, text] : links) {
+    ASSERT_TRUE(fs::is_symlink(at)) << at << " was replaced by a file";
+    EXPECT_EQ(fs::read_symlink(at).string(), text);
+  }
+  EXPECT_EQ(WeightIn(target), 1.75f);
+  EXPECT_EQ(WeightIn(links.front().first), 1.75f);  // read through the links
+  EXPECT_EQ(StatOf(target).st_mode & 07777, c.targetExists ? 0640u : 0644u);
+  // No temporary file anywhere, and nothing new beside the links.
+  EXPECT_EQ(Tree(folder.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, SaveLinkTest,
+    ::testing::Values(
+        LinkCase{"RelativeLinkIntoAnotherFolder",
+                 {{"game/pumo.dat", "../pets/tama.dat"}},
+                 "pets/tama.dat",
+                 true},
+        LinkCase{"AbsoluteLink", {{"game/pumo.dat", "@/pets/tama.dat"}}, "pets/tama.dat", true},
+        // Each relative link counts from the folder it sits in, not from the first one.
+        LinkCase{"ChainThroughThreeFolders",
+                 {{"game/pumo.dat", "hop"},
+                  {"game/hop", "../links/pet"},
+                  {"links/pet", "@/pets/next"},
+                  {"pets/next", "tama.dat"}},
+                 "pets/tama.dat",
+                 true},
+        LinkCase{"DanglingLinkMakesTheTarget",
+                 {{"game/pumo.dat", "../pets/new.dat"}},
+                 "pets/new.dat",
+                 false}),
+    [](const ::testing::TestParamInfo<LinkCase>& info) { return info.param.name; });
+
+TEST(SaveLinks, ALinkLoopIsNeverReadNorWritten) {
+  TempFolder folder;
+  const std::string path = folder.path() + "pumo.dat";
+  fs::create_symlink("other.dat", path);
+  fs::create_symlink("pumo.dat", folder.path() + "other.dat");
+  TestPlatform tp;
+  EXPECT_THROW(TPumo(tp.platform, path), SaveFileUnreadable);
+  EXPECT_EQ(tp.nameAsked, 0);
+
+  const std::string bytes(560, 'x');
+  EXPECT_EQ(ReplaceFile(path, bytes.data(), bytes.size()).error, ELOOP);
+  EXPECT_EQ(fs::read_symlink(path), "other.dat");
+  EXPECT_EQ(Entries(folder.path()), (std::set<std::string>{"other.dat", "pumo.dat"}));
+}
+
+TEST(SaveLinks, AFailedSaveThroughALinkLeavesTheLinkAndCreatesNothing) {
+  TempFolder folder;
+  const std::string path = folder.path() + "pumo.dat";
+  fs::create_symlink("missing/pet.dat", path);
+  const std::string bytes(560, 'x');
+  EXPECT_EQ(ReplaceFile(path, bytes.data(), bytes.size()).error, ENOENT);
+  EXPECT_EQ(fs::read_symlink(path), "missing/pet.dat");
+  EXPECT_EQ(Entries(folder.path()), std::set<std::string>{"pumo.dat"});
+}
+
+TEST(SaveOwner, RootSavingAPlayersPetLeavesItTheirs) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to someone else";
+  TempFolder folder;
+  const std::string path = folder.path() + "pumo.dat";
+  WriteSavedPet(path);
+  ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  TestPlatform tp;
+  TPumo pet(tp.platform, path);
+  ASSERT_TRUE(pet.Save());
+  const struct stat st = StatOf(path);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  pet.saveOnDestroy = false;
+}
+
+}  // namespace
+}  // namespace pumo
