@@ -107,13 +107,18 @@ LineFit MeasureLine(const QFont& font, const QString& text, const QSize& room, b
   fit.lead = ink.left() < 0 ? static_cast<int>(std::ceil(-ink.left())) : 0;
   // An antialiased outline may tint one more pixel beyond its box.
   const double width = fit.lead + std::max(fm.horizontalAdvance(text), ink.right() + 1);
+  const double inkTop = fm.ascent() + ink.top() - 1, inkBottom = fm.ascent() + ink.bottom() + 1;
+  // Letters of a fallback face (the Japanese ones, say) may reach above or below the line box
+  // of the label's own face; the label is made tall enough to hold them, and since it centres
+  // the line box, it grows by twice what sticks out.
   const double lineHeight = fm.height();
+  const double height = std::max({lineHeight, lineHeight - 2 * inkTop, 2 * inkBottom - lineHeight});
   fit.size = keepSize ? room
                       : QSize(std::min(room.width(), static_cast<int>(std::ceil(width))),
-                              std::min(room.height(), static_cast<int>(std::ceil(lineHeight))));
-  const double baseline = (fit.size.height() - lineHeight) / 2 + fm.ascent();
-  fit.fits = width <= fit.size.width() && baseline + ink.top() - 1 >= 0 &&
-             baseline + ink.bottom() + 1 <= fit.size.height();
+                              std::min(room.height(), static_cast<int>(std::ceil(height))));
+  const double shift = (fit.size.height() - lineHeight) / 2;
+  fit.fits = width <= fit.size.width() && shift + inkTop >= 0 &&
+             shift + inkBottom <= fit.size.height();
   return fit;
 }
 
@@ -167,7 +172,9 @@ TFo_About::TFo_About(QWidget* owner) : QDialog(owner) {
   QIcon appIcon = QApplication::windowIcon();
   const QPixmap icon = appIcon.isNull() ? PlaceholderIcon() : appIcon.pixmap(32, 32);
   Im_Icon->setPixmap(icon);
-  Im_Icon->setGeometry(8, 8, icon.width(), icon.height());
+  // At a pixel ratio above 1 the picture has more pixels than it covers: the label takes the
+  // size it shows at, not its pixel count.
+  Im_Icon->setGeometry(QRect(QPoint(8, 8), icon.deviceIndependentSize().toSize()));
 
   La_AppTitle = PlainLabel(QString::fromUtf8(kApplicationTitle), this);
   FitLabel(La_AppTitle, kTitleRoom, false);

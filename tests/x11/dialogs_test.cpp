@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
@@ -12,6 +14,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
@@ -23,6 +26,7 @@
 #include "dialogs/foabout.h"
 #include "dialogs/foname.h"
 #include "drawing/about_logo.h"
+#include "drawing/pictures.h"
 #include "drawing/qpainter_canvas.h"
 
 namespace pumo {
@@ -88,8 +92,10 @@ const LabelPlace kPlaces[] = {
     {"La_PlusAR", &TFo_About::La_PlusAR, QRect(73, 83, 42, 24), true, 21, false},
 };
 
-// Opens the box and runs its animation to a still picture, frame by frame without a clock.
+// Opens the box, with the program's icon, and runs its animation to a still picture, frame by
+// frame without a clock.
 QPointer<TFo_About> OpenAboutBoxAfterItsAnimation() {
+  QApplication::setWindowIcon(ApplicationIcon());
   QPointer<TFo_About> about = new TFo_About(nullptr);
   about->Timer->stop();
   about->show();
@@ -99,7 +105,10 @@ QPointer<TFo_About> OpenAboutBoxAfterItsAnimation() {
 }
 
 TEST(AboutBox, TextsFitTheirPlacesAtThisScale) {
+  // A run started by the cases below says what it must be running with.
   const QByteArray expected = qgetenv("PUMO_EXPECT_PIXEL_RATIO");
+  const QStringList absentFaces = QString::fromUtf8(qgetenv("PUMO_EXPECT_NONE_OF"))
+                                      .split(',', Qt::SkipEmptyParts);
   QPointer<TFo_About> about = OpenAboutBoxAfterItsAnimation();
   const qreal dpr = about->devicePixelRatioF();
   if (!expected.isEmpty()) {
@@ -108,11 +117,15 @@ TEST(AboutBox, TextsFitTheirPlacesAtThisScale) {
   EXPECT_EQ(about->size(), QSize(330, 113));
   EXPECT_EQ(about->font().pixelSize(), 11);
   EXPECT_TRUE(about->La_PlusAR->isVisible());
+  EXPECT_EQ(about->Im_Icon->geometry(), QRect(8, 8, 32, 32)) << "the icon's size, not its pixels";
 
   for (const LabelPlace& place : kPlaces) {
     SCOPED_TRACE(place.name);
     const QLabel* label = about->*place.label;
     const QRect at = label->geometry();
+    const QString face = QFontInfo(label->font()).family();
+    for (const QString& absent : absentFaces)
+      ASSERT_FALSE(face.startsWith(absent)) << face.toStdString() << " should be hidden";
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
     EXPECT_EQ(at.topLeft(), place.room.topLeft()) << "keeps its designed place";
     if (place.designedBox) {
@@ -126,7 +139,8 @@ TEST(AboutBox, TextsFitTheirPlacesAtThisScale) {
         << "the text is wider than its label";
     EXPECT_LE(label->font().pixelSize(), place.designedPixels) << "never larger than designed";
     if (place.plentyOfRoom) {
-      EXPECT_EQ(label->font(), about->font()) << "a text that fits keeps the designed font";
+      EXPECT_EQ(label->font().toString().toStdString(), about->font().toString().toStdString())
+          << "a text that fits keeps the designed font";
     }
   }
   EXPECT_TRUE(about->La_PlusAR->font().bold() && about->La_PlusAR->font().italic());
@@ -146,12 +160,12 @@ TEST(AboutBox, TextsFitTheirPlacesAtThisScale) {
   about->close();
 }
 
-TEST(AboutBox, TextsFitTheirPlacesAtTwiceTheScale) {
-  // The scale is fixed when the application starts, so a second run of this program checks it.
+// Runs the check above again in a fresh copy of this program with more environment: the scale
+// and the fonts are fixed when an application starts.
+void ExpectFitCheckPassesWith(const QProcessEnvironment& extra) {
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_SCALE_FACTOR", "2");
-  env.insert("PUMO_EXPECT_PIXEL_RATIO", "2");
+  env.insert(extra);
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::MergedChannels);
   child.start(QCoreApplication::applicationFilePath(),
@@ -162,6 +176,40 @@ TEST(AboutBox, TextsFitTheirPlacesAtTwiceTheScale) {
   EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
   EXPECT_TRUE(output.contains("[       OK ] AboutBox.TextsFitTheirPlacesAtThisScale"))
       << output.toStdString();
+}
+
+TEST(AboutBox, TextsFitTheirPlacesAtTwiceTheScale) {
+  QProcessEnvironment env;
+  env.insert("QT_SCALE_FACTOR", "2");
+  env.insert("PUMO_EXPECT_PIXEL_RATIO", "2");
+  ExpectFitCheckPassesWith(env);
+}
+
+TEST(AboutBox, TextsFitTheirPlacesInAWideFallbackFace) {
+  // A desktop without any face of Tahoma's or Arial's widths falls back to its default face,
+  // often a wide one. The faces that would stand in are hidden from the fonts configuration.
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QFile conf(dir.filePath("fonts.conf"));
+  ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+  conf.write(R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+  <selectfont><rejectfont>
+    <glob>*/NimbusSans*</glob><glob>*/Liberation*</glob><glob>*/[Aa]rial*</glob>
+    <glob>*/[Tt]ahoma*</glob><glob>*/[Hh]elvetica*</glob>
+  </rejectfont></selectfont>
+</fontconfig>
+)");
+  conf.close();
+  QProcessEnvironment env;
+  env.insert("FONTCONFIG_FILE", conf.fileName());
+  env.insert("PUMO_EXPECT_NONE_OF", "Nimbus Sans,Liberation Sans,Arial,Tahoma,Helvetica");
+  ExpectFitCheckPassesWith(env);
+  env.insert("QT_SCALE_FACTOR", "2");
+  env.insert("PUMO_EXPECT_PIXEL_RATIO", "2");
+  ExpectFitCheckPassesWith(env);
 }
 
 TEST(AboutBox, LogoLettersStayInsideTheirBox) {
