@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 #include "app/title.h"
 #include "drawing/about_logo.h"
@@ -72,6 +75,82 @@ Colour FaceColour(const QWidget* widget) {
   return MakeColour(c.red(), c.green(), c.blue());
 }
 
+// Where each label may draw. The box keeps an 8-pixel margin on the right like the icon's on
+// the left, and texts keep a few pixels clear of the OK button so they never seem to run
+// under it.
+constexpr int kRightEdge = 330 - 8;
+constexpr int kBottomEdge = 113;
+constexpr int kBevelTop = 52;
+constexpr int kOkLeft = 256;
+constexpr int kGapToButton = 4;
+const QRect kTitleRoom(QPoint(48, 8), QPoint(kRightEdge - 1, kBevelTop - 1));
+const QRect kLabel1Room(QPoint(117, 64), QPoint(kOkLeft - kGapToButton - 1, 83 - 1));
+const QRect kLabel3Room(QPoint(131, 83), QPoint(kOkLeft - kGapToButton - 1, kBottomEdge - 1));
+const QRect kPlusARBox(73, 83, 42, 24);
+
+// A substitute face squeezed narrower than this starts to look like another face; past it the
+// text is made smaller instead.
+constexpr int kMinStretch = 85;
+constexpr int kMinPixelSize = 6;
+
+// A one-line label as QLabel lays it out (left-aligned, centred vertically), in a font.
+struct LineFit {
+  QSize size;    // the label's size
+  int lead = 0;  // left margin making room for ink that leans out left of the pen's start
+  bool fits = false;
+};
+
+LineFit MeasureLine(const QFont& font, const QString& text, const QSize& room, bool keepSize) {
+  const QFontMetricsF fm(font);
+  const QRectF ink = fm.tightBoundingRect(text);
+  LineFit fit;
+  fit.lead = ink.left() < 0 ? static_cast<int>(std::ceil(-ink.left())) : 0;
+  // An antialiased outline may tint one more pixel beyond its box.
+  const double width = fit.lead + std::max(fm.horizontalAdvance(text), ink.right() + 1);
+  const double inkTop = fm.ascent() + ink.top() - 1, inkBottom = fm.ascent() + ink.bottom() + 1;
+  // Letters of a fallback face (the Japanese ones, say) may reach above or below the line box
+  // of the label's own face; the label is made tall enough to hold them, and since it centres
+  // the line box, it grows by twice what sticks out.
+  const double lineHeight = fm.height();
+  const double height = std::max({lineHeight, lineHeight - 2 * inkTop, 2 * inkBottom - lineHeight});
+  fit.size = keepSize ? room
+                      : QSize(std::min(room.width(), static_cast<int>(std::ceil(width))),
+                              std::min(room.height(), static_cast<int>(std::ceil(height))));
+  const double shift = (fit.size.height() - lineHeight) / 2;
+  fit.fits = width <= fit.size.width() && shift + inkTop >= 0 &&
+             shift + inkBottom <= fit.size.height();
+  return fit;
+}
+
+// Gives a label the largest font, up to its designed one, in which its text fits the room:
+// first narrower, then smaller. The label keeps the room's top-left corner; it takes the
+// room's whole size when keepSize, else just what its text needs.
+void FitLabel(QLabel* label, const QRect& room, bool keepSize) {
+  QFont font = label->font();
+  LineFit fit = MeasureLine(font, label->text(), room.size(), keepSize);
+  while (!fit.fits) {
+    const int stretch = font.stretch() == QFont::AnyStretch ? 100 : font.stretch();
+    if (stretch > kMinStretch) {
+      font.setStretch(stretch - 1);
+    } else if (font.pixelSize() > kMinPixelSize) {
+      font.setPixelSize(font.pixelSize() - 1);
+    } else {
+      break;  // as small as still readable: let the edge cut what is left
+    }
+    fit = MeasureLine(font, label->text(), room.size(), keepSize);
+  }
+  label->setFont(font);
+  label->setContentsMargins(fit.lead, 0, 0, 0);
+  label->setGeometry(QRect(room.topLeft(), fit.size));
+}
+
+QLabel* PlainLabel(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setText(text);
+  return label;
+}
+
 }  // namespace
 
 TFo_About::TFo_About(QWidget* owner) : QDialog(owner) {
@@ -79,10 +158,12 @@ TFo_About::TFo_About(QWidget* owner) : QDialog(owner) {
   setWindowTitle(QString::fromUtf8("バージョン情報"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
-  // Tahoma where it exists, else a face of similar width, so the texts keep to their places.
+  // Tahoma where it exists, else a face of similar width; FitLabel squeezes what is still too
+  // wide.
   QFont font;
   font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Nimbus Sans"),
-                    QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+                    QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                    QStringLiteral("DejaVu Sans")});
   font.setPixelSize(11);
   setFont(font);
   setFixedSize(330, 113);
@@ -91,11 +172,12 @@ TFo_About::TFo_About(QWidget* owner) : QDialog(owner) {
   QIcon appIcon = QApplication::windowIcon();
   const QPixmap icon = appIcon.isNull() ? PlaceholderIcon() : appIcon.pixmap(32, 32);
   Im_Icon->setPixmap(icon);
-  Im_Icon->setGeometry(8, 8, icon.width(), icon.height());
+  // At a pixel ratio above 1 the picture has more pixels than it covers: the label takes the
+  // size it shows at, not its pixel count.
+  Im_Icon->setGeometry(QRect(QPoint(8, 8), icon.deviceIndependentSize().toSize()));
 
-  La_AppTitle = new QLabel(QString::fromUtf8(kApplicationTitle), this);
-  La_AppTitle->move(48, 8);
-  La_AppTitle->adjustSize();
+  La_AppTitle = PlainLabel(QString::fromUtf8(kApplicationTitle), this);
+  FitLabel(La_AppTitle, kTitleRoom, false);
 
   Bevel1 = new TopBevel(this);
   Bevel1->setGeometry(24, 52, 297, 9);
@@ -105,22 +187,24 @@ TFo_About::TFo_About(QWidget* owner) : QDialog(owner) {
   PB_APGS = new AboutLogoBox(logo_, this);
   PB_APGS->setGeometry(8, 64, kAboutLogoWidth, kAboutLogoHeight);
 
-  Label1 = new QLabel(QStringLiteral("Advanced Pumo"), this);
-  Label1->move(117, 64);
-  Label1->adjustSize();
+  Label1 = PlainLabel(QStringLiteral("Advanced Pumo"), this);
+  FitLabel(Label1, kLabel1Room, false);
 
-  La_PlusAR = new QLabel(QStringLiteral("+AR"), this);
-  QFont arFont(QStringLiteral("Arial"));
+  La_PlusAR = PlainLabel(QStringLiteral("+AR"), this);
+  // Arial or a face with its widths; even Arial's italic leans a pixel or two out of the box
+  // drawn for it, so this one is fitted too.
+  QFont arFont;
+  arFont.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica")});
   arFont.setPixelSize(21);
   arFont.setBold(true);
   arFont.setItalic(true);
   La_PlusAR->setFont(arFont);
-  La_PlusAR->setGeometry(73, 83, 42, 24);
+  FitLabel(La_PlusAR, kPlusARBox, true);
   La_PlusAR->hide();
 
-  Label3 = new QLabel(QStringLiteral("Rodedavo Daziva +VE(R)"), this);
-  Label3->move(131, 83);
-  Label3->adjustSize();
+  Label3 = PlainLabel(QStringLiteral("Rodedavo Daziva +VE(R)"), this);
+  FitLabel(Label3, kLabel3Room, false);
 
   Bu_OK = new QPushButton(QStringLiteral("OK"), this);
   Bu_OK->setGeometry(256, 80, 66, 25);

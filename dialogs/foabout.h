@@ -1,5 +1,12 @@
 #pragma once
 // The About box: the application's icon and title and the animated logo.
+//
+// Its layout was drawn for Tahoma and Arial, which a Linux desktop rarely has; the faces it
+// falls back to are often wider. Each label therefore keeps its designed top-left corner and
+// gets a room it may use (up to the next control or the box's edge, or its designed size where
+// the box gives one); a label whose text, ink included, would not fit its room is narrowed
+// (down to 85 % width) and then made smaller until it does. A text that fits stays at its
+// designed size and width. Every label shows plain text.
 #include <QDialog>
 #include <QLabel>
 #include <QPointer>

@@ -1,5 +1,9 @@
 #pragma once
 // The name dialog of a new pet.
+//
+// The name is kept in Shift-JIS, at most 16 bytes. A character Shift-JIS cannot hold is
+// refused and the part of a typed or pasted text past 16 bytes is cut; either way the player
+// is told so on a hint line under the edit box, so nothing vanishes silently.
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +16,8 @@ class TFo_Name : public QDialog {
   Q_OBJECT
  public:
   static constexpr int kMaxNameBytes = 16;  // in code page 932
+  // Size of the dialog while no hint shows; a hint adds its own height below the edit box.
+  static constexpr int kWidth = 197, kHeight = 95;
   explicit TFo_Name(QWidget* parent = nullptr);
   // The chosen name, valid after the dialog has closed (however it was closed).
   QString PetName;
@@ -19,14 +25,23 @@ class TFo_Name : public QDialog {
   QLabel* Label1;
   QLineEdit* Ed_Name;
   QPushButton* Bu_OK;
+  // Why the last edit was not taken as typed: "「ë」は名前に使えません" for a refused
+  // character (the first one, when several came at once), an overflow notice for a name cut
+  // at 16 bytes. Hidden while the last edit was taken as typed. Plain text.
+  QLabel* La_Hint;
 
+  // OK, Enter and the close box keep what was typed; an empty box gives the default name.
   void done(int result) override;
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // The dialog has no Cancel button, so Escape does nothing.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void Ed_NameEdited(const QString& text);
+  // Shows the hint line (growing the dialog by its height), or hides it for an empty text.
+  void ShowHint(const QString& hint);
   QString lastGood_;
 };
 

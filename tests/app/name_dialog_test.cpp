@@ -1,10 +1,13 @@
-// The name dialog of a new pet: default selected, limited in Shift-JIS bytes, never empty.
+// The name dialog of a new pet: default selected, limited in Shift-JIS bytes, never empty;
+// what it refuses or cuts it says so on a hint line; Escape is no way out.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
+#include <string>
+#include <vector>
 
 #include "dialogs/foname.h"
 #include "pet/sjis.h"
@@ -18,6 +21,16 @@ QString RunDialog(const std::function<void(TFo_Name&)>& act) {
   QTimer::singleShot(0, &dialog, [&] { act(dialog); });
   dialog.exec();
   return dialog.PetName;
+}
+
+// Types one character at a time, as a player (or an input method) would.
+void Type(QLineEdit* edit, const QString& text) {
+  for (int i = 0; i < text.size(); ++i) {
+    const int n = text.at(i).isHighSurrogate() ? 2 : 1;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text.mid(i, n));
+    QApplication::sendEvent(edit, &press);
+    i += n - 1;
+  }
 }
 
 TEST(NameDialog, TypingRightAwayReplacesTheDefaultName) {
@@ -61,14 +74,7 @@ TEST(NameDialog, TheLimitIsSixteenShiftJisBytes) {
   for (const Case& c : cases) {
     const QString name = RunDialog([&](TFo_Name& d) {
       QTest::keyClick(d.Ed_Name, Qt::Key_Backspace);
-      // Type one character at a time, as a player (or an input method) would.
-      const QString all = QString::fromUtf8(c.typed);
-      for (int i = 0; i < all.size(); ++i) {
-        const int n = all.at(i).isHighSurrogate() ? 2 : 1;
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, all.mid(i, n));
-        QApplication::sendEvent(d.Ed_Name, &press);
-        i += n - 1;
-      }
+      Type(d.Ed_Name, QString::fromUtf8(c.typed));
       d.Bu_OK->click();
     });
     EXPECT_EQ(name, QString::fromUtf8(c.kept)) << c.typed;
@@ -85,6 +91,115 @@ TEST(NameDialog, APastedNameIsCutToTheLimit) {
     d.Bu_OK->click();
   });
   EXPECT_EQ(name, QString::fromUtf8("ぷもぷもぷもぷも"));
+}
+
+TEST(NameDialog, EscapeIsNoWayOut) {
+  // Without a Cancel button Escape must not close the form, whichever control has the focus.
+  const QString name = RunDialog([](TFo_Name& d) {
+    QTest::keyClicks(d.Ed_Name, "Tama");
+    for (QWidget* target : {static_cast<QWidget*>(d.Ed_Name), static_cast<QWidget*>(d.Bu_OK)}) {
+      target->setFocus();
+      QTest::keyClick(target, Qt::Key_Escape);
+      EXPECT_TRUE(d.isVisible()) << "Escape on " << target->metaObject()->className();
+    }
+    EXPECT_EQ(d.Ed_Name->text(), "Tama");
+    EXPECT_TRUE(d.PetName.isEmpty()) << "no name is chosen before the dialog closes";
+    d.Bu_OK->click();
+  });
+  EXPECT_EQ(name, "Tama");
+}
+
+constexpr const char* kOverflow = "名前は全角8字・半角16字まで";
+constexpr const char* kBackspace = "<Backspace>";
+
+struct HintCase {
+  const char* name;
+  std::vector<const char*> edits;  // typed one after the other; "\b" is a Backspace
+  const char* kept;
+  const char* hint;  // empty: no hint shows
+};
+
+std::ostream& operator<<(std::ostream& out, const HintCase& c) { return out << c.name; }
+
+class NameHint : public ::testing::TestWithParam<HintCase> {};
+
+TEST_P(NameHint, SaysWhyTheTextIsNotAsTyped) {
+  const HintCase& c = GetParam();
+  TFo_Name d;
+  d.show();
+  QTest::keyClick(d.Ed_Name, Qt::Key_Backspace);  // clears the selected default name
+  for (const char* edit : c.edits) {
+    if (std::string(edit) == kBackspace) {
+      QTest::keyClick(d.Ed_Name, Qt::Key_Backspace);
+    } else {
+      Type(d.Ed_Name, QString::fromUtf8(edit));
+    }
+  }
+  EXPECT_EQ(d.Ed_Name->text(), QString::fromUtf8(c.kept));
+  const QString hint = QString::fromUtf8(c.hint);
+  if (hint.isEmpty()) {
+    EXPECT_FALSE(d.La_Hint->isVisible()) << d.La_Hint->text().toStdString();
+    // Without a hint the dialog has its designed size and layout.
+    EXPECT_EQ(d.size(), QSize(197, 95));
+    EXPECT_EQ(d.Bu_OK->geometry(), QRect(103, 56, 87, 29));
+  } else {
+    ASSERT_TRUE(d.La_Hint->isVisible());
+    EXPECT_EQ(d.La_Hint->text(), hint);
+    EXPECT_EQ(d.La_Hint->textFormat(), Qt::PlainText);
+    // The hint has a line of its own between the edit box and the button, and the dialog
+    // grows just enough to hold it with everything else.
+    const QRect line = d.La_Hint->geometry();
+    EXPECT_GE(line.top(), d.Ed_Name->geometry().bottom() + 1);
+    EXPECT_LE(line.bottom() + 1, d.Bu_OK->y());
+    EXPECT_EQ(d.Bu_OK->geometry(), QRect(103, line.bottom() + 1 + 6, 87, 29));
+    EXPECT_EQ(d.width(), 197);
+    EXPECT_EQ(d.height(), 95 + (d.Bu_OK->y() - 56));
+    EXPECT_TRUE(d.rect().contains(line));
+    const QFontMetrics fm(d.La_Hint->font());
+    const QRect text = fm.boundingRect(QRect(0, 0, line.width(), 1000),
+                                       Qt::AlignLeft | Qt::TextWordWrap, hint);
+    EXPECT_LE(text.width(), line.width()) << "the hint is not cut at the side";
+    EXPECT_LE(text.height(), line.height()) << "nor at the bottom";
+  }
+  d.close();
+}
+
+const HintCase kHintCases[] = {
+    {"AcceptedTextNeedsNoHint", {"Tama"}, "Tama", ""},
+    {"RefusedLetter", {"Zoë"}, "Zo", "「ë」は名前に使えません"},
+    {"RefusedCharacterOutsideTheBasicPlane", {"ab😀"}, "ab", "「😀」は名前に使えません"},
+    {"RefusedCombiningMarkIsShownOnACircle", {"e\u0308"}, "e", "「◌\u0308」は名前に使えません"},
+    {"SixteenSingleBytesOverflow", {"abcdefghijklmnopq"}, "abcdefghijklmnop", kOverflow},
+    {"EightDoubleBytesOverflow", {"あいうえおかきくけ"}, "あいうえおかきく", kOverflow},
+    {"ADoubleByteAfterFifteenBytesOverflows", {"abcdefghijklmno", "あ"}, "abcdefghijklmno",
+     kOverflow},
+    {"TheNextAcceptedCharacterClearsARefusal", {"Zoë", "y"}, "Zoy", ""},
+    {"ABackspaceClearsAnOverflow", {"abcdefghijklmnopq", kBackspace}, "abcdefghijklmno", ""},
+    {"AnotherRefusalReplacesTheHint", {"Zoë", "ü"}, "Zo", "「ü」は名前に使えません"},
+    {"AnOverflowAfterARefusalReplacesTheHint", {"abcdefghijklmnoë", "pq"},
+     "abcdefghijklmnop", kOverflow},
+};
+
+INSTANTIATE_TEST_SUITE_P(Edits, NameHint, ::testing::ValuesIn(kHintCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NameDialog, APasteWithARefusedCharacterAndAnOverflowNamesTheCharacter) {
+  TFo_Name d;
+  d.show();
+  d.Ed_Name->selectAll();
+  d.Ed_Name->insert(QString::fromUtf8("Zoëabcdefghijklmnopq"));  // as a paste does
+  // Both were cut; the character is the less obvious loss, so the hint names it.
+  EXPECT_EQ(d.Ed_Name->text(), QString::fromUtf8("Zoabcdefghijklmn"));
+  EXPECT_EQ(d.La_Hint->text(), QString::fromUtf8("「ë」は名前に使えません"));
+  EXPECT_TRUE(d.La_Hint->isVisible());
+  d.close();
+}
+
+TEST(NameDialog, EveryLabelShowsPlainText) {
+  TFo_Name d;
+  Type(d.Ed_Name, QString::fromUtf8("ë"));  // brings the hint line out
+  for (const QLabel* label : d.findChildren<QLabel*>())
+    EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
 }
 
 }  // namespace
