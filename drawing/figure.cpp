@@ -106,7 +106,7 @@ void TPumo::DrawFigure(Canvas& canvas, int, int height) {
   if (motion & 8) {  // grow or shrink
     const double d = motionParams[3];
     if (p < 0.5) Add(sizeScale, (std::pow(4.0, 2 * d - 1) - sizeScale) * 0.05);
-    else Add(sizeScale, (1 - sizeScale) * 0.2);
+    else Add(sizeScale, (1 - static_cast<double>(sizeScale)) * 0.2);
     gain = gain / sizeScale;
     screenY += RoundNear(2.0 * sizeScale);
   }

@@ -1,5 +1,7 @@
 // The signs around the figure: the mood (anger mark, tears, gloom lines or a note), the flies
-// and the smell wisps. One call draws them and moves them by one frame.
+// and the smell wisps. One call draws them and moves them by one frame. Their positions and
+// speeds are 32-bit floats; every formula widens them to double first and rounds only what it
+// stores, so a drop's edge or a fly's speed does not depend on an intermediate rounding.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -68,8 +70,8 @@ void TPumo::DrawMarks(Canvas& canvas, int width, int height) {
             }
             d.size = 1;
           }
-          canvas.Ellipse(round(d.x - d.size), round(d.y - d.size), round(d.x + d.size),
-                         round(d.y + d.size));
+          const double x = d.x, y = d.y, size = d.size;
+          canvas.Ellipse(round(x - size), round(y - size), round(x + size), round(y + size));
         }
         break;
       }
@@ -112,10 +114,11 @@ void TPumo::DrawMarks(Canvas& canvas, int width, int height) {
       Set(fly.targetX, screenX - 50 + platform.random(100));
       Set(fly.targetY, screenY - 75 + platform.random(100));
     }
-    if (fly.x < fly.targetX) Add(fly.vx, (20 - fly.vx) * 0.05);
-    else Add(fly.vx, -(fly.vx + 20) * 0.05);
-    if (fly.y < fly.targetY) Add(fly.vy, (20 - fly.vy) * 0.05);
-    else Add(fly.vy, -(fly.vy + 20) * 0.05);
+    const double vx = fly.vx, vy = fly.vy;
+    if (fly.x < fly.targetX) Add(fly.vx, (20 - vx) * 0.05);
+    else Add(fly.vx, -(vx + 20) * 0.05);
+    if (fly.y < fly.targetY) Add(fly.vy, (20 - vy) * 0.05);
+    else Add(fly.vy, -(vy + 20) * 0.05);
     Add(fly.x, fly.vx);
     Add(fly.y, fly.vy);
     const int x = round(fly.x), y = round(fly.y);

@@ -18,6 +18,7 @@ class TickTest : public ::testing::Test {
  protected:
   TickTest() {
     tp.platform.canvasFor = [this](Bitmap&) -> std::unique_ptr<Canvas> {
+      tp.Log("canvas");
       auto canvas = std::make_unique<Recorder>(this);
       return canvas;
     };
@@ -206,6 +207,69 @@ TEST_F(TickTest, SavesAfterEveryTickThatLivedAMinute) {
   const std::string saved = testing::ReadFile(path);
   EXPECT_EQ(saved.size(), 560u);
   EXPECT_EQ(std::memcmp(saved.data(), &game->pet.rec, 560), 0);
+}
+
+TEST_F(TickTest, TickWithinTheSameMinuteWritesNothing) {
+  const std::string path = folder.path() + "pumo.dat";
+  auto game = MakeGame();
+  tp.clock += 61.0 / 86400;
+  game->Tick();
+  const std::string saved = testing::ReadFile(path);
+  ASSERT_EQ(saved.size(), 560u);
+  // The record changes in memory; a tick that wrote it would show the change in the file.
+  game->pet.rec.happiness = 0.25f;
+  tp.clock += 20.0 / 86400;  // still the same minute
+  game->Tick();
+  EXPECT_EQ(game->lastCatchUpSteps, 0);
+  ASSERT_NE(std::memcmp(saved.data(), &game->pet.rec, 560), 0);
+  EXPECT_EQ(testing::ReadFile(path), saved);
+  // The next minute writes it again.
+  tp.clock += 60.0 / 86400;
+  game->Tick();
+  EXPECT_EQ(game->lastCatchUpSteps, 1);
+  const std::string again = testing::ReadFile(path);
+  ASSERT_EQ(again.size(), 560u);
+  EXPECT_EQ(std::memcmp(again.data(), &game->pet.rec, 560), 0);
+}
+
+TEST_F(TickTest, StepsOfATickRunInTheirOrder) {
+  const std::string path = folder.path() + "pumo.dat";
+  auto game = MakeGame();
+  // A calm, happy new pet, so that its voice response draws its random numbers.
+  game->pet.rec.happiness = 0.6f;
+  tp.frames.push_back(Bitmap(320, 240));
+  tp.clock += 61.0 / 86400;
+  const Game& g = *game;
+  tp.watches = {
+      {"analysed", [&g] { return !g.laTest.empty(); }},
+      {"saved", [&path] { return std::filesystem::exists(path); }},
+      {"voice", [&g] { return g.pet.voiceMatch[0] != 0; }},
+      {"moved", [&g] { return g.motionState != 0 || g.petY != 2.0 || g.velocityX != 0; }},
+  };
+  tp.logEvents = true;
+  game->Tick();
+  tp.CheckWatches();
+  // A watch appears just before the first call made after its step. "saved" and "voice" are
+  // seen at the same call, the voice response's first draw: had the voice response run before
+  // the save, its draws would come before "saved".
+  const std::vector<std::string> expected = {
+      "open help.html",  // help for the new pet
+      "CopyFrame",       // the newest frame
+      "rand",            // the analysis samples the picture
+      "analysed",
+      "now",             // catch-up: one minute lived
+      "random",
+      "saved",           // then saved before anything else changes the pet
+      "voice",           // voice response
+      "rand",
+      "moved",           // movement: the pet falls into the picture
+      "rand",
+      "canvas",          // the overlay: figure, then marks
+      "random",
+      "milliseconds",
+      "random",
+  };
+  EXPECT_EQ(tp.events, expected);
 }
 
 TEST_F(TickTest, CursorShowsOnlyWithACameraAndNoFood) {

@@ -257,6 +257,14 @@ TEST(Figure, MotionElements) {
     DrawAt(*pet, 240);
     EXPECT_FLOAT_EQ(pet->sizeScale, 1.8f);
   }
+  {  // the shrink step widens the scale first: 1 - 0.2502f in single precision would store
+     // 0.400159985f (values found by a search)
+    NewPet pet;
+    StartMotion(*pet, 8, 0.75f, 1);
+    pet->sizeScale = 0.2502f;
+    DrawAt(*pet, 240);
+    EXPECT_EQ(pet->sizeScale, 0.400160015f);
+  }
   {  // twist
     NewPet pet;
     StartMotion(*pet, 16, 0.5f, 1);

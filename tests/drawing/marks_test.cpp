@@ -214,6 +214,34 @@ TEST(Marks, FliesSteerAroundTheirAim) {
   EXPECT_FLOAT_EQ(q->flies[0].targetY, 200 - 75);
 }
 
+// Values found by a search where rounding the intermediate to single precision changes the
+// last bit of the stored speed: 20 - 0.02f in single precision is 19.98 rounded, and the stored
+// speed would come out as 1.01899993f instead of 1.01900005f.
+TEST(Marks, FlySteeringWidensTheSpeedBeforeTheArithmetic) {
+  Quiet q;
+  q->rec.flyCount = 1;
+  q->flies[0] = {0, 0, 0.02f, -0.02f, 100, -100};  // pulled right and up
+  q.tp.milliseconds = 0;
+  q.tp.randomValues = {1};  // no new aim
+  q.Draw();
+  EXPECT_EQ(q->flies[0].vx, 1.01900005f);
+  EXPECT_EQ(q->flies[0].vy, -1.01900005f);
+  EXPECT_EQ(q->flies[0].x, 1.01900005f);
+}
+
+// A drop whose left edge lies a hair past a rounding boundary: x - size is 100.5001019 exactly
+// but 100.5000992 once rounded to single precision, which would move the edge to 100.
+TEST(Marks, TearEdgesAreComputedFromTheWidenedPosition) {
+  Quiet q;
+  q->rec.happiness = 0.1f;
+  q.tp.milliseconds = 0;
+  q->tears[0] = {101.120102f, 100, 0, -1, 0.52f};  // stays put; grows to 0.62
+  const auto drops = q.Draw().Named("Ellipse");
+  ASSERT_EQ(drops.size(), 10u);
+  EXPECT_EQ(q->tears[0].size, 0.62f);
+  EXPECT_EQ(drops[0].args, Args({101, 99, 102, 101}));
+}
+
 TEST(Marks, FlyCountDecidesHowManyAreDrawn) {
   Quiet q;
   q.tp.milliseconds = 0;

@@ -119,6 +119,169 @@ TEST_F(LifeTest, StatsAreStoredAsFloatsAfterEveryStatement) {
   EXPECT_LT(pet->rec.weight, after);  // hungry now
 }
 
+// The expected values below are worked out statement by statement, each result rounded to a
+// float as the pet stores it.
+float Stored(double v) { return static_cast<float>(v); }
+
+// Weight after digestion and the flies of a step on an empty stomach.
+float WeightAfterFlies(float weight, int flies) {
+  float w = Stored(weight - 1.0 / 518400);
+  return Stored(w - flies * 0.02 * (1.0 / 518400));
+}
+
+// No mood noise, and no fly comes or goes.
+void Steady(TestPlatform& tp) {
+  tp.platform.random = [](int n) { return n == 5 ? 2 : n - 1; };
+}
+
+// A new pet of its own for each case of a table, born when the fixture's pet is, living
+// steadily.
+struct SteadyPet {
+  static constexpr double kBirth = 40242.0;
+  SteadyPet() {
+    tp.clock = kBirth;
+    pet = std::make_unique<TPumo>(tp.platform, folder.path() + "pumo.dat");
+    pet->saveOnDestroy = false;
+    Steady(tp);
+  }
+  TestPlatform tp;
+  TempFolder folder;
+  std::unique_ptr<TPumo> pet;
+};
+
+TEST_F(LifeTest, TooFewFliesMakeLonelyTooManyMakeAngry) {
+  struct Case {
+    const char* name;
+    float weight;  // at the start of the step
+    int flies;
+    bool tooFew, tooMany;
+  };
+  // 0.750002146 comes to exactly 0.75 after digestion and flies: eight flies per unit of
+  // weight sit on the boundary. Loneliness and anger start small, so that the last bits show
+  // which weight the fly terms divide by (the one after digestion and flies).
+  const Case cases[] = {
+      {"no flies", 0.8f, 0, true, false},
+      {"one fly", 0.8f, 1, true, false},
+      {"new pet's three", 0.8f, 3, false, false},
+      {"eight per unit is not too many", 0.750002146f, 6, false, false},
+      {"ten on a light pet", 0.8f, 10, false, true},
+      {"fifty", 0.8f, 50, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SteadyPet fresh;
+    TPumo& p = *fresh.pet;
+    p.rec.weight = c.weight;
+    p.rec.flyCount = c.flies;
+    p.rec.loneliness = 0;
+    p.rec.anger = 0.01f;
+    p.LifeStep(kBirth);
+
+    const float w = WeightAfterFlies(c.weight, c.flies);
+    float lonely = Stored(1.0 / 10080);
+    if (c.tooFew) lonely = Stored(lonely + (1 - c.flies / (2.0 * w)) * (1.0 / 10080));
+    const float angry = c.tooMany ? Stored(0.01f + (c.flies / (8.0 * w) - 1) * (1.0 / 1440))
+                                  : Stored(0.01f - 1.0 / 4320);
+    EXPECT_EQ(p.rec.weight, w);
+    EXPECT_EQ(p.rec.loneliness, lonely);
+    EXPECT_EQ(p.rec.anger, angry);
+    EXPECT_EQ(p.rec.flyCount, c.flies);
+  }
+}
+
+TEST_F(LifeTest, ASickPetLosesWeight) {
+  struct Case {
+    const char* name;
+    float sickness;
+    bool loses;
+  };
+  // With health and happiness at 0.4 and no anger the sickness terms are far below the last
+  // bit of these values, so the sickness the threshold sees is the one set here. 0.8f lies
+  // just above 0.8: the widened float is compared with the double constant.
+  const Case cases[] = {
+      {"well", 0.5f, false}, {"just below", 0.79f, false}, {"at 0.8f", 0.8f, true},
+      {"sick", 0.9f, true},  {"sickest", 1.0f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SteadyPet fresh;
+    TPumo& p = *fresh.pet;
+    p.rec.health = 0.4f;
+    p.rec.happiness = 0.4f;
+    p.rec.sickness = c.sickness;
+    p.LifeStep(kBirth);
+    ASSERT_EQ(p.rec.sickness, c.sickness);
+    float w = WeightAfterFlies(0.8f, 3);
+    if (c.loses) w = Stored(w - 1.0 / 86400);
+    EXPECT_EQ(p.rec.weight, w);
+  }
+}
+
+TEST_F(LifeTest, DecliningHealthDriftsDownInsteadOfUp) {
+  for (int declining : {0, 1}) {
+    SCOPED_TRACE(declining);
+    SteadyPet fresh;
+    TPumo& p = *fresh.pet;
+    p.rec.health = 0.5f;
+    p.rec.healthDeclining = declining;
+    p.LifeStep(kBirth);
+    // Moisture 0.5 gives the full gain; the body colour 0x001F80 after its first step lies
+    // 31 from red 128.
+    float h = Stored(0.5f + (1 - 4 * std::fabs(0.5 - 0.5)) * (1.0 / 43200));
+    h = Stored(h - 31 * (1.0 / 768) * (1.0 / 259200));
+    h = declining ? Stored(h - 1.0 / 86400) : Stored(h + 1.0 / 43200);
+    EXPECT_EQ(p.rec.health, h);
+  }
+}
+
+TEST_F(LifeTest, OnlyARisingSmellIsScaledByAngerAndMoisture) {
+  struct Case {
+    const char* name;
+    float rate;
+    double factor;  // 1 + anger + moisture when rising, else 1
+  };
+  const Case cases[] = {
+      {"rising", 0.01f, 1 + 0.5 + 0.25},
+      {"falling", -0.01f, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SteadyPet fresh;
+    TPumo& p = *fresh.pet;
+    p.rec.smell = 0.5f;
+    p.rec.anger = 0.5f;
+    p.rec.moisture = 0.25f;
+    p.rec.smellRate = c.rate;
+    p.rec.smellSteps = 2;
+    p.LifeStep(kBirth);
+    EXPECT_EQ(p.rec.smell, Stored(0.5f + static_cast<double>(c.rate) * c.factor));
+    EXPECT_EQ(p.rec.smellSteps, 1);
+    EXPECT_EQ(p.rec.smellRate, c.rate);
+  }
+}
+
+// Values found by a search: storing health as a float after each of its four statements gives
+// a different last bit than adding them up in double and rounding once.
+TEST_F(LifeTest, HealthIsRoundedToAFloatAfterEachStatement) {
+  Steady(tp);
+  pet->rec.health = 0.5f;
+  pet->rec.healthRate = 0.001f;
+  pet->rec.healthSteps = 1;
+  pet->LifeStep(kBirth);
+  const double food = 0.001f;
+  const double moisture = (1 - 4 * std::fabs(0.5 - 0.5)) * (1.0 / 43200);
+  const double colour = -(31 * (1.0 / 768) * (1.0 / 259200));
+  const double drift = 1.0 / 43200;
+  float h = Stored(0.5f + food);
+  h = Stored(h + moisture);
+  h = Stored(h + colour);
+  h = Stored(h + drift);
+  const float once = Stored(0.5f + food + moisture + colour + drift);
+  ASSERT_NE(h, once);
+  EXPECT_EQ(pet->rec.health, h);
+  EXPECT_EQ(pet->rec.healthSteps, 0);
+}
+
 TEST_F(LifeTest, TimedEffectsCountDownAndStop) {
   pet->rec.moistureRate = 0.01f;
   pet->rec.moistureSteps = 2;

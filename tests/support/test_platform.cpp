@@ -14,24 +14,34 @@ namespace {
 
 class ScriptedFrames : public FrameSource {
  public:
-  explicit ScriptedFrames(std::deque<Bitmap>& frames) : frames_(frames) {}
+  ScriptedFrames(TestPlatform& owner, std::deque<Bitmap>& frames)
+      : owner_(owner), frames_(frames) {}
   void WaitUntilReady() override {}
   void CopyFrame(Bitmap& bitmap) override {
+    owner_.Log("CopyFrame");
     if (frames_.empty()) return;
     bitmap = frames_.front();
     frames_.pop_front();
   }
 
  private:
+  TestPlatform& owner_;
   std::deque<Bitmap>& frames_;
 };
 
 }  // namespace
 
 TestPlatform::TestPlatform() {
-  platform.now = [this] { return clock; };
-  platform.milliseconds = [this] { return milliseconds; };
+  platform.now = [this] {
+    Log("now");
+    return clock;
+  };
+  platform.milliseconds = [this] {
+    Log("milliseconds");
+    return milliseconds;
+  };
   platform.random = [this](int n) {
+    Log("random");
     if (n <= 0) return 0;
     if (!randomValues.empty()) {
       const int v = randomValues.front();
@@ -43,6 +53,7 @@ TestPlatform::TestPlatform() {
     return static_cast<int>((lcg_ >> 8) % static_cast<unsigned>(n));
   };
   platform.rand = [this] {
+    Log("rand");
     if (!randValues.empty()) {
       const int v = randValues.front();
       randValues.pop_front();
@@ -54,6 +65,7 @@ TestPlatform::TestPlatform() {
   };
   platform.messageBox = [this](const std::string& text, const std::string& caption,
                                MsgButtons buttons) {
+    Log("messageBox");
     messages.push_back({text, caption, buttons});
     if (!answers.empty()) {
       const MsgResult r = answers.front();
@@ -63,17 +75,38 @@ TestPlatform::TestPlatform() {
     return buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::Ok;
   };
   platform.askPetName = [this] {
+    Log("askPetName");
     ++nameAsked;
     return petName;
   };
-  platform.openDocument = [this](const std::string& path) { opened.push_back(path); };
-  platform.canvasFor = [](Bitmap&) -> std::unique_ptr<Canvas> {
+  platform.openDocument = [this](const std::string& path) {
+    Log("open " + std::filesystem::path(path).filename().string());
+    opened.push_back(path);
+  };
+  platform.canvasFor = [this](Bitmap&) -> std::unique_ptr<Canvas> {
+    Log("canvas");
     return std::make_unique<RecordingCanvas>();
   };
   platform.openCapture = [this](const CaptureRequest& request) -> std::unique_ptr<FrameSource> {
+    Log("capture");
     captureRequests.push_back(request);
-    return std::make_unique<ScriptedFrames>(frames);
+    return std::make_unique<ScriptedFrames>(*this, frames);
   };
+}
+
+void TestPlatform::CheckWatches() {
+  if (!logEvents) return;
+  for (Watch& w : watches) {
+    if (w.seen || !w.happened()) continue;
+    w.seen = true;
+    events.push_back(w.name);
+  }
+}
+
+void TestPlatform::Log(const std::string& tag) {
+  if (!logEvents) return;
+  CheckWatches();
+  if (events.empty() || events.back() != tag) events.push_back(tag);
 }
 
 TempFolder::TempFolder() {

@@ -1,8 +1,10 @@
 #pragma once
 // A platform for tests: a clock that only moves when told, generators that replay scripted
 // values (then fall back to a fixed-seed sequence), message boxes that answer at once and
-// remember what they showed, and a recording canvas.
+// remember what they showed, a recording canvas, and on request a log of the order in which
+// the platform was used.
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,26 @@ class TestPlatform {
   // Frames the capture source hands out, one per CopyFrame; none once empty.
   std::deque<Bitmap> frames;
   std::vector<CaptureRequest> captureRequests;
+
+  // The order in which a stretch of code used the platform, off until a test sets logEvents.
+  // Each call appends its tag: "now", "milliseconds", "random", "rand", "messageBox",
+  // "askPetName", "open <file name>", "canvas", "capture" or "CopyFrame"; a run of the same
+  // tag is kept once, so a loop of draws reads as one step.
+  bool logEvents = false;
+  std::vector<std::string> events;
+  // Steps that make no platform call (a save, a change of state) show up in the log through
+  // watches: before each call is logged, a watch whose condition has become true for the first
+  // time appends its name. A step thus appears just before the first call made after it.
+  // Watches are asked in the order they were added.
+  struct Watch {
+    std::string name;
+    std::function<bool()> happened;
+    bool seen = false;
+  };
+  std::vector<Watch> watches;
+  // Asks the watches without logging a call: at the end of the recorded stretch.
+  void CheckWatches();
+  void Log(const std::string& tag);
 
  private:
   unsigned lcg_ = 12345;
