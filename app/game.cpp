@@ -8,15 +8,24 @@ namespace pumo {
 
 namespace {
 
-// The first line of the no-camera caution says why there is no picture.
+// The first line of the no-camera caution says why there is no picture. While a working
+// source starts it says so instead of blaming a camera that is about to show.
 const char* CautionFirstLine(CaptureStatus status) {
   switch (status) {
+    case CaptureStatus::Starting:
+      return "映像を準備しています";
     case CaptureStatus::Busy:
       return "カメラが他のプログラムで使用中です";
     case CaptureStatus::Denied:
       return "カメラを使用する権限がありません";
     case CaptureStatus::Disconnected:
       return "カメラの接続が切れました";
+    case CaptureStatus::FileMissing:
+      return "動画ファイルが見つかりません";
+    case CaptureStatus::FileUnreadable:
+      return "動画ファイルを開けません";
+    case CaptureStatus::FileWithoutVideo:
+      return "動画ファイルに映像がありません";
     default:
       return "カメラが接続されていません";
   }
@@ -101,6 +110,8 @@ void Game::InitCapture() {
     request.loopPlayback = true;
   }
   decoder = platform.openCapture(request);
+  // Returns as soon as the source has been started: the ticks show the fallback picture until
+  // its first frame comes, rather than the window waiting seconds for a slow camera.
   decoder->WaitUntilReady();
 }
 

@@ -16,22 +16,32 @@ enum class MsgButtons { Ok, OkCancel, YesNo };
 enum class MsgResult { Ok, Cancel, Yes, No };
 
 // Why the capture source delivers no picture, for the caution drawn on the fallback picture.
+// The file values stand for a video file named on the command line, which replaces the camera:
+// a mistyped path must not send the player looking for a camera fault.
 enum class CaptureStatus {
-  Running,       // frames flow (or will, once the first one has passed)
-  NoSource,      // no device, device switched off, no device at that position, unusable file
-  Busy,          // the camera exists but another program holds it
-  Denied,        // the camera exists but may not be opened
-  Disconnected,  // the camera went away while running
+  Running,           // frames flow
+  Starting,          // the source has been started and its first frame has not come yet
+  NoSource,          // no device, device switched off, no device at that position, or a
+                     // started source that gave no picture in time
+  Busy,              // the camera exists but another program holds it
+  Denied,            // the camera exists but may not be opened
+  Disconnected,      // the camera went away while running (and has not come back yet)
+  FileMissing,       // no file at the path given
+  FileUnreadable,    // the file exists but cannot be read or decoded: no permission, a folder
+                     // or other non-regular file, a damaged file, no decoder for its pictures
+  FileWithoutVideo,  // the file holds no pictures: empty, not a video at all, or sound only
 };
 
 // The capture thread as the tick sees it.
 class FrameSource {
  public:
   virtual ~FrameSource() = default;
-  // Returns once the capture chain has been built, whether or not it works.
+  // Returns once the capture chain has been built and started, or has failed to be; it never
+  // waits for the first frame, which comes later (Status() says Starting until then). A file
+  // that is missing or unreadable is known by then.
   virtual void WaitUntilReady() = 0;
   // Copies the newest frame into bitmap with the frame's size; leaves bitmap untouched when
-  // there is none.
+  // there is none, as before the first frame.
   virtual void CopyFrame(Bitmap& bitmap) = 0;
   virtual CaptureStatus Status() const { return CaptureStatus::NoSource; }
 };

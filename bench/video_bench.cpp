@@ -48,12 +48,21 @@ std::string MakeClip(const std::string& name, int seconds) {
   return path;
 }
 
+// Start-up does not wait for the first frame; the figures are about a source that delivers.
+void WaitForFirstFrame(const pumo::FrameSource& source) {
+  const auto limit = std::chrono::steady_clock::now() + 10s;
+  while (source.Status() != pumo::CaptureStatus::Running &&
+         std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(1ms);
+}
+
 std::unique_ptr<pumo::FrameSource> OpenLooping(const std::string& path) {
   pumo::CaptureRequest request;
   request.sourceFile = path;
   request.loopPlayback = true;
   auto source = pumo::OpenCapture(request);
   source->WaitUntilReady();
+  WaitForFirstFrame(*source);
   return source;
 }
 
@@ -81,6 +90,7 @@ void BM_TickWithCapture640(benchmark::State& state) {
     game.controls.viewSize = 640;
     game.controls.sourceFile = MakeClip("clip4.webm", 4);
     game.FormCreate();
+    WaitForFirstFrame(*game.decoder);
     for (auto _ : state) game.Tick();
     if (game.noCamera) state.SkipWithError("the tick had no frame");
   }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <initializer_list>
 #include <mutex>
 #include <tuple>
 
@@ -18,12 +19,30 @@ void EnsureGstInit() {
   std::call_once(once, [] { gst_init(nullptr, nullptr); });
 }
 
-GstDeviceMonitor* NewVideoMonitor() {
-  EnsureGstInit();
+namespace {
+
+GstDeviceMonitor* MakeMonitor() {
   GstDeviceMonitor* monitor = gst_device_monitor_new();
   // No caps filter: a camera that only offers compressed pictures is still a camera.
   gst_device_monitor_add_filter(monitor, "Video/Source", nullptr);
   return monitor;
+}
+
+// The monitor that lists devices for the settings dialog: one for the whole program, never
+// started and never freed, made before any capture thread's monitor. With GStreamer 1.22 a
+// monitor made while a capture thread's monitor runs leaves that one deaf: it no longer hears
+// of cameras plugged in or pulled out.
+GstDeviceMonitor* Lister() {
+  static GstDeviceMonitor* const lister = MakeMonitor();
+  return lister;
+}
+
+}  // namespace
+
+GstDeviceMonitor* NewVideoMonitor() {
+  EnsureGstInit();
+  Lister();
+  return MakeMonitor();
 }
 
 std::string DeviceName(GstDevice* device) {
@@ -47,6 +66,34 @@ std::string DevicePath(GstDevice* device) {
   }
   gst_structure_free(props);
   return result;
+}
+
+DeviceIdentity IdentityOf(GstDevice* device) {
+  DeviceIdentity identity;
+  identity.name = DeviceName(device);
+  GstStructure* props = gst_device_get_properties(device);
+  if (!props) return identity;
+  const auto first = [props](std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+      if (const gchar* value = gst_structure_get_string(props, key); value && *value)
+        return std::string(value);
+    }
+    return std::string();
+  };
+  identity.serial = first({"device.serial"});
+  // Not "object.serial": PipeWire numbers every object anew, so a camera plugged back in would
+  // never be known again by it.
+  identity.path =
+      first({"api.v4l2.path", "device.path", "object.path", "api.libcamera.path", "node.name"});
+  gst_structure_free(props);
+  return identity;
+}
+
+bool SameCamera(const DeviceIdentity& was, const DeviceIdentity& now) {
+  if (was.name != now.name) return false;
+  if (!was.serial.empty() && !now.serial.empty()) return was.serial == now.serial;
+  if (!was.path.empty() || !now.path.empty()) return was.path == now.path;
+  return was.serial.empty() && now.serial.empty();
 }
 
 bool VideoNodeDenied(const char* pattern) {
@@ -96,17 +143,14 @@ std::vector<std::string> DeviceList::Names() const {
 namespace pumo {
 
 std::vector<std::string> ListVideoDevices() {
-  GstDeviceMonitor* monitor = video::NewVideoMonitor();
-  std::vector<std::string> names;
-  const bool started = gst_device_monitor_start(monitor);
-  {
-    // A monitor that could not start still probes its providers once.
-    video::DeviceList devices(monitor);
-    names = devices.Names();
-  }
-  if (started) gst_device_monitor_stop(monitor);
-  gst_object_unref(monitor);
-  return names;
+  // Listing needs no messages, so the lister is never started: an idle provider is probed, and
+  // one that a capture thread's monitor runs gives its current list.
+  video::EnsureGstInit();
+  static std::mutex lock;
+  std::lock_guard<std::mutex> guard(lock);
+  video::DeviceList devices(video::Lister());
+  return devices.Names();
 }
 
 }  // namespace pumo
+

@@ -41,4 +41,20 @@ bool VideoNodeDenied(const char* pattern = "/dev/video*");
 std::string DeviceName(GstDevice* device);
 std::string DevicePath(GstDevice* device);
 
+// What tells one camera from every other, so that a camera plugged back in is known again
+// wherever it now stands in the list, and another one that took its place is not taken for it.
+struct DeviceIdentity {
+  std::string name;    // display name
+  std::string serial;  // hardware serial or unique id; empty when the provider gives none
+  std::string path;    // device node or object path; empty when the provider gives none
+};
+
+DeviceIdentity IdentityOf(GstDevice* device);
+
+// Whether `now` is the camera `was`. The names must match. When both give a serial, the serials
+// decide: a camera plugged in again often gets another device node. Otherwise the paths decide,
+// and where neither side gives a serial or a path, the name alone does, since nothing else
+// tells such cameras apart.
+bool SameCamera(const DeviceIdentity& was, const DeviceIdentity& now);
+
 }  // namespace pumo::video

@@ -1,15 +1,19 @@
 #include "video/dsdecoder.h"
 
+#include <fcntl.h>
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 #include <gst/video/video.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "video/devices.h"
@@ -21,18 +25,60 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// How long start-up waits for the first picture before it lets the game go on without one.
-// A file prerolls in a few milliseconds; a camera may take a second to start streaming.
-constexpr auto kFileStartLimit = 5s;
-constexpr auto kCameraStartLimit = 3s;
-// While a camera is gone, how often we look whether one is back at its list position (besides
-// reacting at once to the monitor's "added" message).
+// A started source that has given no picture after this long has failed us without saying so;
+// until then the view says the picture is being prepared. A file prerolls in milliseconds and a
+// camera takes up to a second or two to stream.
+constexpr auto kFirstFrameLimit = 5s;
+// While a camera is gone, how often we look whether it is back (besides reacting at once to the
+// monitor's "added" message).
 constexpr auto kReconnectPeriod = 2s;
 
 // Names of the application messages the thread posts to itself.
 constexpr const char* kWake = "pumo-wake";
 constexpr const char* kFirstFrame = "pumo-first-frame";
 constexpr const char* kNoVideo = "pumo-no-video";
+constexpr const char* kNoDecoder = "pumo-no-decoder";  // field "caps": what could not be decoded
+
+// Why a video file cannot be played, and the words standard error gives for it.
+struct FileProblem {
+  CaptureStatus status;
+  std::string reason;
+};
+
+// What can be told about a file before anything is built: whether it is there, whether it is a
+// regular file (a named pipe or a device node could block the opening for ever) and whether we
+// may read it. A regular file opens without blocking, so trying it costs nothing.
+std::optional<FileProblem> CheckFile(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    const int e = errno;
+    const bool missing = e == ENOENT || e == ENOTDIR;
+    return FileProblem{missing ? CaptureStatus::FileMissing : CaptureStatus::FileUnreadable,
+                       g_strerror(e)};
+  }
+  if (S_ISDIR(st.st_mode)) return FileProblem{CaptureStatus::FileUnreadable, g_strerror(EISDIR)};
+  if (!S_ISREG(st.st_mode))
+    return FileProblem{CaptureStatus::FileUnreadable, "not a regular file"};
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return FileProblem{CaptureStatus::FileUnreadable, g_strerror(errno)};
+  ::close(fd);
+  if (st.st_size == 0) return FileProblem{CaptureStatus::FileWithoutVideo, "the file is empty"};
+  return std::nullopt;
+}
+
+// Why a file failed once its pipeline ran, from the error it posted. Data nobody recognises
+// (text, random bytes) holds no pictures as far as the player is concerned; everything else
+// (a read error, a damaged stream, no decoder) is a file we cannot open.
+FileProblem ClassifyFileError(const GError* error) {
+  const std::string reason = error && error->message ? error->message : "unknown error";
+  if (error && error->domain == GST_RESOURCE_ERROR && error->code == GST_RESOURCE_ERROR_NOT_FOUND)
+    return {CaptureStatus::FileMissing, reason};
+  if (error && error->domain == GST_STREAM_ERROR &&
+      (error->code == GST_STREAM_ERROR_TYPE_NOT_FOUND ||
+       error->code == GST_STREAM_ERROR_WRONG_TYPE))
+    return {CaptureStatus::FileWithoutVideo, reason};
+  return {CaptureStatus::FileUnreadable, reason};
+}
 
 bool Contains(const char* text, const char* part) {
   return text && part && *part && std::strstr(text, part) != nullptr;
@@ -123,18 +169,23 @@ class TDSDecoder final : public FrameSource {
   CaptureStatus Status() const override { return status_.load(std::memory_order_acquire); }
 
  private:
-  enum class Phase { Idle, Prerolling, Starting, Running };
+  enum class Phase { Idle, Prerolling, Running };
 
   void Execute();
   void OpenFile();
   void OpenCamera(GstDevice* device);
   bool Assemble(GstElement* decoder, bool live);
   void Fail(CaptureStatus why, bool cameraGone = false);
+  void FailFile(const FileProblem& problem);
+  void ReportFile(const std::string& reason);
+  void StartError();
   void Teardown();
   void Handle(GstMessage* message);
+  void CheckFirstFrameLimit();
   void Reconnect();
   bool FromPipeline(GstMessage* message) const;
   bool Seek(bool flush);
+  bool IsFile() const { return !request_.sourceFile.empty(); }
   void Wake() {
     gst_bus_post(bus_, gst_message_new_application(nullptr, gst_structure_new_empty(kWake)));
   }
@@ -145,6 +196,7 @@ class TDSDecoder final : public FrameSource {
   static GstFlowReturn OnPreroll(GstAppSink* sink, gpointer self);
   static void OnPadAdded(GstElement*, GstPad* pad, gpointer self);
   static void OnNoMorePads(GstElement* decoder, gpointer self);
+  static void OnUnknownType(GstElement* decoder, GstPad*, GstCaps* caps, gpointer);
   static gboolean OnAutoplugContinue(GstElement*, GstPad*, GstCaps* caps, gpointer);
   void Store(GstAppSink* sink, GstSample* sample);
 
@@ -163,9 +215,16 @@ class TDSDecoder final : public FrameSource {
   GstElement* convert_ = nullptr;
   GstDeviceMonitor* monitor_ = nullptr;
   GstDevice* device_ = nullptr;  // the camera the pipeline was built from
+  // The camera the player chose, as it was when we first opened it: only that camera is
+  // opened again after it was pulled out, whatever now stands at its list position.
+  std::optional<video::DeviceIdentity> chosen_;
   Phase phase_ = Phase::Idle;
-  bool startDone_ = false;
+  // When the running pipeline gives up on its first frame; unset once it came or while no
+  // pipeline waits for one.
+  std::optional<Clock::time_point> firstFrameDue_;
   Clock::time_point nextReconnect_{};
+  std::string undecodable_;  // caps of a picture stream no decoder takes, for the report
+  bool reported_ = false;    // standard error has named the file's problem
 
   std::mutex frameLock_;
   GstSample* newest_ = nullptr;
@@ -227,6 +286,20 @@ void TDSDecoder::OnNoMorePads(GstElement* decoder, gpointer self) {
   }
 }
 
+void TDSDecoder::OnUnknownType(GstElement* decoder, GstPad*, GstCaps* caps, gpointer) {
+  // Only pictures matter: sound we skip anyway. Said on the bus, so the capture thread learns
+  // it before the no-more-pads message that follows.
+  if (!caps || gst_caps_get_size(caps) == 0) return;
+  const gchar* name = gst_structure_get_name(gst_caps_get_structure(caps, 0));
+  if (!g_str_has_prefix(name, "video/") && !g_str_has_prefix(name, "image/")) return;
+  gchar* text = gst_caps_to_string(caps);
+  gst_element_post_message(
+      decoder, gst_message_new_application(
+                   GST_OBJECT(decoder),
+                   gst_structure_new(kNoDecoder, "caps", G_TYPE_STRING, text, nullptr)));
+  g_free(text);
+}
+
 gboolean TDSDecoder::OnAutoplugContinue(GstElement*, GstPad*, GstCaps* caps, gpointer) {
   // Decode pictures only: sound is never played, so it is not worth decoding.
   if (!caps || gst_caps_get_size(caps) == 0) return TRUE;
@@ -239,8 +312,12 @@ gboolean TDSDecoder::OnAutoplugContinue(GstElement*, GstPad*, GstCaps* caps, gpo
 
 void TDSDecoder::Execute() {
   status_.store(CaptureStatus::NoSource);
-  if (!request_.sourceFile.empty()) {
-    OpenFile();
+  if (IsFile()) {
+    if (const auto problem = CheckFile(request_.sourceFile)) {
+      FailFile(*problem);
+    } else {
+      OpenFile();
+    }
   } else if (request_.deviceIndex >= 0) {
     monitor_ = video::NewVideoMonitor();
     GstBus* monitorBus = gst_device_monitor_get_bus(monitor_);
@@ -249,29 +326,30 @@ void TDSDecoder::Execute() {
     gst_device_monitor_start(monitor_);
     video::DeviceList devices(monitor_);
     if (request_.deviceIndex < devices.size()) {
+      chosen_ = video::IdentityOf(devices.at(request_.deviceIndex));
       OpenCamera(devices.at(request_.deviceIndex));
     } else if (video::VideoNodeDenied()) {
       status_.store(CaptureStatus::Denied);
     }
   }
-  if (!pipeline_) startDone_ = true;
+  // Built and started (or failed): the first frame is not waited for. The ticks show the
+  // fallback picture until it comes.
+  ready_.store(true, std::memory_order_release);
+  ready_.notify_all();
 
-  const auto startLimit =
-      Clock::now() + (request_.sourceFile.empty() ? kCameraStartLimit : kFileStartLimit);
   while (!terminate_.load()) {
-    const bool readyNow = ready_.load(std::memory_order_relaxed);
-    if (!readyNow && (startDone_ || Clock::now() >= startLimit)) {
-      ready_.store(true, std::memory_order_release);
-      ready_.notify_all();
-      continue;
-    }
     auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(
-        readyNow ? Clock::duration(kReconnectPeriod) : startLimit - Clock::now());
+        Clock::duration(kReconnectPeriod));
+    if (firstFrameDue_) {
+      wait = std::min(wait, std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                *firstFrameDue_ - Clock::now()));
+    }
     if (wait < 0ns) wait = 0ns;
     if (GstMessage* message = gst_bus_timed_pop(bus_, static_cast<GstClockTime>(wait.count()))) {
       Handle(message);
       gst_message_unref(message);
     }
+    CheckFirstFrameLimit();
     if (status_.load() == CaptureStatus::Disconnected && !pipeline_ && monitor_ &&
         Clock::now() >= nextReconnect_) {
       Reconnect();
@@ -288,37 +366,38 @@ void TDSDecoder::Execute() {
     gst_object_unref(monitor_);
     monitor_ = nullptr;
   }
-  // Whoever waits must never wait for ever, even when ending came before start-up was done.
-  ready_.store(true, std::memory_order_release);
-  ready_.notify_all();
   while (GstMessage* message = gst_bus_pop(bus_)) gst_message_unref(message);
 }
 
 void TDSDecoder::OpenFile() {
-  // Only a regular file: a named pipe or a device node could block the opening for ever.
-  struct stat st {};
-  if (::stat(request_.sourceFile.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
   GError* error = nullptr;
   gchar* uri = gst_filename_to_uri(request_.sourceFile.c_str(), &error);
   if (!uri) {
+    FailFile({CaptureStatus::FileUnreadable, error ? error->message : "no file name"});
     g_clear_error(&error);
     return;
   }
   GstElement* decoder = gst_element_factory_make("uridecodebin", "source");
   if (!decoder) {
     g_free(uri);
+    FailFile({CaptureStatus::FileUnreadable, "GStreamer has no uridecodebin"});
     return;
   }
   g_object_set(decoder, "uri", uri, nullptr);
   g_free(uri);
   g_signal_connect(decoder, "autoplug-continue", G_CALLBACK(&TDSDecoder::OnAutoplugContinue),
                    this);
-  if (!Assemble(decoder, false)) return;
+  g_signal_connect(decoder, "unknown-type", G_CALLBACK(&TDSDecoder::OnUnknownType), this);
+  if (!Assemble(decoder, false)) {
+    FailFile({CaptureStatus::FileUnreadable, "GStreamer lacks videoconvert or appsink"});
+    return;
+  }
 
   phase_ = Phase::Prerolling;
-  status_.store(CaptureStatus::Running);
+  status_.store(CaptureStatus::Starting);
+  firstFrameDue_ = Clock::now() + kFirstFrameLimit;
   if (gst_element_set_state(pipeline_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
-    Fail(CaptureStatus::NoSource);
+    StartError();
 }
 
 void TDSDecoder::OpenCamera(GstDevice* device) {
@@ -343,25 +422,27 @@ void TDSDecoder::OpenCamera(GstDevice* device) {
     Fail(CaptureStatus::NoSource);
     return;
   }
-  phase_ = Phase::Starting;
-  if (status_.load() != CaptureStatus::Disconnected) status_.store(CaptureStatus::Running);
-  if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-    // The source posted why while the state changed; its message is already queued.
-    CaptureStatus why = CaptureStatus::NoSource;
-    while (GstMessage* message = gst_bus_pop_filtered(bus_, GST_MESSAGE_ERROR)) {
-      if (FromPipeline(message)) {
-        GError* error = nullptr;
-        gchar* debug = nullptr;
-        gst_message_parse_error(message, &error, &debug);
-        why = ClassifyError(error, debug);
-        g_clear_error(&error);
-        g_free(debug);
-        gst_message_unref(message);
-        break;
-      }
-      gst_message_unref(message);
-    }
-    Fail(why);
+  phase_ = Phase::Running;
+  // A camera coming back keeps saying it was disconnected until its first frame.
+  if (status_.load() != CaptureStatus::Disconnected) status_.store(CaptureStatus::Starting);
+  firstFrameDue_ = Clock::now() + kFirstFrameLimit;
+  if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+    StartError();
+}
+
+// A state change failed: the element that failed posted why while it changed, so its error is
+// already queued. Handling it ends the pipeline with the right cause.
+void TDSDecoder::StartError() {
+  while (GstMessage* message = gst_bus_pop_filtered(bus_, GST_MESSAGE_ERROR)) {
+    const bool ours = FromPipeline(message);
+    if (ours) Handle(message);
+    gst_message_unref(message);
+    if (ours) return;
+  }
+  if (IsFile()) {
+    FailFile({CaptureStatus::FileUnreadable, "the file could not be started"});
+  } else {
+    Fail(CaptureStatus::NoSource);
   }
 }
 
@@ -399,7 +480,7 @@ bool TDSDecoder::Assemble(GstElement* decoder, bool live) {
   g_signal_connect(decoder, "pad-added", G_CALLBACK(&TDSDecoder::OnPadAdded), this);
   g_signal_connect(decoder, "no-more-pads", G_CALLBACK(&TDSDecoder::OnNoMorePads), this);
   gotFrame_.store(false);
-  startDone_ = false;
+  undecodable_.clear();
   return true;
 }
 
@@ -419,7 +500,22 @@ void TDSDecoder::Fail(CaptureStatus why, bool cameraGone) {
   }
   Teardown();
   status_.store(why, std::memory_order_release);
-  startDone_ = true;
+}
+
+// A file that cannot be played: the caution names its problem, and standard error the file and
+// the reason, once (a file that failed is never tried again by this thread).
+void TDSDecoder::FailFile(const FileProblem& problem) {
+  Teardown();
+  status_.store(problem.status, std::memory_order_release);
+  ReportFile(problem.reason);
+}
+
+void TDSDecoder::ReportFile(const std::string& reason) {
+  if (reported_) return;
+  reported_ = true;
+  std::fprintf(stderr, "pumo: cannot play the video file \"%s\": %s\n",
+               request_.sourceFile.c_str(), reason.c_str());
+  std::fflush(stderr);
 }
 
 void TDSDecoder::Teardown() {
@@ -433,6 +529,7 @@ void TDSDecoder::Teardown() {
     convert_ = nullptr;
   }
   phase_ = Phase::Idle;
+  firstFrameDue_.reset();
   gotFrame_.store(false);
   GstSample* old = nullptr;
   {
@@ -461,9 +558,17 @@ void TDSDecoder::Handle(GstMessage* message) {
       if (device) gst_object_unref(device);
       return;
     }
-    case GST_MESSAGE_DEVICE_ADDED:
-      if (status_.load() == CaptureStatus::Disconnected && !pipeline_) Reconnect();
+    case GST_MESSAGE_DEVICE_ADDED: {
+      GstDevice* device = nullptr;
+      gst_message_parse_device_added(message, &device);
+      if (device && status_.load() == CaptureStatus::Disconnected && !pipeline_ && chosen_ &&
+          video::SameCamera(*chosen_, video::IdentityOf(device))) {
+        nextReconnect_ = Clock::now() + kReconnectPeriod;
+        OpenCamera(device);
+      }
+      if (device) gst_object_unref(device);
       return;
+    }
     default:
       break;
   }
@@ -474,10 +579,20 @@ void TDSDecoder::Handle(GstMessage* message) {
       GError* error = nullptr;
       gchar* debug = nullptr;
       gst_message_parse_error(message, &error, &debug);
+      if (IsFile()) {
+        FileProblem problem = ClassifyFileError(error);
+        // "Missing plug-in" says less than which pictures found no decoder.
+        if (!undecodable_.empty() && problem.status == CaptureStatus::FileUnreadable)
+          problem.reason = "no decoder for its pictures (" + undecodable_ + ")";
+        g_clear_error(&error);
+        g_free(debug);
+        FailFile(problem);
+        return;
+      }
       const CaptureStatus why = ClassifyError(error, debug);
       g_clear_error(&error);
       g_free(debug);
-      Fail(request_.sourceFile.empty() ? why : CaptureStatus::NoSource);
+      Fail(why);
       return;
     }
     case GST_MESSAGE_ASYNC_DONE:
@@ -485,18 +600,25 @@ void TDSDecoder::Handle(GstMessage* message) {
         // The file is paused on its first picture: arm the loop, then play.
         if (request_.loopPlayback) Seek(true);
         phase_ = Phase::Running;
-        startDone_ = true;
         if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
-          Fail(CaptureStatus::NoSource);
+          StartError();
       }
       return;
     case GST_MESSAGE_APPLICATION: {
       const GstStructure* s = gst_message_get_structure(message);
-      if (gst_structure_has_name(s, kNoVideo)) {
-        Fail(CaptureStatus::NoSource);
-      } else if (gst_structure_has_name(s, kFirstFrame) && request_.sourceFile.empty()) {
-        phase_ = Phase::Running;
-        startDone_ = true;
+      if (gst_structure_has_name(s, kNoDecoder)) {
+        if (const gchar* caps = gst_structure_get_string(s, "caps")) undecodable_ = caps;
+      } else if (gst_structure_has_name(s, kNoVideo)) {
+        if (!IsFile()) {
+          Fail(CaptureStatus::NoSource);
+        } else if (!undecodable_.empty()) {
+          FailFile({CaptureStatus::FileUnreadable, "no decoder for its pictures (" +
+                                                       undecodable_ + ")"});
+        } else {
+          FailFile({CaptureStatus::FileWithoutVideo, "the file holds no pictures"});
+        }
+      } else if (gst_structure_has_name(s, kFirstFrame)) {
+        firstFrameDue_.reset();
       }
       return;
     }
@@ -504,7 +626,7 @@ void TDSDecoder::Handle(GstMessage* message) {
       if (request_.loopPlayback && !Seek(false)) Seek(true);
       return;
     case GST_MESSAGE_EOS:
-      if (!request_.sourceFile.empty()) {
+      if (IsFile()) {
         // A file whose demuxer ignored the segment seek ends normally: start it again.
         if (request_.loopPlayback) Seek(true);
       } else {
@@ -524,11 +646,32 @@ void TDSDecoder::Handle(GstMessage* message) {
   }
 }
 
-// A camera came back (or may have): open whatever device now holds the list position.
+// A started source that never gave a picture nor said why: stop promising one. The pipeline
+// stays, so a picture that comes after all still shows (and says Running).
+void TDSDecoder::CheckFirstFrameLimit() {
+  if (!firstFrameDue_ || Clock::now() < *firstFrameDue_) return;
+  firstFrameDue_.reset();
+  if (gotFrame_.load()) return;
+  CaptureStatus starting = CaptureStatus::Starting;
+  const CaptureStatus gaveUp = IsFile() ? CaptureStatus::FileWithoutVideo : CaptureStatus::NoSource;
+  if (status_.compare_exchange_strong(starting, gaveUp) && IsFile()) {
+    ReportFile("no picture after " +
+               std::to_string(std::chrono::seconds(kFirstFrameLimit).count()) + " s");
+  }
+}
+
+// While the chosen camera is gone: open it if it is back, wherever it now stands in the list.
+// Another camera that took its position is left alone.
 void TDSDecoder::Reconnect() {
   nextReconnect_ = Clock::now() + kReconnectPeriod;
+  if (!chosen_) return;
   video::DeviceList devices(monitor_);
-  if (request_.deviceIndex < devices.size()) OpenCamera(devices.at(request_.deviceIndex));
+  for (int i = 0; i < devices.size(); ++i) {
+    if (video::SameCamera(*chosen_, video::IdentityOf(devices.at(i)))) {
+      OpenCamera(devices.at(i));
+      return;
+    }
+  }
 }
 
 }  // namespace

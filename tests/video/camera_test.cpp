@@ -1,5 +1,6 @@
 // Cameras through the device monitor: the list order, the choice by position, and what the
-// player sees when a camera is busy, may not be opened, or is pulled out and plugged back.
+// player sees when a camera is slow to start, busy, may not be opened, or is pulled out and
+// plugged back (only the same camera is opened again, wherever it now stands in the list).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "tests/video/clips.h"
 #include "tests/video/fake_camera.h"
 #include "tests/video/tick_helpers.h"
+#include "video/devices.h"
 #include "video/dsdecoder.h"
 
 namespace pumo::testing {
@@ -87,12 +89,71 @@ TEST_F(Cameras, ListOrderIsTheOrderDeviceIndexOpens) {
   EXPECT_EQ(none->Status(), CaptureStatus::NoSource);
 }
 
+const std::vector<std::string> kLowerLines = {"PCにカメラを接続し、？ボタンの設定メニューから",
+                                              "使用するカメラを選択してください"};
+
+std::vector<std::string> Caution(const char* firstLine) {
+  std::vector<std::string> lines = {firstLine};
+  lines.insert(lines.end(), kLowerLines.begin(), kLowerLines.end());
+  return lines;
+}
+
+// Start-up never waits for a camera's first picture: with the picture held back, the game is
+// ready at once and shows the fallback picture saying the picture is being prepared, CopyFrame
+// leaves the bitmap alone, and the picture shows as soon as it comes.
+TEST_F(Cameras, SlowCameraDoesNotHoldUpStartUp) {
+  FakeCamera camera{"pumo slow cam", CameraKind::Working, 320, 240, 0xFF00FF00};
+  camera.holdFirstFrame = true;
+  const int handle = Plug(camera);
+  TempFolder folder;
+  const auto start = Clock::now();
+  GameWithCapture run(folder, "", 320, PositionOf(camera.name));
+  // Well under the time a first frame is worth waiting for; the held frame never comes by
+  // itself, so waiting for it would take until some time limit.
+  EXPECT_LT(Clock::now() - start, 1s);
+  Game& game = run.game();
+  EXPECT_EQ(game.decoder->Status(), CaptureStatus::Starting);
+
+  Bitmap untouched(7, 5);
+  untouched.Fill(MakeColour(1, 2, 3));
+  Bitmap bitmap = untouched;
+  game.decoder->CopyFrame(bitmap);
+  EXPECT_EQ(bitmap.width, 7);
+  EXPECT_EQ(bitmap.height, 5);
+  EXPECT_EQ(bitmap.pixels, untouched.pixels);
+
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(run.Tick());
+    EXPECT_EQ(game.displayBitmap.PixelColour(160, 10), MakeColour(0, 0, 255));
+    EXPECT_EQ(run.LastCaution(), Caution("映像を準備しています"));
+  }
+
+  ReleaseFirstFrame(handle);
+  ASSERT_TRUE(run.TickUntilPicture());
+  EXPECT_EQ(game.decoder->Status(), CaptureStatus::Running);
+  EXPECT_TRUE(Near(game.displayBitmap.PixelColour(160, 120), MakeColour(0, 255, 0), 8));
+}
+
+// Ending a camera that has not given its first picture yet is as prompt as ending one that has.
+TEST_F(Cameras, EndingBeforeTheFirstFrameIsPrompt) {
+  FakeCamera camera{"pumo slow cam", CameraKind::Working, 320, 240, 0xFF00FF00};
+  camera.holdFirstFrame = true;
+  Plug(camera);
+  auto source = OpenCamera(PositionOf(camera.name));
+  source->WaitUntilReady();
+  EXPECT_EQ(source->Status(), CaptureStatus::Starting);
+  const auto stop = Clock::now();
+  source.reset();
+  EXPECT_LT(Clock::now() - stop, 2s);
+}
+
 struct FailureCase {
   const char* name;
   CameraKind kind;
   CaptureStatus status;
   const char* firstLine;
 };
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class CameraFailure : public Cameras, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -105,14 +166,12 @@ TEST_P(CameraFailure, GameStartsOnTheFallbackAndNamesTheCause) {
   const auto start = Clock::now();
   GameWithCapture run(folder, "", 320, PositionOf("pumo failing cam"));
   EXPECT_LT(Clock::now() - start, 2s);
-  EXPECT_EQ(run.game().decoder->Status(), c.status);
+  ASSERT_TRUE(WaitFor([&] { return run.game().decoder->Status() == c.status; }))
+      << ::testing::PrintToString(run.game().decoder->Status());
 
-  EXPECT_FALSE(run.TickUntilFrame());
+  EXPECT_FALSE(run.Tick());
   EXPECT_EQ(run.game().displayBitmap.PixelColour(300, 10), MakeColour(0, 0, 255));
-  EXPECT_EQ(run.Texts(),
-            (std::vector<std::string>{c.firstLine,
-                                      "PCにカメラを接続し、？ボタンの設定メニューから",
-                                      "使用するカメラを選択してください"}));
+  EXPECT_EQ(run.LastCaution(), Caution(c.firstLine));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -126,29 +185,30 @@ INSTANTIATE_TEST_SUITE_P(
 class Unplugging : public Cameras, public ::testing::WithParamInterface<bool> {};
 
 // Pulled out while running, a camera leaves the fallback picture with the caution that it was
-// disconnected, never its last picture; plugged back at the same position, it shows again by
-// itself. A V4L2 camera reports a read error first, a PipeWire one may only vanish.
+// disconnected, never its last picture; plugged back, it shows again by itself. A V4L2 camera
+// reports a read error first, a PipeWire one may only vanish: then only the device monitor
+// tells, and listing the cameras meanwhile (as the settings dialog does) must not silence it.
 TEST_P(Unplugging, ViewFallsBackAndCaptureResumesWhenTheCameraReturns) {
   const bool readError = GetParam();
-  const FakeCamera camera{"pumo unplugged cam", CameraKind::Working, 320, 240, 0xFF00FF00};
+  FakeCamera camera{"pumo unplugged cam", CameraKind::Working, 320, 240, 0xFF00FF00};
+  camera.serial = "PUMO-0001";
   int handle = Plug(camera);
   TempFolder folder;
   GameWithCapture run(folder, "", 320, PositionOf(camera.name));
   Game& game = run.game();
-  ASSERT_TRUE(run.TickUntilFrame());
+  ASSERT_TRUE(run.TickUntilPicture());
   EXPECT_TRUE(Near(game.displayBitmap.PixelColour(160, 120), MakeColour(0, 255, 0), 8));
+  EXPECT_NE(PositionOf(camera.name), -1);  // the settings dialog lists the cameras meanwhile
 
   Unplug(handle, readError);
   ASSERT_TRUE(WaitFor([&] { return game.decoder->Status() == CaptureStatus::Disconnected; }));
-  run.ClearTexts();
-  EXPECT_FALSE(run.TickUntilFrame());
+  EXPECT_FALSE(run.Tick());
   EXPECT_EQ(game.displayBitmap.PixelColour(160, 10), MakeColour(0, 0, 255));
   EXPECT_EQ(game.displayBitmap.PixelColour(160, 200), MakeColour(0, 128, 0));
-  ASSERT_EQ(run.Texts().size(), 3u);
-  EXPECT_EQ(run.Texts()[0], "カメラの接続が切れました");
+  EXPECT_EQ(run.LastCaution(), Caution("カメラの接続が切れました"));
 
   handle = Plug(camera);
-  ASSERT_TRUE(WaitFor([&] { return run.TickUntilFrame(); }));
+  ASSERT_TRUE(run.TickUntilPicture());
   EXPECT_EQ(game.decoder->Status(), CaptureStatus::Running);
   EXPECT_TRUE(Near(game.displayBitmap.PixelColour(160, 120), MakeColour(0, 255, 0), 8));
 }
@@ -156,6 +216,115 @@ TEST_P(Unplugging, ViewFallsBackAndCaptureResumesWhenTheCameraReturns) {
 INSTANTIATE_TEST_SUITE_P(Ways, Unplugging, ::testing::Bool(), [](const auto& info) {
   return std::string(info.param ? "WithReadError" : "RemovedOnly");
 });
+
+// The chosen camera (green) is pulled out and another one (red) is plugged in, taking its
+// position in the list; the other one is never opened. Then the chosen camera comes back and
+// shows again.
+struct ReplugCase {
+  const char* name;
+  FakeCamera chosen;  // as first plugged in
+  FakeCamera other;
+  FakeCamera back;  // the chosen camera plugged in again
+  // The other camera is pulled out before the chosen one comes back (it had taken the device
+  // node that the chosen camera gets again).
+  bool otherLeavesFirst;
+};
+void PrintTo(const ReplugCase& c, std::ostream* os) { *os << c.name; }
+
+FakeCamera Cam(const char* name, unsigned argb, const char* serial, const char* path) {
+  FakeCamera camera{name, CameraKind::Working, 320, 240, argb};
+  camera.serial = serial;
+  camera.path = path;
+  return camera;
+}
+
+class Replugging : public Cameras, public ::testing::WithParamInterface<ReplugCase> {};
+
+TEST_P(Replugging, OnlyTheChosenCameraIsOpenedAgain) {
+  const ReplugCase& c = GetParam();
+  int chosen = Plug(c.chosen);
+  const int position = PositionOf(c.chosen.name);
+  TempFolder folder;
+  GameWithCapture run(folder, "", 320, position);
+  Game& game = run.game();
+  ASSERT_TRUE(run.TickUntilPicture());
+  EXPECT_TRUE(Near(game.displayBitmap.PixelColour(160, 120), MakeColour(0, 255, 0), 8));
+
+  Unplug(chosen, false);
+  ASSERT_TRUE(WaitFor([&] { return game.decoder->Status() == CaptureStatus::Disconnected; }));
+  const int other = Plug(c.other);
+  ASSERT_EQ(PositionOf(c.other.name), position) << "the other camera must take the position";
+  EXPECT_FALSE(run.Tick());
+  EXPECT_EQ(run.LastCaution(), Caution("カメラの接続が切れました"));
+  const int otherOpened = SourcesMade(other);
+  if (c.otherLeavesFirst) Unplug(other, false);
+
+  chosen = Plug(c.back);
+  ASSERT_TRUE(run.TickUntilPicture());
+  EXPECT_EQ(game.decoder->Status(), CaptureStatus::Running);
+  EXPECT_TRUE(Near(game.displayBitmap.PixelColour(160, 120), MakeColour(0, 255, 0), 8))
+      << "showing " << std::hex << game.displayBitmap.PixelColour(160, 120);
+  // Messages are handled in order, so the other camera's arrival was dealt with before the
+  // chosen camera's return.
+  EXPECT_EQ(c.otherLeavesFirst ? otherOpened : SourcesMade(other), 0);
+}
+
+constexpr unsigned kGreen = 0xFF00FF00, kRed = 0xFFFF0000;
+
+INSTANTIATE_TEST_SUITE_P(
+    Identities, Replugging,
+    ::testing::Values(
+        // Known by its serial although it comes back on another node, and so at another
+        // position: the other camera sorts before it.
+        ReplugCase{"SerialOnANewNode", Cam("pumo replug cam 2", kGreen, "SN-A", "/dev/pumo-a"),
+                   Cam("pumo replug cam 1", kRed, "SN-B", "/dev/pumo-b"),
+                   Cam("pumo replug cam 2", kGreen, "SN-A", "/dev/pumo-c"), false},
+        // The same model on the same node is still another camera when its serial differs.
+        ReplugCase{"SameModelOtherSerial", Cam("pumo replug cam", kGreen, "SN-A", "/dev/pumo-a"),
+                   Cam("pumo replug cam", kRed, "SN-B", "/dev/pumo-a"),
+                   Cam("pumo replug cam", kGreen, "SN-A", "/dev/pumo-b"), false},
+        // Without serials the node tells; another model that got the node is not the camera.
+        ReplugCase{"NodeWithoutSerial", Cam("pumo replug cam 2", kGreen, "", "/dev/pumo-a"),
+                   Cam("pumo replug cam 1", kRed, "", "/dev/pumo-a"),
+                   Cam("pumo replug cam 2", kGreen, "", "/dev/pumo-a"), true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct IdentityCase {
+  const char* name;
+  video::DeviceIdentity was, now;
+  bool same;
+};
+void PrintTo(const IdentityCase& c, std::ostream* os) { *os << c.name; }
+
+class Identity : public ::testing::TestWithParam<IdentityCase> {};
+
+TEST_P(Identity, SameCameraDecidesByNameSerialAndPath) {
+  const IdentityCase& c = GetParam();
+  EXPECT_EQ(video::SameCamera(c.was, c.now), c.same);
+  EXPECT_EQ(video::SameCamera(c.now, c.was), c.same) << "not symmetric";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Identity,
+    ::testing::Values(
+        IdentityCase{"SerialOnAnotherNode", {"Cam", "S1", "/dev/video0"},
+                     {"Cam", "S1", "/dev/video2"}, true},
+        IdentityCase{"OtherSerialOnTheSameNode", {"Cam", "S1", "/dev/video0"},
+                     {"Cam", "S2", "/dev/video0"}, false},
+        IdentityCase{"OtherNameSameSerial", {"Cam", "S1", "/dev/video0"},
+                     {"Other", "S1", "/dev/video0"}, false},
+        IdentityCase{"SameNodeNoSerials", {"Cam", "", "/dev/video0"}, {"Cam", "", "/dev/video0"},
+                     true},
+        IdentityCase{"OtherNodeNoSerials", {"Cam", "", "/dev/video0"},
+                     {"Cam", "", "/dev/video2"}, false},
+        IdentityCase{"OtherModelOnTheNode", {"Cam", "", "/dev/video0"},
+                     {"Other", "", "/dev/video0"}, false},
+        IdentityCase{"SerialOnOneSideOnlySameNode", {"Cam", "S1", "/dev/video0"},
+                     {"Cam", "", "/dev/video0"}, true},
+        IdentityCase{"NameOnly", {"Cam", "", ""}, {"Cam", "", ""}, true},
+        IdentityCase{"NameOnlyAgainstAPath", {"Cam", "", ""}, {"Cam", "", "/dev/video0"}, false},
+        IdentityCase{"NameOnlyAgainstASerial", {"Cam", "", ""}, {"Cam", "S1", ""}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace pumo::testing

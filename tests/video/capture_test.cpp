@@ -1,8 +1,10 @@
 // The capture thread on real GStreamer pipelines, fed with video files made here.
 #include <gtest/gtest.h>
 
+#include <glib.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -51,6 +53,23 @@ struct SizeCase {
   Codec codec;
 };
 
+const char* CodecName(Codec codec) {
+  switch (codec) {
+    case Codec::Jpeg:
+      return "Jpeg";
+    case Codec::Vp8:
+      return "Vp8";
+    case Codec::Theora:
+      return "Theora";
+  }
+  return "Codec";
+}
+
+std::string CaseName(const SizeCase& c) {
+  return CodecName(c.codec) + std::to_string(c.width) + "x" + std::to_string(c.height);
+}
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << CaseName(c); }
+
 class FrameSize : public ::testing::TestWithParam<SizeCase> {};
 
 // Frames come at the file's own size, in the right colours, opaque, however the decoder pads
@@ -94,13 +113,15 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FrameSize,
                          ::testing::Values(SizeCase{640, 480, Codec::Jpeg},
                                            SizeCase{640, 360, Codec::Vp8},
                                            SizeCase{240, 320, Codec::Theora},
-                                           SizeCase{161, 121, Codec::Jpeg}));
+                                           SizeCase{161, 121, Codec::Jpeg}),
+                         [](const auto& info) { return CaseName(info.param); });
 
 struct LoopCase {
   const char* name;
   Codec codec;
   bool withSound;
 };
+void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
 
 class Looping : public ::testing::TestWithParam<LoopCase> {};
 
@@ -145,50 +166,140 @@ INSTANTIATE_TEST_SUITE_P(Containers, Looping,
                                            LoopCase{"TheoraAndSoundInOgg", Codec::Theora, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// What the game gets when the file is no video: no frame, no hang, and the fallback status.
+// A file that cannot be played, and what the player and standard error are told about it.
 struct BrokenCase {
   const char* name;
-  void (*make)(const std::string& path);
+  std::string (*make)(const std::string& folder);  // makes the file, returns the path to give
+  CaptureStatus status;
+  // Known before anything is built, so WaitUntilReady returns with the status already set;
+  // otherwise the pipeline finds out soon after.
+  bool knownAtOnce;
+  // How standard error's reason after the file's name begins; null where it is GStreamer's
+  // own message, which follows the locale.
+  const char* reason;
 };
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
 
 class BrokenFile : public ::testing::TestWithParam<BrokenCase> {};
 
-TEST_P(BrokenFile, GivesNoFrameAndReadyPromptly) {
+// No frame, no hang, the file's own problem as the status, and one line on standard error that
+// names the file and the reason.
+TEST_P(BrokenFile, NamesTheProblemAndGivesNoFrame) {
+  const BrokenCase& c = GetParam();
   TempFolder folder;
-  const std::string path = folder.path() + "clip";
-  GetParam().make(path);
+  const std::string path = c.make(folder.path());
 
-  const auto start = Clock::now();
-  auto source = OpenFile(path);
-  source->WaitUntilReady();
-  EXPECT_LT(Clock::now() - start, 2s);
-  EXPECT_EQ(source->Status(), CaptureStatus::NoSource);
-  Bitmap frame;
-  frame.SetSize(0, 1);
-  source->CopyFrame(frame);
-  EXPECT_EQ(frame.width, 0);
-  EXPECT_EQ(frame.height, 1);
-  const auto stop = Clock::now();
-  source.reset();
-  EXPECT_LT(Clock::now() - stop, 2s);
+  ::testing::internal::CaptureStderr();
+  {
+    ObeyFilePermissions obey;
+    const auto start = Clock::now();
+    auto source = OpenFile(path);
+    source->WaitUntilReady();
+    EXPECT_LT(Clock::now() - start, 2s);
+    if (c.knownAtOnce) {
+      EXPECT_EQ(source->Status(), c.status);
+    } else {
+      EXPECT_TRUE(WaitFor([&] { return source->Status() == c.status; }))
+          << "status stayed " << ::testing::PrintToString(source->Status());
+    }
+    Bitmap frame;
+    frame.SetSize(0, 1);
+    source->CopyFrame(frame);
+    EXPECT_EQ(frame.width, 0);
+    EXPECT_EQ(frame.height, 1);
+    const auto stop = Clock::now();
+    source.reset();
+    EXPECT_LT(Clock::now() - stop, 2s);
+  }
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  const std::string line = "pumo: cannot play the video file \"" + path + "\": ";
+  const auto at = said.find(line);
+  ASSERT_NE(at, std::string::npos) << said;
+  EXPECT_EQ(said.find(line, at + 1), std::string::npos) << "said more than once:\n" << said;
+  const std::string reason = said.substr(at + line.size(), said.find('\n', at) - at - line.size());
+  EXPECT_FALSE(reason.empty());
+  if (c.reason) {
+    EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << reason;
+  }
+}
+
+std::string RandomBytes() {
+  std::string bytes(200000, '\0');
+  std::mt19937 random(1);
+  for (char& b : bytes) b = static_cast<char>(random() >> 24);
+  return bytes;
+}
+
+// A clip whose pictures no decoder takes: a Motion JPEG AVI whose codec is renamed.
+std::string WriteUndecodable(const std::string& folder) {
+  const std::string path = folder + "clip.avi";
+  ClipShape shape;
+  shape.frames = 2;
+  EXPECT_TRUE(WriteClip(path, shape, PaintCorner));
+  std::string bytes = ReadFile(path);
+  for (std::size_t at = 0; (at = bytes.find("MJPG", at)) != std::string::npos; at += 4)
+    bytes.replace(at, 4, "PUMO");
+  WriteFile(path, bytes);
+  return path;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BrokenFile,
     ::testing::Values(
-        BrokenCase{"Missing", [](const std::string&) {}},
-        BrokenCase{"Empty", [](const std::string& p) { WriteFile(p, ""); }},
+        BrokenCase{"Missing", [](const std::string& f) { return f + "clip.webm"; },
+                   CaptureStatus::FileMissing, true, g_strerror(ENOENT)},
+        // A file named as if it were a folder: "clip.webm/".
+        BrokenCase{"FileAsFolder",
+                   [](const std::string& f) {
+                     WriteFile(f + "clip.webm", RandomBytes());
+                     return f + "clip.webm/";
+                   },
+                   CaptureStatus::FileMissing, true, g_strerror(ENOTDIR)},
+        BrokenCase{"NoPermission",
+                   [](const std::string& f) {
+                     WriteFile(f + "clip.webm", RandomBytes());
+                     ::chmod((f + "clip.webm").c_str(), 0);
+                     return f + "clip.webm";
+                   },
+                   CaptureStatus::FileUnreadable, true, g_strerror(EACCES)},
+        BrokenCase{"Folder",
+                   [](const std::string& f) {
+                     std::filesystem::create_directory(f + "clips");
+                     return f + "clips";
+                   },
+                   CaptureStatus::FileUnreadable, true, g_strerror(EISDIR)},
+        BrokenCase{"NamedPipe",
+                   [](const std::string& f) {
+                     ::mkfifo((f + "clip.webm").c_str(), 0600);
+                     return f + "clip.webm";
+                   },
+                   CaptureStatus::FileUnreadable, true, "not a regular file"},
+        BrokenCase{"Empty",
+                   [](const std::string& f) {
+                     WriteFile(f + "clip.webm", "");
+                     return f + "clip.webm";
+                   },
+                   CaptureStatus::FileWithoutVideo, true, "the file is empty"},
         BrokenCase{"Garbage",
-                   [](const std::string& p) {
-                     std::string bytes(200000, '\0');
-                     std::mt19937 random(1);
-                     for (char& b : bytes) b = static_cast<char>(random() >> 24);
-                     WriteFile(p, bytes);
-                   }},
-        BrokenCase{"Text", [](const std::string& p) { WriteFile(p, "not a video\n"); }},
-        BrokenCase{"SoundOnly", [](const std::string& p) { ASSERT_TRUE(WriteSoundOnly(p)); }},
-        BrokenCase{"Folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
-        BrokenCase{"NamedPipe", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); }}),
+                   [](const std::string& f) {
+                     WriteFile(f + "clip.webm", RandomBytes());
+                     return f + "clip.webm";
+                   },
+                   CaptureStatus::FileWithoutVideo, false, nullptr},
+        BrokenCase{"Text",
+                   [](const std::string& f) {
+                     WriteFile(f + "clip.webm", "not a video\n");
+                     return f + "clip.webm";
+                   },
+                   CaptureStatus::FileWithoutVideo, false, nullptr},
+        BrokenCase{"SoundOnly",
+                   [](const std::string& f) {
+                     EXPECT_TRUE(WriteSoundOnly(f + "clip.ogg"));
+                     return f + "clip.ogg";
+                   },
+                   CaptureStatus::FileWithoutVideo, false, "the file holds no pictures"},
+        BrokenCase{"NoDecoderForItsPictures", WriteUndecodable, CaptureStatus::FileUnreadable,
+                   false, "no decoder for its pictures"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Without a file and without a device there is never a frame.

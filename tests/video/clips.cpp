@@ -3,6 +3,9 @@
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -52,6 +55,33 @@ GstElement* Parse(const std::string& description) {
 }  // namespace
 
 void InitGst() { gst_init(nullptr, nullptr); }
+
+namespace {
+
+bool Capabilities(__user_cap_data_struct (&data)[2], bool set) {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};  // 0: this thread
+  return ::syscall(set ? SYS_capset : SYS_capget, &header, data) == 0;
+}
+
+}  // namespace
+
+ObeyFilePermissions::ObeyFilePermissions() {
+  __user_cap_data_struct data[2]{};
+  if (!Capabilities(data, false)) {
+    ADD_FAILURE() << "capget: " << std::strerror(errno);
+    return;
+  }
+  saved_[0] = data[0].effective, saved_[1] = data[1].effective;
+  data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+  if (!Capabilities(data, true)) ADD_FAILURE() << "capset: " << std::strerror(errno);
+}
+
+ObeyFilePermissions::~ObeyFilePermissions() {
+  __user_cap_data_struct data[2]{};
+  if (!Capabilities(data, false)) return;
+  data[0].effective = saved_[0], data[1].effective = saved_[1];
+  Capabilities(data, true);
+}
 
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;

@@ -3,9 +3,25 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
+#include <ostream>
 #include <string>
 
+#include "app/platform.h"
 #include "drawing/bitmap.h"
+
+namespace pumo {
+
+// Capture statuses by name in test output.
+inline void PrintTo(CaptureStatus status, std::ostream* os) {
+  static const char* const names[] = {"Running",      "Starting",      "NoSource",
+                                      "Busy",         "Denied",        "Disconnected",
+                                      "FileMissing",  "FileUnreadable", "FileWithoutVideo"};
+  const auto i = static_cast<std::size_t>(status);
+  *os << (i < std::size(names) ? names[i] : "CaptureStatus?");
+}
+
+}  // namespace pumo
 
 namespace pumo::testing {
 
@@ -34,6 +50,20 @@ bool WriteSoundOnly(const std::string& path);
 
 // Starts GStreamer for the test program.
 void InitGst();
+
+// While it lives, the calling thread, and every thread it starts meanwhile, obeys file
+// permissions even when the tests run as root: a file of mode 000 then really cannot be read.
+// (Capabilities belong to a thread, so nothing else in the program is affected.)
+class ObeyFilePermissions {
+ public:
+  ObeyFilePermissions();
+  ~ObeyFilePermissions();
+  ObeyFilePermissions(const ObeyFilePermissions&) = delete;
+  ObeyFilePermissions& operator=(const ObeyFilePermissions&) = delete;
+
+ private:
+  unsigned saved_[2] = {0, 0};  // effective capability sets before
+};
 
 // Polls condition until it holds or the limit passes (a guard against hanging, not a timing).
 bool WaitFor(const std::function<bool()>& condition,

@@ -3,17 +3,37 @@
 #include <gst/gst.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace pumo::testing {
 
 namespace {
 
+// Holds a slow camera's first picture back until opened.
+struct Gate {
+  std::mutex lock;
+  std::condition_variable changed;
+  bool open = false;
+  void Open() {
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      open = true;
+    }
+    changed.notify_all();
+  }
+};
+using GatePtr = std::shared_ptr<Gate>;
+constexpr const char* kGateKey = "pumo-gate";
+
 struct Plugged {
-  FakeCamera camera;
+  FakeCamera camera{""};
   GstDevice* device = nullptr;   // our reference while the provider lists it
   GstElement* source = nullptr;  // the last source made from it (a reference)
+  GatePtr gate = std::make_shared<Gate>();
+  int sourcesMade = 0;
 };
 
 std::mutex lock;
@@ -49,6 +69,13 @@ G_DEFINE_TYPE(PumoFakeCamBin, pumo_fake_cam_bin, GST_TYPE_BIN)
 static GstStateChangeReturn pumo_fake_cam_bin_change_state(GstElement* element,
                                                            GstStateChange transition) {
   auto* self = reinterpret_cast<PumoFakeCamBin*>(element);
+  if (transition == GST_STATE_CHANGE_PLAYING_TO_PAUSED ||
+      transition == GST_STATE_CHANGE_PAUSED_TO_READY) {
+    // A held picture must not keep the streaming thread from stopping.
+    if (auto* gate = static_cast<pumo::testing::GatePtr*>(
+            g_object_get_data(G_OBJECT(element), pumo::testing::kGateKey)))
+      (*gate)->Open();
+  }
   if (self->denied && transition == GST_STATE_CHANGE_NULL_TO_READY) {
     pumo::testing::PostError(element, GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_OPEN_READ_WRITE,
                              "Could not open device for reading and writing.", EACCES);
@@ -86,8 +113,10 @@ G_DEFINE_TYPE(PumoFakeCamProvider, pumo_fake_cam_provider, GST_TYPE_DEVICE_PROVI
 
 static gboolean pumo_fake_cam_provider_start(GstDeviceProvider* provider);
 static void pumo_fake_cam_provider_stop(GstDeviceProvider* provider);
+static GList* pumo_fake_cam_provider_probe(GstDeviceProvider* provider);
 static void pumo_fake_cam_provider_class_init(PumoFakeCamProviderClass* klass) {
   auto* dc = GST_DEVICE_PROVIDER_CLASS(klass);
+  dc->probe = pumo_fake_cam_provider_probe;
   dc->start = pumo_fake_cam_provider_start;
   dc->stop = pumo_fake_cam_provider_stop;
   gst_device_provider_class_set_static_metadata(dc, "pumo test cameras", "Video/Source",
@@ -102,9 +131,12 @@ namespace pumo::testing {
 namespace {
 
 GstDevice* NewDevice(int handle, const FakeCamera& camera) {
-  GstStructure* props = gst_structure_new("pumo-fake", "device.path", G_TYPE_STRING,
-                                          ("/dev/pumo-fake" + std::to_string(handle)).c_str(),
-                                          nullptr);
+  const std::string path =
+      camera.path.empty() ? "/dev/pumo-fake" + std::to_string(handle) : camera.path;
+  GstStructure* props =
+      gst_structure_new("pumo-fake", "device.path", G_TYPE_STRING, path.c_str(), nullptr);
+  if (!camera.serial.empty())
+    gst_structure_set(props, "device.serial", G_TYPE_STRING, camera.serial.c_str(), nullptr);
   GstCaps* caps = gst_caps_new_empty_simple("video/x-raw");
   auto* device = static_cast<PumoFakeCamDevice*>(
       g_object_new(pumo_fake_cam_device_get_type(), "display-name", camera.name.c_str(),
@@ -131,7 +163,16 @@ GstPadProbeReturn FailBeforeFirstPicture(GstPad*, GstPadProbeInfo*, gpointer ele
   return GST_PAD_PROBE_DROP;
 }
 
-GstElement* MakeSource(const FakeCamera& camera, const gchar* name) {
+GstPadProbeReturn HoldUntilOpen(GstPad*, GstPadProbeInfo*, gpointer data) {
+  Gate& gate = **static_cast<GatePtr*>(data);
+  std::unique_lock<std::mutex> guard(gate.lock);
+  gate.changed.wait(guard, [&] { return gate.open; });
+  return GST_PAD_PROBE_REMOVE;  // this picture and all after it pass
+}
+
+void DeleteGate(gpointer data) { delete static_cast<GatePtr*>(data); }
+
+GstElement* MakeSource(const FakeCamera& camera, const GatePtr& gate, const gchar* name) {
   auto* bin = GST_ELEMENT(g_object_new(pumo_fake_cam_bin_get_type(), "name", name, nullptr));
   reinterpret_cast<PumoFakeCamBin*>(bin)->denied = camera.kind == CameraKind::Denied;
   GstElement* test = gst_element_factory_make("videotestsrc", nullptr);
@@ -149,6 +190,11 @@ GstElement* MakeSource(const FakeCamera& camera, const gchar* name) {
   gst_element_add_pad(bin, gst_ghost_pad_new("src", pad));
   if (camera.kind == CameraKind::Busy)
     gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, FailBeforeFirstPicture, bin, nullptr);
+  if (camera.holdFirstFrame) {
+    g_object_set_data_full(G_OBJECT(bin), kGateKey, new GatePtr(gate), DeleteGate);
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, HoldUntilOpen, new GatePtr(gate),
+                      DeleteGate);
+  }
   gst_object_unref(pad);
   return bin;
 }
@@ -165,7 +211,8 @@ static GstElement* pumo_fake_cam_device_create_element(GstDevice* device, const 
   std::lock_guard<std::mutex> guard(lock);
   auto it = cameras.find(handle);
   if (it == cameras.end()) return nullptr;
-  GstElement* source = MakeSource(it->second.camera, name);
+  GstElement* source = MakeSource(it->second.camera, it->second.gate, name);
+  ++it->second.sourcesMade;
   if (it->second.source) gst_object_unref(it->second.source);
   it->second.source = GST_ELEMENT(gst_object_ref(source));
   return source;
@@ -177,6 +224,17 @@ static gboolean pumo_fake_cam_provider_start(GstDeviceProvider*) {
   providerStarted = true;
   for (auto& [handle, plugged] : cameras) Announce(handle, plugged);
   return TRUE;
+}
+
+// The cameras plugged in now, for a monitor that lists devices without being started.
+static GList* pumo_fake_cam_provider_probe(GstDeviceProvider*) {
+  using namespace pumo::testing;
+  std::lock_guard<std::mutex> guard(lock);
+  GList* devices = nullptr;
+  for (const auto& [handle, plugged] : cameras) {
+    devices = g_list_append(devices, gst_object_ref_sink(NewDevice(handle, plugged.camera)));
+  }
+  return devices;
 }
 
 static void pumo_fake_cam_provider_stop(GstDeviceProvider*) {
@@ -228,6 +286,7 @@ void UnplugCamera(int handle, bool readError) {
     if (it == cameras.end()) return;
     device = it->second.device;
     source = it->second.source;
+    it->second.gate->Open();
     cameras.erase(it);
   }
   if (readError && source) {
@@ -239,6 +298,22 @@ void UnplugCamera(int handle, bool readError) {
     gst_object_unref(device);
   }
   if (source) gst_object_unref(source);
+}
+
+}  // namespace pumo::testing
+
+namespace pumo::testing {
+
+void ReleaseFirstFrame(int handle) {
+  std::lock_guard<std::mutex> guard(lock);
+  auto it = cameras.find(handle);
+  if (it != cameras.end()) it->second.gate->Open();
+}
+
+int SourcesMade(int handle) {
+  std::lock_guard<std::mutex> guard(lock);
+  auto it = cameras.find(handle);
+  return it == cameras.end() ? 0 : it->second.sourcesMade;
 }
 
 }  // namespace pumo::testing

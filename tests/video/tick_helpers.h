@@ -7,6 +7,7 @@
 #include "app/game.h"
 #include "drawing/recording_canvas.h"
 #include "tests/support/test_platform.h"
+#include "tests/video/clips.h"
 #include "video/dsdecoder.h"
 
 namespace pumo::testing {
@@ -32,11 +33,18 @@ class GameWithCapture {
 
   Game& game() { return *game_; }
 
-  // One tick; whether it showed a camera or file picture. Start-up waits for a file's first
-  // picture, so the first tick already has one.
-  bool TickUntilFrame() {
+  // One tick; whether it showed a camera or file picture.
+  bool Tick() {
     game_->Tick();
     return !game_->noCamera;
+  }
+  // Ticks until a picture shows (start-up does not wait for the first one); false if none came
+  // within the limit.
+  bool TickUntilPicture() { return WaitFor([this] { return Tick(); }); }
+  // Waits without ticking until the capture thread holds its first frame, so that the next tick
+  // is the first to draw into the view.
+  bool WaitForFirstFrame() {
+    return WaitFor([this] { return game_->decoder->Status() == CaptureStatus::Running; });
   }
 
   // The caution lines written on the view by the last tick.
@@ -50,6 +58,12 @@ class GameWithCapture {
     return texts;
   }
   void ClearTexts() { calls_.clear(); }
+  // The caution most recently written: the last three lines (fewer if fewer were written). The
+  // tick writes it only when the fallback picture or its cause changes.
+  std::vector<std::string> LastCaution() const {
+    const std::vector<std::string> texts = Texts();
+    return {texts.size() > 3 ? texts.end() - 3 : texts.begin(), texts.end()};
+  }
 
  private:
   struct KeptCanvas : RecordingCanvas {

@@ -1,7 +1,10 @@
 // The frame tick with the real capture thread: a video file's pictures reach the view
-// mirrored, scaled to its height with their aspect kept, and centred.
+// mirrored, scaled to its height with their aspect kept, and centred; a file that cannot be
+// played leaves the fallback picture with a caution that names the file's problem.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <string>
 #include <vector>
 
 #include "app/game.h"
@@ -27,6 +30,7 @@ struct AspectCase {
   int viewSize;
   std::vector<Probe> probes;
 };
+void PrintTo(const AspectCase& c, std::ostream* os) { *os << c.name; }
 
 class Aspect : public ::testing::TestWithParam<AspectCase> {};
 
@@ -46,7 +50,10 @@ TEST_P(Aspect, CornerLandsMirroredWhereTheStretchPutsIt) {
   }));
 
   GameWithCapture run(folder, clip, c.viewSize);
-  ASSERT_TRUE(run.TickUntilFrame());
+  // Side columns that the picture leaves keep what the view held, black only if no fallback
+  // picture was drawn before.
+  ASSERT_TRUE(run.WaitForFirstFrame());
+  ASSERT_TRUE(run.Tick());
   Game& game = run.game();
   EXPECT_EQ(game.frameBitmap.width, c.frameWidth);
   EXPECT_EQ(game.frameBitmap.height, c.frameHeight);
@@ -84,23 +91,84 @@ INSTANTIATE_TEST_SUITE_P(
                     {310, 200, clBlack}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A file that is no video leaves the game on its fallback picture with the usual caution.
-TEST(TickWithCapture, UnusableFileShowsTheFallbackPicture) {
-  TempFolder folder;
-  const std::string clip = folder.path() + "clip";
-  WriteFile(clip, "no pictures in here\n");
+const std::vector<std::string> kLowerLines = {"PCにカメラを接続し、？ボタンの設定メニューから",
+                                              "使用するカメラを選択してください"};
 
-  GameWithCapture run(folder, clip, 320);
-  run.game().Tick();
-  Game& game = run.game();
-  EXPECT_TRUE(game.noCamera);
-  EXPECT_EQ(game.displayBitmap.PixelColour(300, 10), MakeColour(0, 0, 255));
-  EXPECT_EQ(game.displayBitmap.PixelColour(300, 200), MakeColour(0, 128, 0));
-  EXPECT_EQ(run.Texts(), (std::vector<std::string>{
-                             "カメラが接続されていません",
-                             "PCにカメラを接続し、？ボタンの設定メニューから",
-                             "使用するカメラを選択してください"}));
+struct UnusableCase {
+  const char* name;
+  std::string (*make)(const std::string& folder);  // makes the file, returns the path to give
+  const char* firstLine;
+  bool onTheFirstTick;  // known before the capture chain is built
+};
+void PrintTo(const UnusableCase& c, std::ostream* os) { *os << c.name; }
+
+class UnusableFile : public ::testing::TestWithParam<UnusableCase> {};
+
+// A file that cannot be played leaves the game on its fallback picture, and the caution's first
+// line names the file's problem instead of a missing camera; what is known before anything is
+// built shows on the very first tick. Standard error names the file once, not every tick.
+TEST_P(UnusableFile, FallbackPictureNamesTheFileProblem) {
+  const UnusableCase& c = GetParam();
+  TempFolder folder;
+  const std::string clip = c.make(folder.path());
+
+  ::testing::internal::CaptureStderr();
+  {
+    ObeyFilePermissions obey;
+    GameWithCapture run(folder, clip, 320);
+    Game& game = run.game();
+    std::vector<std::string> expected = {c.firstLine};
+    expected.insert(expected.end(), kLowerLines.begin(), kLowerLines.end());
+    EXPECT_FALSE(run.Tick());
+    if (c.onTheFirstTick) {
+      EXPECT_EQ(run.LastCaution(), expected);
+    } else {
+      EXPECT_TRUE(WaitFor([&] {
+        run.Tick();
+        return run.LastCaution() == expected;
+      })) << ::testing::PrintToString(run.LastCaution());
+    }
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_FALSE(run.Tick());
+      EXPECT_EQ(game.displayBitmap.PixelColour(300, 10), MakeColour(0, 0, 255));
+      EXPECT_EQ(game.displayBitmap.PixelColour(300, 200), MakeColour(0, 128, 0));
+      EXPECT_EQ(run.LastCaution(), expected);
+    }
+  }
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  const std::string named = "\"" + clip + "\"";
+  const auto at = said.find(named);
+  EXPECT_NE(at, std::string::npos) << said;
+  EXPECT_EQ(said.find(named, at + 1), std::string::npos) << "said more than once:\n" << said;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnusableFile,
+    ::testing::Values(
+        UnusableCase{"Missing", [](const std::string& f) { return f + "living-room.webm"; },
+                     "動画ファイルが見つかりません", true},
+        UnusableCase{"NoPermission",
+                     [](const std::string& f) {
+                       WriteFile(f + "clip.webm", "whatever it holds");
+                       ::chmod((f + "clip.webm").c_str(), 0);
+                       return f + "clip.webm";
+                     },
+                     "動画ファイルを開けません", true},
+        UnusableCase{"Folder", [](const std::string& f) { return f; }, "動画ファイルを開けません",
+                     true},
+        UnusableCase{"Text",
+                     [](const std::string& f) {
+                       WriteFile(f + "clip.webm", "no pictures in here\n");
+                       return f + "clip.webm";
+                     },
+                     "動画ファイルに映像がありません", false},
+        UnusableCase{"SoundOnly",
+                     [](const std::string& f) {
+                       EXPECT_TRUE(WriteSoundOnly(f + "clip.ogg"));
+                       return f + "clip.ogg";
+                     },
+                     "動画ファイルに映像がありません", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace pumo::testing
