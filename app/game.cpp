@@ -8,26 +8,35 @@ namespace pumo {
 
 namespace {
 
-// The first line of the no-camera caution says why there is no picture. While a working
-// source starts it says so instead of blaming a camera that is about to show.
-const char* CautionFirstLine(CaptureStatus status) {
+// The caution on the fallback picture. Its first line says why there is no picture; the rest
+// says what the player can do about it. A video file named at start-up is the player's own
+// choice, so its problems point at the file, never at a camera; a source that is still starting
+// needs nothing from the player.
+struct Caution {
+  const char* lines[3];
+};
+
+Caution CautionFor(CaptureStatus status) {
+  static constexpr const char* kChooseCamera[2] = {
+      "PCにカメラを接続し、？ボタンの設定メニューから", "使用するカメラを選択してください"};
+  static constexpr const char* kCheckFile = "起動するときに指定した動画ファイルを確認してください";
   switch (status) {
     case CaptureStatus::Starting:
-      return "映像を準備しています";
-    case CaptureStatus::Busy:
-      return "カメラが他のプログラムで使用中です";
-    case CaptureStatus::Denied:
-      return "カメラを使用する権限がありません";
-    case CaptureStatus::Disconnected:
-      return "カメラの接続が切れました";
+      return {{"映像を準備しています", nullptr, nullptr}};
     case CaptureStatus::FileMissing:
-      return "動画ファイルが見つかりません";
+      return {{"動画ファイルが見つかりません", kCheckFile, nullptr}};
     case CaptureStatus::FileUnreadable:
-      return "動画ファイルを開けません";
+      return {{"動画ファイルを開けません", kCheckFile, nullptr}};
     case CaptureStatus::FileWithoutVideo:
-      return "動画ファイルに映像がありません";
+      return {{"動画ファイルに映像がありません", kCheckFile, nullptr}};
+    case CaptureStatus::Busy:
+      return {{"カメラが他のプログラムで使用中です", kChooseCamera[0], kChooseCamera[1]}};
+    case CaptureStatus::Denied:
+      return {{"カメラを使用する権限がありません", kChooseCamera[0], kChooseCamera[1]}};
+    case CaptureStatus::Disconnected:
+      return {{"カメラの接続が切れました", kChooseCamera[0], kChooseCamera[1]}};
     default:
-      return "カメラが接続されていません";
+      return {{"カメラが接続されていません", kChooseCamera[0], kChooseCamera[1]}};
   }
 }
 
@@ -177,9 +186,9 @@ void Game::DrawFallback(CaptureStatus status, bool caution) {
       font.colour = clWhite;
       canvas->SetFont(font);
       canvas->SetBrushStyle(BrushStyle::Clear);
-      canvas->TextOut(8, 8, CautionFirstLine(status));
-      canvas->TextOut(8, 24, "PCにカメラを接続し、？ボタンの設定メニューから");
-      canvas->TextOut(8, 40, "使用するカメラを選択してください");
+      const Caution text = CautionFor(status);
+      for (int i = 0; i < 3; ++i)
+        if (text.lines[i]) canvas->TextOut(8, 8 + 16 * i, text.lines[i]);
     }
   }
   // The working image holds the mirrored picture including the texts.

@@ -125,7 +125,8 @@ TEST_F(Cameras, SlowCameraDoesNotHoldUpStartUp) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_FALSE(run.Tick());
     EXPECT_EQ(game.displayBitmap.PixelColour(160, 10), MakeColour(0, 0, 255));
-    EXPECT_EQ(run.LastCaution(), Caution("映像を準備しています"));
+    // A source that is starting needs nothing from the player: no advice about cameras.
+    EXPECT_EQ(run.LastCaution(), std::vector<std::string>{"映像を準備しています"});
   }
 
   ReleaseFirstFrame(handle);

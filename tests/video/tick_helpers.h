@@ -47,22 +47,23 @@ class GameWithCapture {
     return WaitFor([this] { return game_->decoder->Status() == CaptureStatus::Running; });
   }
 
-  // The caution lines written on the view by the last tick.
-  std::vector<std::string> Texts() const {
-    std::vector<std::string> texts;
+  // The caution lines written on the view, each caution starting with its line at y = 8.
+  std::vector<std::vector<std::string>> Cautions() const {
+    std::vector<std::vector<std::string>> cautions;
     for (const CanvasCall& c : calls_) {
-      if (c.op == "TextOut" && c.args.size() == 2 && c.args[0] == 8 &&
-          (c.args[1] == 8 || c.args[1] == 24 || c.args[1] == 40))
-        texts.push_back(c.text);
+      if (c.op != "TextOut" || c.args.size() != 2 || c.args[0] != 8) continue;
+      if (c.args[1] == 8) cautions.emplace_back();
+      if (!cautions.empty() && (c.args[1] == 8 || c.args[1] == 24 || c.args[1] == 40))
+        cautions.back().push_back(c.text);
     }
-    return texts;
+    return cautions;
   }
   void ClearTexts() { calls_.clear(); }
-  // The caution most recently written: the last three lines (fewer if fewer were written). The
-  // tick writes it only when the fallback picture or its cause changes.
+  // The caution most recently written (the tick writes it only when the fallback picture or
+  // its cause changes).
   std::vector<std::string> LastCaution() const {
-    const std::vector<std::string> texts = Texts();
-    return {texts.size() > 3 ? texts.end() - 3 : texts.begin(), texts.end()};
+    const auto cautions = Cautions();
+    return cautions.empty() ? std::vector<std::string>{} : cautions.back();
   }
 
  private:

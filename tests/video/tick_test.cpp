@@ -91,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {310, 200, clBlack}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-const std::vector<std::string> kLowerLines = {"PCにカメラを接続し、？ボタンの設定メニューから",
-                                              "使用するカメラを選択してください"};
+// A file's problem points the player at the file they named, never at a camera.
+const char* kCheckFile = "起動するときに指定した動画ファイルを確認してください";
 
 struct UnusableCase {
   const char* name;
@@ -117,8 +117,7 @@ TEST_P(UnusableFile, FallbackPictureNamesTheFileProblem) {
     ObeyFilePermissions obey;
     GameWithCapture run(folder, clip, 320);
     Game& game = run.game();
-    std::vector<std::string> expected = {c.firstLine};
-    expected.insert(expected.end(), kLowerLines.begin(), kLowerLines.end());
+    const std::vector<std::string> expected = {c.firstLine, kCheckFile};
     EXPECT_FALSE(run.Tick());
     if (c.onTheFirstTick) {
       EXPECT_EQ(run.LastCaution(), expected);
