@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/platform.h"
-#include "drawing/bitmap.h"
+#include "base/bitmap.h"
+#include "base/platform.h"
 #include "pet/pumo.h"
 
 namespace pumo {

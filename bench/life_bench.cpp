@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "pet/pumo.h"
-#include "tests/support/test_platform.h"
+#include "bench/temp_folder.h"
 
 namespace pumo {
 namespace {
@@ -16,7 +16,7 @@ struct Pet {
     pet = std::make_unique<TPumo>(platform, folder.path() + "pumo.dat");
     pet->saveOnDestroy = false;
   }
-  testing::TempFolder folder;
+  bench::TempFolder folder;
   Platform platform;
   std::unique_ptr<TPumo> pet;
 };

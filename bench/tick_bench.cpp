@@ -5,13 +5,13 @@
 
 #include "app/game.h"
 #include "drawing/qpainter_canvas.h"
-#include "tests/support/test_platform.h"
+#include "bench/temp_folder.h"
 
 namespace pumo {
 namespace {
 
 void BM_NoCameraTick(benchmark::State& state) {
-  testing::TempFolder folder;
+  bench::TempFolder folder;
   Platform platform = DefaultPlatform();
   platform.canvasFor = [](Bitmap& b) -> std::unique_ptr<Canvas> {
     return std::make_unique<QPainterCanvas>(b);

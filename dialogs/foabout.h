@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "drawing/bitmap.h"
+#include "base/bitmap.h"
 
 namespace pumo {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The About box's animated logo: "Advanced" typed letter by letter, then "P", "G", "S" flying
 // in, thickening and flashing, then "+AR" fading in beside them. One frame every 50 ms.
-#include "drawing/canvas.h"
+#include "base/canvas.h"
 
 namespace pumo {
 

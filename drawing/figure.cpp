@@ -8,10 +8,10 @@
 #include <array>
 #include <cmath>
 
-#include "drawing/canvas.h"
-#include "pet/datetime.h"
+#include "base/canvas.h"
+#include "base/datetime.h"
+#include "base/stored_float.h"
 #include "pet/pumo.h"
-#include "pet/stored_float.h"
 
 namespace pumo {
 

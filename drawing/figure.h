@@ -1,6 +1,6 @@
 #pragma once
 // The coil figure of the pet: a stack of round discs winding up around a vertical axis.
-#include "drawing/bitmap.h"
+#include "base/bitmap.h"
 
 namespace pumo {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <iterator>
 
-#include "drawing/canvas.h"
+#include "base/canvas.h"
+#include "base/stored_float.h"
 #include "pet/pumo.h"
-#include "pet/stored_float.h"
 
 namespace pumo {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "app/game.h"
-#include "pet/datetime.h"
+#include "base/datetime.h"
 
 namespace pumo {
 

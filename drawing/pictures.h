@@ -5,7 +5,7 @@
 #include <QIcon>
 #include <QImage>
 
-#include "drawing/bitmap.h"
+#include "base/bitmap.h"
 
 namespace pumo {
 

@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <memory>
 
-#include "drawing/canvas.h"
+#include "base/canvas.h"
 
 namespace pumo {
 

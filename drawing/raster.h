@@ -16,7 +16,7 @@
 // Everything is clipped to the picture; coordinates may be anywhere in the int range.
 #include <cstdint>
 
-#include "drawing/bitmap.h"
+#include "base/bitmap.h"
 
 namespace pumo::raster {
 

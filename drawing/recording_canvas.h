@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "drawing/canvas.h"
+#include "base/canvas.h"
 
 namespace pumo {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "base/stored_float.h"
 #include "pet/pumo.h"
-#include "pet/stored_float.h"
 
 namespace pumo {
 

@@ -2,7 +2,7 @@
 // The eight foods the player can carry to the pet, in the order of the food buttons.
 #include <array>
 
-#include "drawing/bitmap.h"
+#include "base/bitmap.h"
 
 namespace pumo {
 

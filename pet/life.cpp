@@ -6,19 +6,10 @@
 #include <cstdlib>
 #include <limits>
 
+#include "base/stored_float.h"
 #include "pet/pumo.h"
-#include "pet/stored_float.h"
 
 namespace pumo {
-
-int RoundNear(double x) { return TruncInt(x + 0.4999); }
-
-int TruncInt(double x) {
-  if (!(x == x)) return 0;
-  if (x >= 2147483647.0) return std::numeric_limits<int>::max();
-  if (x <= -2147483648.0) return std::numeric_limits<int>::min();
-  return static_cast<int>(x);
-}
 
 int ColourDistance(Colour a, Colour b) {
   return std::abs(RedOf(a) - RedOf(b)) + std::abs(GreenOf(a) - GreenOf(b)) +

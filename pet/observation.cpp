@@ -1,6 +1,6 @@
 #include <string>
 
-#include "pet/datetime.h"
+#include "base/datetime.h"
 #include "pet/pumo.h"
 
 namespace pumo {

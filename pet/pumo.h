@@ -4,7 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/platform.h"
+#include "base/numeric.h"
+#include "base/platform.h"
 #include "pet/record.h"
 
 namespace pumo {
@@ -28,11 +29,6 @@ struct SmellWisp {
   int start, end, length;
 };
 
-// Add 0.4999 and truncate toward zero.
-int RoundNear(double x);
-// Truncation toward zero that never overflows: NaN gives 0, values beyond the int range give
-// its ends. Every conversion of a value read from the save file goes through it.
-int TruncInt(double x);
 int ColourDistance(Colour a, Colour b);
 Colour StepColourToward(Colour a, Colour b);
 Colour BlendColour(Colour a, Colour b, double f);

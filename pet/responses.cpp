@@ -4,8 +4,8 @@
 // Formulas run in double precision; results are rounded to float when stored.
 #include <cmath>
 
+#include "base/stored_float.h"
 #include "pet/pumo.h"
-#include "pet/stored_float.h"
 
 namespace pumo {
 

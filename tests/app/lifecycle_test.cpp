@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "pet/datetime.h"
+#include "base/datetime.h"
 #include "pet/record.h"
 #include "tests/support/test_platform.h"
 

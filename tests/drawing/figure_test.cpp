@@ -6,9 +6,9 @@
 #include <cmath>
 #include <limits>
 
+#include "base/datetime.h"
 #include "drawing/figure.h"
 #include "drawing/recording_canvas.h"
-#include "pet/datetime.h"
 #include "tests/drawing/pet_fixture.h"
 
 namespace pumo {

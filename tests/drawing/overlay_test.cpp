@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/game.h"
+#include "base/datetime.h"
 #include "drawing/recording_canvas.h"
-#include "pet/datetime.h"
 #include "tests/support/test_platform.h"
 
 namespace pumo {

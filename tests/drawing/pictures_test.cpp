@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "app/game.h"
+#include "base/datetime.h"
 #include "drawing/pictures.h"
 #include "drawing/qpainter_canvas.h"
-#include "pet/datetime.h"
 #include "tests/support/test_platform.h"
 
 namespace pumo {

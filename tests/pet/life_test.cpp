@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "pet/datetime.h"
+#include "base/datetime.h"
 #include "pet/pumo.h"
 #include "tests/support/test_platform.h"
 

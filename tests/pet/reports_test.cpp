@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "pet/datetime.h"
+#include "base/datetime.h"
 #include "pet/pumo.h"
 #include "tests/support/test_platform.h"
 

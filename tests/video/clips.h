@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "app/platform.h"
-#include "drawing/bitmap.h"
+#include "base/bitmap.h"
+#include "base/platform.h"
 
 namespace pumo {
 

@@ -1,9 +1,9 @@
-#include "app/platform.h"
+#include "base/platform.h"
 
 #include <chrono>
 #include <memory>
 
-#include "pet/datetime.h"
+#include "base/datetime.h"
 
 namespace pumo {
 

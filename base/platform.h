@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "drawing/bitmap.h"
-#include "drawing/canvas.h"
+#include "base/bitmap.h"
+#include "base/canvas.h"
 
 namespace pumo {
 

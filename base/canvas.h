@@ -20,7 +20,7 @@
 #include <memory>
 #include <string>
 
-#include "drawing/bitmap.h"
+#include "base/bitmap.h"
 
 namespace pumo {
 

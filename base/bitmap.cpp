@@ -1,4 +1,4 @@
-#include "drawing/bitmap.h"
+#include "base/bitmap.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "pet/datetime.h"
+#include "base/datetime.h"
 
 #include <chrono>
 #include <cmath>
