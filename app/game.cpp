@@ -43,9 +43,20 @@ Caution CautionFor(CaptureStatus status) {
 }  // namespace
 
 Game::Game(Platform& platform_, std::string savePath, std::string programDir_)
-    : platform(platform_), programDir(std::move(programDir_)), pet(platform_, std::move(savePath)) {}
+    : platform(platform_),
+      programDir(std::move(programDir_)),
+      store_(platform_, std::move(savePath)),
+      // The record is loaded before the pet places its flies, as it always was.
+      pet(platform_, [this] {
+        LoadedPet loaded = store_.LoadOrCreate();
+        helpPending_ = loaded.isNew;
+        return loaded.record;
+      }()) {}
 
-Game::~Game() { FreeCapture(); }
+Game::~Game() {
+  FreeCapture();
+  store_.SaveOnExit(pet.rec);
+}
 
 void Game::FormCreate() {
   // The parameters start at these single-precision values; the trackbars show them truncated
@@ -197,8 +208,8 @@ void Game::DrawFallback(CaptureStatus status, bool caution) {
 
 void Game::Tick() {
   // 1. Help once after a new pet was made.
-  if (pet.helpPending) {
-    pet.helpPending = 0;
+  if (helpPending_) {
+    helpPending_ = false;
     PM_HelpClick();
   }
 
@@ -231,7 +242,7 @@ void Game::Tick() {
   // 9. Life. Saving after every simulated minute means a crash or power cut costs at most
   // about a minute of life, never an earlier meal or stroke.
   lastCatchUpSteps = pet.CatchUp();
-  if (lastCatchUpSteps > 0) pet.SaveReporting();
+  if (lastCatchUpSteps > 0) store_.SaveReporting(pet.rec);
 
   // 10. Voice.
   {

@@ -12,6 +12,7 @@
 #include "base/bitmap.h"
 #include "base/platform.h"
 #include "pet/pumo.h"
+#include "pet/store.h"
 
 namespace pumo {
 
@@ -52,7 +53,9 @@ class Game {
   static constexpr int kWorkWidth = 320;
   static constexpr int kWorkHeight = 240;
 
-  // Constructs the pet from savePath (which may ask for a name or throw SaveFileUnreadable).
+  // Loads the pet from savePath or makes a new one (which may ask for a name or throw
+  // SaveFileUnreadable). The pet is saved there after each tick that lived a minute and when
+  // the game ends.
   Game(Platform& platform, std::string savePath, std::string programDir);
   ~Game();
 
@@ -100,6 +103,13 @@ class Game {
   Platform& platform;
   std::string programDir;
   Controls controls;
+
+ private:
+  PetStore store_;
+  // A new pet was made: the first tick opens the help.
+  bool helpPending_ = false;
+
+ public:
   TPumo pet;
 
   std::unique_ptr<FrameSource> decoder;

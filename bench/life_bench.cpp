@@ -2,7 +2,6 @@
 #include <benchmark/benchmark.h>
 
 #include "pet/pumo.h"
-#include "bench/temp_folder.h"
 
 namespace pumo {
 namespace {
@@ -13,10 +12,8 @@ struct Pet {
     platform.messageBox = [](const std::string&, const std::string&, MsgButtons) {
       return MsgResult::Ok;
     };
-    pet = std::make_unique<TPumo>(platform, folder.path() + "pumo.dat");
-    pet->saveOnDestroy = false;
+    pet = std::make_unique<TPumo>(platform, NewPetRecord(platform));
   }
-  bench::TempFolder folder;
   Platform platform;
   std::unique_ptr<TPumo> pet;
 };

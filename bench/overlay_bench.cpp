@@ -8,24 +8,21 @@
 #include <memory>
 
 #include "app/game.h"
+#include "bench/temp_folder.h"
 #include "drawing/qpainter_canvas.h"
 
 namespace {
 
 struct Scene {
   pumo::Platform platform = pumo::DefaultPlatform();
-  std::string folder;
+  pumo::bench::TempFolder folder;
   std::unique_ptr<pumo::Game> game;
 
   explicit Scene(int viewSize) {
-    folder = (std::filesystem::temp_directory_path() / "pumo-overlay-bench").string() + "/";
-    std::filesystem::create_directories(folder);
-    std::filesystem::remove(folder + "pumo.dat");
     platform.canvasFor = [](pumo::Bitmap& b) -> std::unique_ptr<pumo::Canvas> {
       return std::make_unique<pumo::QPainterCanvas>(b);
     };
-    game = std::make_unique<pumo::Game>(platform, folder + "pumo.dat", folder);
-    game->pet.saveOnDestroy = false;
+    game = std::make_unique<pumo::Game>(platform, folder.path() + "pumo.dat", folder.path());
     game->controls.viewSize = viewSize;
     game->controls.showClock = true;
     game->FormCreate();

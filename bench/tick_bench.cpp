@@ -20,8 +20,6 @@ void BM_NoCameraTick(benchmark::State& state) {
     return MsgResult::Ok;
   };
   Game game(platform, folder.path() + "pumo.dat", folder.path());
-  game.pet.helpPending = 0;
-  game.pet.saveOnDestroy = false;
   game.controls.viewSize = static_cast<int>(state.range(0));
   game.FormCreate();
   game.Tick();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "bench/temp_folder.h"
 
 namespace {
 
@@ -48,21 +49,18 @@ std::vector<Bitmap> MakeSequence(int frames) {
 
 struct Scene {
   pumo::Platform platform = pumo::DefaultPlatform();
-  std::string path = (std::filesystem::temp_directory_path() / "pumo-bench.dat").string();
+  pumo::bench::TempFolder folder;
   std::unique_ptr<Game> game;
   std::vector<Bitmap> frames = MakeSequence(64);
   std::size_t next = 0;
 
   explicit Scene(bool preview) {
-    std::filesystem::remove(path);
-    game = std::make_unique<Game>(platform, path, "/tmp/");
-    game->pet.saveOnDestroy = false;
+    game = std::make_unique<Game>(platform, folder.path() + "pumo.dat", folder.path());
     game->controls.preview = preview;
     game->FormCreate();
     // Settle the noise level and the maps before timing.
     for (int i = 0; i < 200; ++i) Step(true);
   }
-  ~Scene() { std::filesystem::remove(path); }
 
   // The tick has just drawn the working image when it analyses it; so does this, untimed.
   void NextFrame(benchmark::State* state) {

@@ -66,65 +66,65 @@ FigureProportions FigureProportionsOf(const TPumo& pet) {
   return f;
 }
 
-void TPumo::DrawFigure(Canvas& canvas, int, int height) {
-  PumoRecord& r = rec;
+void DrawFigure(TPumo& pet, Canvas& canvas, int, int height) {
+  PumoRecord& r = pet.rec;
 
   // 1. Frame quantities, from the values as they stand at entry.
   const double s = height * (1.0 / 240);
   const int timeOfDay = TimeOfDayMs(r.lastStep);
-  const FigureProportions f = FigureProportionsOf(*this);
-  Set(stretch, ClampStretch(stretch));
-  Set(shownFullness, 0.99 * shownFullness + 0.01 * r.fullness);
+  const FigureProportions f = FigureProportionsOf(pet);
+  Set(pet.stretch, ClampStretch(pet.stretch));
+  Set(pet.shownFullness, 0.99 * pet.shownFullness + 0.01 * r.fullness);
   double gain = (r.temperature - 30.0) / 6;
   const double g = f.turns * (1.0 / 70) + 0.15;
-  Add(wavePhase, waveSpeed);
-  Set(waveSpeed, waveSpeed * 0.9);
+  Add(pet.wavePhase, pet.waveSpeed);
+  Set(pet.waveSpeed, pet.waveSpeed * 0.9);
 
   // 2. Motion elements.
-  const double p = motionProgress;
-  if (motion & 1) {  // sway
-    const double a = motionParams[0];
-    screenX += RoundNear((1 - std::cos(2 * kPi * p)) * (a - 0.5) * 10);
-    Add(wavePhase, (a - 0.5) * 0.2);
-    if (p == 0) Add(stretchSpeed, (a - 0.5) * 0.2);
+  const double p = pet.motionProgress;
+  if (pet.motion & 1) {  // sway
+    const double a = pet.motionParams[0];
+    pet.screenX += RoundNear((1 - std::cos(2 * kPi * p)) * (a - 0.5) * 10);
+    Add(pet.wavePhase, (a - 0.5) * 0.2);
+    if (p == 0) Add(pet.stretchSpeed, (a - 0.5) * 0.2);
   }
-  if (motion & 2) {  // turn
-    const double b = motionParams[1];
-    Add(wavePhase, std::sin(kPi * p) * (b - 0.5) * 2);
-    if (p == 0) Add(stretchSpeed, (b - 0.5) * 0.2);
+  if (pet.motion & 2) {  // turn
+    const double b = pet.motionParams[1];
+    Add(pet.wavePhase, std::sin(kPi * p) * (b - 0.5) * 2);
+    if (p == 0) Add(pet.stretchSpeed, (b - 0.5) * 0.2);
   }
-  if ((motion & 4) && landingTimer == 0) {  // hop
-    const double c = motionParams[2];
+  if ((pet.motion & 4) && pet.landingTimer == 0) {  // hop
+    const double c = pet.motionParams[2];
     if (p == 0) {
-      Add(stretchSpeed, 0.25 * c + 0.1);
-    } else if (0.5 * c + r.restStretch > stretch) {
-      Set(landingSpeed, 50.0 * stretchSpeed);
-      Set(landingTimer, -0.01);
-      Set(stretchSpeed, stretchSpeed * 0.5);
+      Add(pet.stretchSpeed, 0.25 * c + 0.1);
+    } else if (0.5 * c + r.restStretch > pet.stretch) {
+      Set(pet.landingSpeed, 50.0 * pet.stretchSpeed);
+      Set(pet.landingTimer, -0.01);
+      Set(pet.stretchSpeed, pet.stretchSpeed * 0.5);
     }
   }
-  if (motion & 8) {  // grow or shrink
-    const double d = motionParams[3];
-    if (p < 0.5) Add(sizeScale, (std::pow(4.0, 2 * d - 1) - sizeScale) * 0.05);
-    else Add(sizeScale, (1 - static_cast<double>(sizeScale)) * 0.2);
-    gain = gain / sizeScale;
-    screenY += RoundNear(2.0 * sizeScale);
+  if (pet.motion & 8) {  // grow or shrink
+    const double d = pet.motionParams[3];
+    if (p < 0.5) Add(pet.sizeScale, (std::pow(4.0, 2 * d - 1) - pet.sizeScale) * 0.05);
+    else Add(pet.sizeScale, (1 - static_cast<double>(pet.sizeScale)) * 0.2);
+    gain = gain / pet.sizeScale;
+    pet.screenY += RoundNear(2.0 * pet.sizeScale);
   }
-  if (motion & 16) {  // twist
-    const double k = motionParams[4] - 0.5;
-    Set(twistAmplitude, 2 * std::fabs(k) * std::sin(kPi * p));
-    Set(twistFrequency, std::fabs(k));
-    Add(twistPhase, k / 3);
+  if (pet.motion & 16) {  // twist
+    const double k = pet.motionParams[4] - 0.5;
+    Set(pet.twistAmplitude, 2 * std::fabs(k) * std::sin(kPi * p));
+    Set(pet.twistFrequency, std::fabs(k));
+    Add(pet.twistPhase, k / 3);
   }
 
   // 3. The hop's flight is not drawn; only the squash of the landing shows.
-  if (landingTimer < 0) {
-    Add(landingTimer, landingSpeed);
-    Add(landingSpeed, 2);
-    if (landingTimer > 0) {
-      Add(stretchSpeed, 0.02 * landingSpeed);
-      landingTimer = 0;
-      landingSpeed = 0;
+  if (pet.landingTimer < 0) {
+    Add(pet.landingTimer, pet.landingSpeed);
+    Add(pet.landingSpeed, 2);
+    if (pet.landingTimer > 0) {
+      Add(pet.stretchSpeed, 0.02 * pet.landingSpeed);
+      pet.landingTimer = 0;
+      pet.landingSpeed = 0;
     }
   }
 
@@ -138,15 +138,17 @@ void TPumo::DrawFigure(Canvas& canvas, int, int height) {
     FigureDisc& d = discs[static_cast<std::size_t>(i)];
     const double u = i / T;
     const double turn = 2 * kPi * i / P;
-    const double theta = turn + wavePhase;
-    const double phi = turn * twistFrequency + twistPhase;
-    double diameter = (1 - u * u) * sizeScale * f.R;
+    const double theta = turn + pet.wavePhase;
+    const double phi = turn * pet.twistFrequency + pet.twistPhase;
+    double diameter = (1 - u * u) * pet.sizeScale * f.R;
     if (i == n - 1) diameter *= f.tip;
     Set(d.diameter, diameter);
     Set(d.offsetX, (0.5 * std::cos(kPi * u) + 0.5) *
-                       (std::cos(theta) + twistAmplitude * std::cos(phi)) * sizeScale * f.R2);
+                       (std::cos(theta) + pet.twistAmplitude * std::cos(phi)) * pet.sizeScale *
+                       f.R2);
     Set(d.offsetY, -h);
-    Set(d.depth, (-std::sin(theta) - twistAmplitude * std::sin(phi)) * sizeScale * f.Rz * (1 - u));
+    Set(d.depth, (-std::sin(theta) - pet.twistAmplitude * std::sin(phi)) * pet.sizeScale *
+                     f.Rz * (1 - u));
     d.colour = ContrastColour(r.bodyColour, static_cast<float>((2 * g * u + 1 - g) * gain),
                               static_cast<float>(r.anger + 1.0));
     const double c = std::cos(theta);
@@ -157,7 +159,7 @@ void TPumo::DrawFigure(Canvas& canvas, int, int height) {
   const double V = h;
 
   // 6. Motions of the whole coil.
-  if (motion & 32) {  // flip: sink flat, stand on the tip, hold, and come back upright
+  if (pet.motion & 32) {  // flip: sink flat, stand on the tip, hold, and come back upright
     for (int i = 0; i < n; ++i) {
       float& y = discs[static_cast<std::size_t>(i)].offsetY;
       if (p < 0.2) Set(y, y * Ease(1 - 5 * p));
@@ -167,8 +169,8 @@ void TPumo::DrawFigure(Canvas& canvas, int, int height) {
       else Set(y, y * Ease(5 * (p - 0.8)));
     }
   }
-  if (motion & 64) {  // stretch up
-    const double factor = 1 + std::pow(4.0, motionParams[6]) * (1 - std::cos(2 * kPi * p)) / 2;
+  if (pet.motion & 64) {  // stretch up
+    const double factor = 1 + std::pow(4.0, pet.motionParams[6]) * (1 - std::cos(2 * kPi * p)) / 2;
     for (int i = 0; i < n; ++i) {
       float& y = discs[static_cast<std::size_t>(i)].offsetY;
       Set(y, y * factor);
@@ -191,8 +193,8 @@ void TPumo::DrawFigure(Canvas& canvas, int, int height) {
   auto px = [s](double v) { return RoundNear(v * s); };
   for (int i = 0; i < n; ++i) {
     const FigureDisc& d = discs[static_cast<std::size_t>(i)];
-    const double cx = screenX + static_cast<double>(d.offsetX);
-    const double cy = screenY + static_cast<double>(d.offsetY) + d.depth;
+    const double cx = pet.screenX + static_cast<double>(d.offsetX);
+    const double cy = pet.screenY + static_cast<double>(d.offsetY) + d.depth;
     const double B = d.diameter, alpha = d.splitAngle;
     const int left = px(cx - B / 2 - 1), top = px(cy - B / 2 - 1);
     const int right = px(cx + B / 2), bottom = px(cy + B / 2);
@@ -208,59 +210,59 @@ void TPumo::DrawFigure(Canvas& canvas, int, int height) {
   }
 
   // 10. The spring.
-  if (!(motion & 8)) Set(sizeScale, (sizeScale + 2.0) / 3);
-  Add(stretchSpeed, -(stretch - static_cast<double>(r.restStretch)) * 0.1);
-  Add(stretch, stretchSpeed);
-  Set(stretchSpeed, stretchSpeed * 0.9);
-  if (RoundNear(stretch * 50.0) == RoundNear(r.restStretch * 50.0)) {
+  if (!(pet.motion & 8)) Set(pet.sizeScale, (pet.sizeScale + 2.0) / 3);
+  Add(pet.stretchSpeed, -(pet.stretch - static_cast<double>(r.restStretch)) * 0.1);
+  Add(pet.stretch, pet.stretchSpeed);
+  Set(pet.stretchSpeed, pet.stretchSpeed * 0.9);
+  if (RoundNear(pet.stretch * 50.0) == RoundNear(r.restStretch * 50.0)) {
     // A little spontaneous stretch now and then, more often in a happy pet.
-    const int chance = platform.random(500);
-    if (r.happiness * 5.0 > chance) stretchSpeed = -0.02f;
+    const int chance = pet.platform.random(500);
+    if (r.happiness * 5.0 > chance) pet.stretchSpeed = -0.02f;
   }
 
   // 11. The window in which a stroke teaches the current voice to the last motion.
-  if (learnMask > 0) {
-    learnFrames -= 1;
-    if (learnFrames <= 0) learnMask = 0;
+  if (pet.learnMask > 0) {
+    pet.learnFrames -= 1;
+    if (pet.learnFrames <= 0) pet.learnMask = 0;
   }
 
   // 12. The motion schedule.
-  auto drawParams = [this] {
-    for (float& param : motionParams) Set(param, platform.random(101) * 0.01);
+  auto drawParams = [&pet] {
+    for (float& param : pet.motionParams) Set(param, pet.platform.random(101) * 0.01);
   };
-  if (motion > 0) {
-    Add(motionProgress, motionStep);
-    if (motionProgress > 1) {
-      if (platform.random(10) < 7) {
-        motion = 0;
+  if (pet.motion > 0) {
+    Add(pet.motionProgress, pet.motionStep);
+    if (pet.motionProgress > 1) {
+      if (pet.platform.random(10) < 7) {
+        pet.motion = 0;
       } else {
-        motionProgress = 0;
-        if (platform.random(10) < 5) drawParams();
+        pet.motionProgress = 0;
+        if (pet.platform.random(10) < 5) drawParams();
       }
     }
   } else {
     const bool danceHour = timeOfDay >= 3600000 && timeOfDay <= 7199999;
-    bool start = requestedMotion != 0 || debugMode != 0;
-    if (!start) start = r.happiness * 10.0 > platform.random(5000);
+    bool start = pet.requestedMotion != 0 || pet.debugMode != 0;
+    if (!start) start = r.happiness * 10.0 > pet.platform.random(5000);
     if (!start)
       start = danceHour && r.happiness >= 0.8 && r.anger > 0.8 && r.danceStage == 2 &&
               r.danceLevel > 35;
     if (!start)
-      start = danceHour && r.happiness >= 0.8 && r.danceStage == 2 && platform.random(50) == 0;
+      start = danceHour && r.happiness >= 0.8 && r.danceStage == 2 && pet.platform.random(50) == 0;
     if (start) {
-      if (requestedMotion != 0) {
-        motion = requestedMotion;
-        requestedMotion = 0;
+      if (pet.requestedMotion != 0) {
+        pet.motion = pet.requestedMotion;
+        pet.requestedMotion = 0;
       } else {
-        motion = platform.random(128);
+        pet.motion = pet.platform.random(128);
         // A heavier pet can combine more elements.
-        if (debugMode == 0) motion >>= std::clamp(TruncInt(9 - 3.0 * r.weight), 0, 6);
+        if (pet.debugMode == 0) pet.motion >>= std::clamp(TruncInt(9 - 3.0 * r.weight), 0, 6);
       }
-      learnMask = motion;
-      learnFrames = 200;
-      Set(motionStep, 1.0 / (platform.random(30) + 20));
+      pet.learnMask = pet.motion;
+      pet.learnFrames = 200;
+      Set(pet.motionStep, 1.0 / (pet.platform.random(30) + 20));
       drawParams();
-      motionProgress = 0;
+      pet.motionProgress = 0;
     }
   }
 }

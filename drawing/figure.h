@@ -4,7 +4,15 @@
 
 namespace pumo {
 
+class Canvas;
 class TPumo;
+
+// Draws the pet's figure for one frame at its place (screenX, screenY, in working-image units
+// scaled to a view `height` pixels high) and advances its animation by one frame: the spin, the
+// stretch spring, the size, the twist, the hop's landing and the motion schedule, which may
+// start a motion with draws from the pet's platform. `width` is unused; the figure scales with
+// the height alone.
+void DrawFigure(TPumo& pet, Canvas& canvas, int width, int height);
 
 // One disc of the coil in the frame being drawn (working-image units).
 struct FigureDisc {

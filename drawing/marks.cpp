@@ -2,6 +2,8 @@
 // and the smell wisps. One call draws them and moves them by one frame. Their positions and
 // speeds are 32-bit floats; every formula widens them to double first and rounds only what it
 // stores, so a drop's edge or a fly's speed does not depend on an intermediate rounding.
+#include "drawing/marks.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -13,18 +15,18 @@
 
 namespace pumo {
 
-void TPumo::DrawMarks(Canvas& canvas, int width, int height) {
-  const PumoRecord& r = rec;
+void DrawMarks(TPumo& pet, Canvas& canvas, int width, int height) {
+  const PumoRecord& r = pet.rec;
   const double s = height * (1.0 / 240);
   auto round = [s](double v) { return RoundNear(v * s); };
-  const std::uint32_t t = platform.milliseconds();
+  const std::uint32_t t = pet.platform.milliseconds();
 
   // 1. The place of the mark and of the note moves every two seconds.
   const int slot = static_cast<int>(t / 2000);
-  if (slot != angerMarkSlot) {
-    angerMarkX = screenX + platform.random(50);
-    angerMarkY = screenY - 25 - platform.random(25);
-    angerMarkSlot = slot;
+  if (slot != pet.angerMarkSlot) {
+    pet.angerMarkX = pet.screenX + pet.platform.random(50);
+    pet.angerMarkY = pet.screenY - 25 - pet.platform.random(25);
+    pet.angerMarkSlot = slot;
   }
 
   // 2. The mood.
@@ -34,7 +36,7 @@ void TPumo::DrawMarks(Canvas& canvas, int width, int height) {
     const int f = t % 1000 < 500 ? RoundNear(r.anger * 15.0) : RoundNear(r.anger * 20.0);
     const int w = f / 4;
     canvas.SetPen(clBlack, w);
-    const double mx = angerMarkX, my = angerMarkY;
+    const double mx = pet.angerMarkX, my = pet.angerMarkY;
     auto point = [s](double v) { return TruncInt(v * s); };
     const double strokes[4][6] = {
         {mx - w, my - f, mx - w, my - w, mx - f, my - w},
@@ -53,20 +55,20 @@ void TPumo::DrawMarks(Canvas& canvas, int width, int height) {
         canvas.SetPen(clAqua, 1);
         canvas.SetBrush(clAqua);
         for (int k = 0; k < 10; ++k) {
-          Tear& d = tears[k];
+          Tear& d = pet.tears[k];
           Add(d.x, d.vx);
           Add(d.vy, 1);
           Add(d.y, d.vy);
           Add(d.size, 0.1);
           if (d.y > 240) {
-            Set(d.y, screenY - platform.random(40));
-            Set(d.vy, -8 - 0.05 * platform.random(100));
-            Set(d.vx, 2 + 0.04 * platform.random(101));
+            Set(d.y, pet.screenY - pet.platform.random(40));
+            Set(d.vy, -8 - 0.05 * pet.platform.random(100));
+            Set(d.vx, 2 + 0.04 * pet.platform.random(101));
             if (k < 5) {
               Set(d.vx, -d.vx);
-              Set(d.x, screenX - platform.random(40));
+              Set(d.x, pet.screenX - pet.platform.random(40));
             } else {
-              Set(d.x, screenX + platform.random(40));
+              Set(d.x, pet.screenX + pet.platform.random(40));
             }
             d.size = 1;
           }
@@ -79,7 +81,7 @@ void TPumo::DrawMarks(Canvas& canvas, int width, int height) {
         canvas.SetPen(clBlack, 2);
         for (int j = 0; j < 26; ++j) {
           const int x = width / 36 + (width / 24) * j;
-          const double wave = std::sin(2 * kPi * j * angerMarkY / height + angerMarkX);
+          const double wave = std::sin(2 * kPi * j * pet.angerMarkY / height + pet.angerMarkX);
           canvas.MoveTo(x, 0);
           canvas.LineTo(x, RoundNear(wave * 10) + height / 2);
         }
@@ -95,8 +97,8 @@ void TPumo::DrawMarks(Canvas& canvas, int width, int height) {
         canvas.SetBrushStyle(BrushStyle::Clear);
         const int k = static_cast<int>(phase / 100);
         const int swing = RoundNear(std::sin(t * (1.0 / 230)) * 15);
-        canvas.TextOut(TruncInt((angerMarkX + k) * s),
-                       TruncInt((static_cast<double>(angerMarkY) - k + swing) * s), "♪");
+        canvas.TextOut(TruncInt((pet.angerMarkX + k) * s),
+                       TruncInt((static_cast<double>(pet.angerMarkY) - k + swing) * s), "♪");
         break;
       }
       default:  // content: no sign
@@ -106,13 +108,13 @@ void TPumo::DrawMarks(Canvas& canvas, int width, int height) {
 
   // 3. Flies, each steered toward +-20 units per frame so it overshoots its aim and swings
   // around it. The count is held to the table, whatever a damaged record says.
-  const int flyCount = std::clamp(r.flyCount, 0, static_cast<int>(std::size(flies)));
+  const int flyCount = std::clamp(r.flyCount, 0, static_cast<int>(std::size(pet.flies)));
   if (flyCount > 0) canvas.SetPen(clBlack, 2);
   for (int k = 0; k < flyCount; ++k) {
-    Fly& fly = flies[k];
-    if (platform.random(20) == 0) {
-      Set(fly.targetX, screenX - 50 + platform.random(100));
-      Set(fly.targetY, screenY - 75 + platform.random(100));
+    Fly& fly = pet.flies[k];
+    if (pet.platform.random(20) == 0) {
+      Set(fly.targetX, pet.screenX - 50 + pet.platform.random(100));
+      Set(fly.targetY, pet.screenY - 75 + pet.platform.random(100));
     }
     const double vx = fly.vx, vy = fly.vy;
     if (fly.x < fly.targetX) Add(fly.vx, (20 - vx) * 0.05);
@@ -129,17 +131,17 @@ void TPumo::DrawMarks(Canvas& canvas, int width, int height) {
   // 4. Smell wisps: wavy lines that grow upward from near the pet, then shrink from below
   // while drifting up. At most the five of the table, whatever a damaged record says.
   const int wisps =
-      std::clamp(RoundNear(r.smell * 7.0) - 2, 0, static_cast<int>(std::size(smellWisps)));
+      std::clamp(RoundNear(r.smell * 7.0) - 2, 0, static_cast<int>(std::size(pet.smellWisps)));
   if (wisps > 0) canvas.SetPen(clBlack, 1);
   for (int k = 0; k < wisps; ++k) {
-    SmellWisp& wisp = smellWisps[k];
+    SmellWisp& wisp = pet.smellWisps[k];
     if (wisp.start > wisp.length) {
-      Set(wisp.x, screenX - 25 + platform.random(50));
-      Set(wisp.y, screenY - 50 + platform.random(50));
-      Set(wisp.phase, 2 * kPi * platform.random(100) * 0.01);
+      Set(wisp.x, pet.screenX - 25 + pet.platform.random(50));
+      Set(wisp.y, pet.screenY - 50 + pet.platform.random(50));
+      Set(wisp.phase, 2 * kPi * pet.platform.random(100) * 0.01);
       wisp.start = 0;
       wisp.end = 1;
-      wisp.length = 30 + platform.random(40);
+      wisp.length = 30 + pet.platform.random(40);
     }
     for (int j = wisp.start; j <= wisp.end; ++j) {
       const int x = round(wisp.x + 6 * std::cos(0.2 * j + wisp.phase));

@@ -6,6 +6,8 @@
 
 #include "app/game.h"
 #include "base/datetime.h"
+#include "drawing/figure.h"
+#include "drawing/marks.h"
 
 namespace pumo {
 
@@ -63,8 +65,8 @@ bool Game::ComposeOverlay(Bitmap& picture) {
   } else {
     pet.screenX = TruncInt(petX * 320);
     pet.screenY = TruncInt(petY * 240);
-    pet.DrawFigure(canvas, W, H);
-    pet.DrawMarks(canvas, W, H);
+    DrawFigure(pet, canvas, W, H);
+    DrawMarks(pet, canvas, W, H);
   }
 
   // 3. The food in the hand: it reaches the pet at the point 10 units below its foot.

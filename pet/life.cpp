@@ -64,7 +64,7 @@ constexpr long long kMaxCatchUpSteps = 20LL * 36525 * 1440 / 100;
 
 }  // namespace
 
-void TPumo::ClampStats() {
+void ClampStats(PumoRecord& rec) {
   const float inf = std::numeric_limits<float>::infinity();
   Clamp(rec.fullness, 0, 1);
   Clamp(rec.moisture, 0, 1);
@@ -76,6 +76,8 @@ void TPumo::ClampStats() {
   Clamp(rec.loneliness, 0, 1);
   Clamp(rec.anger, 0, 1);
 }
+
+void TPumo::ClampStats() { pumo::ClampStats(rec); }
 
 long long TPumo::CatchUp() {
   const double now = platform.now();

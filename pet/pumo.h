@@ -1,5 +1,6 @@
 #pragma once
-// The pet: its persistent record, its run-time animation state and every operation on it.
+// The pet: its persistent record, its run-time animation state and every operation on it. It is
+// made from a record; the store (pet/store.h) reads and writes the record's file.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -7,16 +8,9 @@
 #include "base/numeric.h"
 #include "base/platform.h"
 #include "pet/record.h"
+#include "pet/store.h"
 
 namespace pumo {
-
-class Canvas;
-
-// The save file exists but cannot be read; it must not be replaced by a new pet.
-class SaveFileUnreadable : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 struct Tear {
   float x, y, vx, vy, size;
@@ -32,26 +26,19 @@ struct SmellWisp {
 int ColourDistance(Colour a, Colour b);
 Colour StepColourToward(Colour a, Colour b);
 Colour BlendColour(Colour a, Colour b, double f);
+// Holds each stat of the record within its range (weight at least 0.5, the others 0..1).
+void ClampStats(PumoRecord& record);
 
 class TPumo {
  public:
-  // Loads the pet from savePath, or makes a new one (asking the platform for its name).
-  // Throws SaveFileUnreadable when the file exists but cannot be read.
-  TPumo(Platform& platform, std::string savePath);
-  virtual ~TPumo();
+  // The pet of the record at rest: the figure unstretched beyond the record's rest stretch,
+  // showing the record's fullness, no motion; the flies are placed with four draws each from
+  // platform.random.
+  TPumo(Platform& platform, const PumoRecord& record);
+  virtual ~TPumo() = default;
   TPumo(const TPumo&) = delete;
   TPumo& operator=(const TPumo&) = delete;
 
-  // --- record and file ---
-  void LoadOrCreate();
-  // Writes the record atomically over the file savePath names; when that is a symbolic link
-  // the file it leads to is replaced and the link stays. The file keeps its permission bits (a
-  // new one follows the umask). Returns false and fills error when it could not.
-  bool Save(std::string* error = nullptr);
-  // Save, telling the player through a message box when saving starts to fail.
-  bool SaveReporting();
-  // Whether the destructor writes the record (off for a pet that must not touch the file).
-  bool saveOnDestroy = true;
   // The name as UTF-8 text.
   std::string Name() const;
 
@@ -71,14 +58,8 @@ class TPumo {
   void ShowObservation();
   void ShowExamination();
 
-  // --- drawing (advance the animation one frame) ---
-  void DrawFigure(Canvas& canvas, int width, int height);
-  void DrawMarks(Canvas& canvas, int width, int height);
-
   Platform& platform;
 
-  int helpPending = 0;
-  std::string savePath;
   int screenX = 0, screenY = 0;
   float wavePhase = 0, waveSpeed = 0;
   float sizeScale = 1;
@@ -101,9 +82,6 @@ class TPumo {
   float voiceMatch[8]{};
   float voiceMatchPrev[8]{};
 
- private:
-  bool lastSaveFailed_ = false;
-  friend class TPumoTestAccess;
 };
 
 }  // namespace pumo

@@ -15,7 +15,6 @@ using testing::TestPlatform;
 class KeysTest : public ::testing::Test {
  protected:
   KeysTest() : game(tp.platform, folder.path() + "pumo.dat", folder.path()) {
-    game.pet.saveOnDestroy = false;
   }
 
   // Presses each key of text in turn ('\r' is Enter) and returns what the last one did.
@@ -53,7 +52,6 @@ TEST_F(KeysTest, AnythingElseBeforeEnterIsNoCode) {
   }
   // Fewer than 11 keys since the start leave zero bytes in front: the text reads empty.
   Game fresh(tp.platform, folder.path() + "other.dat", folder.path());
-  fresh.pet.saveOnDestroy = false;
   for (char c : std::string("RAVELPATH\r")) fresh.FormKeyDown(c);
   EXPECT_EQ(fresh.pet.debugMode, 0);
 }

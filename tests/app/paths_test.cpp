@@ -15,12 +15,14 @@
 
 #include "app/paths.h"
 #include "pet/pumo.h"
+#include "tests/pet/pet_fixture.h"
 #include "tests/support/test_platform.h"
 
 namespace pumo {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FiledPet;
 using testing::ReadFile;
 using testing::TempFolder;
 using testing::TestPlatform;
@@ -315,7 +317,8 @@ TEST_F(FoldersTest, PetOfAProgramOnReadOnlyMediaLivesOnInTheXdgFolder) {
   ASSERT_EQ(f.data, xdgData);
   TestPlatform tp;
   {
-    TPumo pet(tp.platform, f.data + "pumo.dat");
+    FiledPet filed(tp, f.data + "pumo.dat");
+    TPumo& pet = filed.pet;
     EXPECT_EQ(tp.nameAsked, 0);  // the old pet, not a new one
     EXPECT_EQ(pet.Name(), "Tama");
     pet.rec.weight = 2.0f;

@@ -7,11 +7,13 @@
 
 #include "app/fomain.h"
 #include "dialogs/foabout.h"
+#include "tests/pet/pet_fixture.h"
 #include "tests/support/test_platform.h"
 
 namespace pumo {
 namespace {
 
+using testing::FiledPet;
 using testing::TempFolder;
 using testing::TestPlatform;
 
@@ -20,7 +22,7 @@ class ToolbarTest : public ::testing::Test {
  protected:
   ToolbarTest() {
     // A saved pet, so that no name dialog comes up.
-    { TPumo pet(tp.platform, folder.path() + "pumo.dat"); }
+    { FiledPet filed(tp, folder.path() + "pumo.dat"); }
     // The read-only files apart from the program, as in an installed game.
     const Folders folders{.program = folder.path(), .resources = folder.path() + "share/",
                           .data = folder.path(), .config = folder.path()};

@@ -9,7 +9,7 @@
 #include "base/datetime.h"
 #include "drawing/figure.h"
 #include "drawing/recording_canvas.h"
-#include "tests/drawing/pet_fixture.h"
+#include "tests/pet/pet_fixture.h"
 
 namespace pumo {
 namespace {
@@ -23,7 +23,7 @@ RecordingCanvas DrawAt(TPumo& pet, int height, int screenX = 160, int screenY = 
   RecordingCanvas canvas;
   pet.screenX = screenX;
   pet.screenY = screenY;
-  pet.DrawFigure(canvas, height * 4 / 3, height);
+  DrawFigure(pet, canvas, height * 4 / 3, height);
   return canvas;
 }
 

@@ -3,8 +3,9 @@
 
 #include <cmath>
 
+#include "drawing/marks.h"
 #include "drawing/recording_canvas.h"
-#include "tests/drawing/pet_fixture.h"
+#include "tests/pet/pet_fixture.h"
 
 namespace pumo {
 namespace {
@@ -24,7 +25,7 @@ struct Quiet : NewPet {
   }
   RecordingCanvas Draw(int height = 240) {
     RecordingCanvas canvas;
-    pet->DrawMarks(canvas, height * 4 / 3, height);
+    DrawMarks(*pet, canvas, height * 4 / 3, height);
     return canvas;
   }
 };

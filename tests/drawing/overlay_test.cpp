@@ -49,7 +49,6 @@ struct Overlay : ::testing::Test {
 
   void Make(int viewSize) {
     game = std::make_unique<Game>(tp.platform, dir.path() + "pumo.dat", dir.path());
-    game->pet.saveOnDestroy = false;
     game->controls.viewSize = viewSize;
     game->FormCreate();
     tp.platform.canvasFor = [this](Bitmap&) -> std::unique_ptr<Canvas> {

@@ -91,7 +91,6 @@ TEST(OverlayPixels, ComposesThePetFoodAndClockOnACopy) {
   };
   tp.clock = EncodeDateTime(2010, 5, 3, 14, 5, 9);
   Game game(tp.platform, dir.path() + "pumo.dat", dir.path());
-  game.pet.saveOnDestroy = false;
   game.controls.viewSize = 640;
   game.controls.showClock = true;
   game.FormCreate();

@@ -11,7 +11,6 @@
 namespace pumo {
 namespace {
 
-using testing::TempFolder;
 using testing::TestPlatform;
 
 TEST(Helpers, RoundNearAddsJustUnderAHalfAndTruncates) {
@@ -43,12 +42,10 @@ class LifeTest : public ::testing::Test {
  protected:
   LifeTest() {
     tp.clock = kBirth;
-    pet = std::make_unique<TPumo>(tp.platform, folder.path() + "pumo.dat");
-    pet->saveOnDestroy = false;
+    pet = std::make_unique<TPumo>(tp.platform, NewPetRecord(tp.platform));
   }
   static constexpr double kBirth = 40242.0;  // 2010-03-05 00:00
   TestPlatform tp;
-  TempFolder folder;
   std::unique_ptr<TPumo> pet;
 };
 
@@ -140,12 +137,10 @@ struct SteadyPet {
   static constexpr double kBirth = 40242.0;
   SteadyPet() {
     tp.clock = kBirth;
-    pet = std::make_unique<TPumo>(tp.platform, folder.path() + "pumo.dat");
-    pet->saveOnDestroy = false;
+    pet = std::make_unique<TPumo>(tp.platform, NewPetRecord(tp.platform));
     Steady(tp);
   }
   TestPlatform tp;
-  TempFolder folder;
   std::unique_ptr<TPumo> pet;
 };
 
@@ -323,8 +318,7 @@ TEST_F(LifeTest, CatchUpRunsOneStepForEachMinuteBegunAtTheOldTimeStamp) {
   // The same pet stepped by hand at the expected times must end identical.
   TestPlatform tp2;
   tp2.clock = kBirth;
-  TPumo twin(tp2.platform, folder.path() + "twin.dat");
-  twin.saveOnDestroy = false;
+  TPumo twin(tp2.platform, NewPetRecord(tp2.platform));
   twin.rec = pet->rec;
 
   tp.clock = EncodeDateTime(2010, 3, 6, 10, 3, 10);

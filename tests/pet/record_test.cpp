@@ -9,11 +9,13 @@
 
 #include "pet/pumo.h"
 #include "pet/sjis.h"
+#include "tests/pet/pet_fixture.h"
 #include "tests/support/test_platform.h"
 
 namespace pumo {
 namespace {
 
+using testing::FiledPet;
 using testing::ReadFile;
 using testing::TempFolder;
 using testing::TestPlatform;
@@ -41,9 +43,9 @@ class RecordTest : public ::testing::Test {
 TEST_F(RecordTest, NewPetIsWrittenWithTheBirthValuesAtTheirOffsets) {
   tp.clock = 40242.25;  // 2010-03-05 06:00
   {
-    TPumo pet(tp.platform, path);
+    FiledPet filed(tp, path);
     EXPECT_EQ(tp.nameAsked, 1);
-    EXPECT_EQ(pet.helpPending, 1);
+    EXPECT_TRUE(filed.loaded.isNew);
   }
   const std::string b = ReadFile(path);
   ASSERT_EQ(b.size(), 560u);
@@ -84,9 +86,10 @@ TEST_F(RecordTest, FullRecordLoadsWithoutAskingAndIsWrittenBackByteForByte) {
   Put<double>(bytes, 40, 40001.0);
   WriteFile(path, bytes);
   {
-    TPumo pet(tp.platform, path);
+    FiledPet filed(tp, path);
+    TPumo& pet = filed.pet;
     EXPECT_EQ(tp.nameAsked, 0);
-    EXPECT_EQ(pet.helpPending, 0);
+    EXPECT_FALSE(filed.loaded.isNew);
     EXPECT_EQ(pet.Name(), "Tama");
     EXPECT_EQ(pet.shownFullness, 0.25f);
     EXPECT_EQ(pet.stretch, pet.rec.restStretch);
@@ -101,7 +104,8 @@ TEST_F(RecordTest, ShortFileMakesANewPetKeepsTheKeptBytesAndIsBackedUp) {
   WriteFile(path, bytes);
   tp.petName = "ポチ";
   {
-    TPumo pet(tp.platform, path);
+    FiledPet filed(tp, path);
+    TPumo& pet = filed.pet;
     EXPECT_EQ(tp.nameAsked, 1);
     EXPECT_EQ(pet.rec.danceStage, 2);
     EXPECT_EQ(pet.rec.danceLevel, 40);
@@ -123,7 +127,7 @@ TEST_F(RecordTest, LongFileLoadsItsFirst560BytesAndIsRewrittenAs560) {
   Put<float>(bytes, 128, 0.9f);
   Put<float>(bytes, 116, 1.0f);
   WriteFile(path, bytes);
-  { TPumo pet(tp.platform, path); }
+  { FiledPet filed(tp, path); }
   EXPECT_EQ(tp.nameAsked, 0);
   EXPECT_EQ(ReadFile(path), bytes.substr(0, 560));
 }
@@ -131,7 +135,7 @@ TEST_F(RecordTest, LongFileLoadsItsFirst560BytesAndIsRewrittenAs560) {
 TEST_F(RecordTest, UnreadableFileIsNeverReplaced) {
   // A folder where the file should be cannot be read as a pet.
   std::filesystem::create_directory(path);
-  EXPECT_THROW(TPumo(tp.platform, path), SaveFileUnreadable);
+  EXPECT_THROW(PetStore(tp.platform, path).LoadOrCreate(), SaveFileUnreadable);
   EXPECT_TRUE(std::filesystem::is_directory(path));
   EXPECT_EQ(tp.nameAsked, 0);
 
@@ -139,41 +143,43 @@ TEST_F(RecordTest, UnreadableFileIsNeverReplaced) {
     std::filesystem::remove(path);
     WriteFile(path, std::string(560, '\x22'));
     ::chmod(path.c_str(), 0);
-    EXPECT_THROW(TPumo(tp.platform, path), SaveFileUnreadable);
+    EXPECT_THROW(PetStore(tp.platform, path).LoadOrCreate(), SaveFileUnreadable);
     ::chmod(path.c_str(), 0600);
     EXPECT_EQ(ReadFile(path), std::string(560, '\x22'));
   }
 }
 
 TEST_F(RecordTest, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
-  TPumo pet(tp.platform, path);
+  FiledPet filed(tp, path);
+  TPumo& pet = filed.pet;
   pet.rec.weight = 1.25f;
   std::string error;
-  ASSERT_TRUE(pet.Save(&error)) << error;
+  ASSERT_TRUE(filed.store.Save(pet.rec, &error)) << error;
   EXPECT_EQ(At<float>(ReadFile(path), 128), 1.25f);
   int files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
     ++files;
   EXPECT_EQ(files, 1);
-  pet.saveOnDestroy = false;
+  filed.saveOnExit = false;
 }
 
 TEST_F(RecordTest, FailedSavesAreShownOncePerRunOfFailures) {
-  TPumo pet(tp.platform, folder.path() + "missing/pumo.dat");
-  EXPECT_FALSE(pet.SaveReporting());
-  EXPECT_FALSE(pet.SaveReporting());
+  FiledPet filed(tp, folder.path() + "missing/pumo.dat");
+  TPumo& pet = filed.pet;
+  EXPECT_FALSE(filed.store.SaveReporting(pet.rec));
+  EXPECT_FALSE(filed.store.SaveReporting(pet.rec));
   ASSERT_EQ(tp.messages.size(), 1u);
   EXPECT_NE(tp.messages[0].text.find("保存できませんでした"), std::string::npos);
   std::filesystem::create_directory(folder.path() + "missing");
-  EXPECT_TRUE(pet.SaveReporting());
+  EXPECT_TRUE(filed.store.SaveReporting(pet.rec));
   std::filesystem::remove_all(folder.path() + "missing");
-  EXPECT_FALSE(pet.SaveReporting());
+  EXPECT_FALSE(filed.store.SaveReporting(pet.rec));
   EXPECT_EQ(tp.messages.size(), 2u);
-  pet.saveOnDestroy = false;
+  filed.saveOnExit = false;
 }
 
 TEST_F(RecordTest, SaveThatFailsOnExitIsShown) {
-  { TPumo pet(tp.platform, folder.path() + "missing/pumo.dat"); }
+  { FiledPet filed(tp, folder.path() + "missing/pumo.dat"); }
   ASSERT_EQ(tp.messages.size(), 1u);
 }
 
@@ -188,7 +194,8 @@ TEST_F(RecordTest, DamagedRecordIsMadeSafeToUse) {
   Put<std::int32_t>(bytes, 152, 1000000);
   Put<double>(bytes, 40, std::nan(""));
   WriteFile(path, bytes);
-  TPumo pet(tp.platform, path);
+  FiledPet filed(tp, path);
+  TPumo& pet = filed.pet;
   EXPECT_EQ(pet.Name(), std::string(32, 'A'));
   EXPECT_EQ(pet.rec.flyCount, 50);
   EXPECT_EQ(pet.rec.weight, 0.5f);
@@ -196,7 +203,7 @@ TEST_F(RecordTest, DamagedRecordIsMadeSafeToUse) {
   EXPECT_EQ(pet.rec.moisture, 0.0f);
   EXPECT_EQ(pet.CatchUp(), 0);  // a time stamp that is not a number counts as now
   EXPECT_EQ(pet.rec.lastStep, tp.clock);
-  pet.saveOnDestroy = false;
+  filed.saveOnExit = false;
 }
 
 TEST(Cp932, NamesConvertBothWaysAndCountBytes) {

@@ -12,7 +12,6 @@
 namespace pumo {
 namespace {
 
-using testing::TempFolder;
 using testing::TestPlatform;
 
 // A new pet named ぷも, born on 2010-03-05 at noon.
@@ -22,8 +21,7 @@ class ReportTest : public ::testing::Test {
 
   TPumo& MakePet() {
     tp.clock = EncodeDateTime(2010, 3, 5, 12, 0, 0);
-    holder = std::make_unique<TPumo>(tp.platform, folder.path() + "pumo.dat");
-    holder->saveOnDestroy = false;
+    holder = std::make_unique<TPumo>(tp.platform, NewPetRecord(tp.platform));
     return *holder;
   }
 
@@ -54,7 +52,6 @@ class ReportTest : public ::testing::Test {
   }
 
   TestPlatform tp;
-  TempFolder folder;
   std::unique_ptr<TPumo> holder;
   TPumo& pet;
 };

@@ -13,12 +13,14 @@
 
 #include "pet/pumo.h"
 #include "pet/safe_file.h"
+#include "tests/pet/pet_fixture.h"
 #include "tests/support/test_platform.h"
 
 namespace pumo {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FiledPet;
 using testing::ReadFile;
 using testing::TempFolder;
 using testing::TestPlatform;
@@ -67,7 +69,7 @@ std::set<std::string> Tree(const std::string& folder) {
 void WriteSavedPet(const std::string& path) {
   TestPlatform tp;
   tp.petName = "Tama";
-  TPumo pet(tp.platform, path);
+  FiledPet filed(tp, path);
 }
 
 struct ModeCase {
@@ -91,14 +93,15 @@ TEST_P(SaveModeTest, ReplacedFileKeepsItsModeAndANewOneFollowsTheUmask) {
   }
   UmaskScope mask(c.umask);
   TestPlatform tp;
-  TPumo pet(tp.platform, path);
+  FiledPet filed(tp, path);
+  TPumo& pet = filed.pet;
   pet.rec.weight = 1.25f;
   std::string error;
-  ASSERT_TRUE(pet.Save(&error)) << error;
+  ASSERT_TRUE(filed.store.Save(pet.rec, &error)) << error;
   EXPECT_EQ(StatOf(path).st_mode & 07777, c.saved);
   EXPECT_EQ(WeightIn(path), 1.25f);
   EXPECT_EQ(Entries(folder.path()), std::set<std::string>{"pumo.dat"});
-  pet.saveOnDestroy = false;
+  filed.saveOnExit = false;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -152,15 +155,16 @@ TEST_P(SaveLinkTest, TheFileAtTheEndOfTheLinksIsReplacedAndTheLinksStay) {
   UmaskScope mask(022);
   TestPlatform tp;
   {
-    TPumo pet(tp.platform, links.front().first);
+    FiledPet filed(tp, links.front().first);
+    TPumo& pet = filed.pet;
     EXPECT_EQ(tp.nameAsked, c.targetExists ? 0 : 1);
     if (c.targetExists) {
       EXPECT_EQ(pet.Name(), "Tama");
     }
     pet.rec.weight = 1.75f;
     std::string error;
-    ASSERT_TRUE(pet.Save(&error)) << error;
-    pet.saveOnDestroy = false;
+    ASSERT_TRUE(filed.store.Save(pet.rec, &error)) << error;
+    filed.saveOnExit = false;
   }
 
   for (const auto& [at, text] : links) {
@@ -202,7 +206,7 @@ TEST(SaveLinks, ALinkLoopIsNeverReadNorWritten) {
   fs::create_symlink("other.dat", path);
   fs::create_symlink("pumo.dat", folder.path() + "other.dat");
   TestPlatform tp;
-  EXPECT_THROW(TPumo(tp.platform, path), SaveFileUnreadable);
+  EXPECT_THROW(PetStore(tp.platform, path).LoadOrCreate(), SaveFileUnreadable);
   EXPECT_EQ(tp.nameAsked, 0);
 
   const std::string bytes(560, 'x');
@@ -229,13 +233,14 @@ TEST(SaveOwner, RootSavingAPlayersPetLeavesItTheirs) {
   ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
   ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
   TestPlatform tp;
-  TPumo pet(tp.platform, path);
-  ASSERT_TRUE(pet.Save());
+  FiledPet filed(tp, path);
+  TPumo& pet = filed.pet;
+  ASSERT_TRUE(filed.store.Save(pet.rec));
   const struct stat st = StatOf(path);
   EXPECT_EQ(st.st_uid, 65534u);
   EXPECT_EQ(st.st_gid, 65534u);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
-  pet.saveOnDestroy = false;
+  filed.saveOnExit = false;
 }
 
 }  // namespace

@@ -17,7 +17,6 @@ struct Scene {
 
   Scene() {
     game = std::make_unique<Game>(test.platform, folder.path() + "pumo.dat", folder.path());
-    game->pet.saveOnDestroy = false;
     game->FormCreate();
   }
 

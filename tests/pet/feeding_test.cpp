@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "pet/feeding.h"
-#include "tests/drawing/pet_fixture.h"
+#include "tests/pet/pet_fixture.h"
 
 namespace pumo {
 namespace {

@@ -11,9 +11,7 @@ namespace {
 
 struct Pet {
   TestPlatform test;
-  TempFolder folder;
-  TPumo pet{test.platform, folder.path() + "pumo.dat"};
-  Pet() { pet.saveOnDestroy = false; }
+  TPumo pet{test.platform, NewPetRecord(test.platform)};
 };
 
 float Stored(double v) { return static_cast<float>(v); }

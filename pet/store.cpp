@@ -1,0 +1,154 @@
+// Loading and saving the pet's record. A file that exists but cannot be read stops the game
+// rather than being replaced: it may be the player's only copy of the pet.
+#include "pet/store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "pet/pumo.h"
+#include "pet/safe_file.h"
+#include "pet/sjis.h"
+
+namespace pumo {
+
+namespace {
+
+std::string ErrorText(int error) { return std::strerror(error); }
+
+// Reads up to `size` bytes, retrying short reads; -1 on an I/O error.
+long ReadFully(int fd, void* buffer, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::read(fd, static_cast<char*>(buffer) + done, size - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<long>(done);
+}
+
+}  // namespace
+
+void MakeNewPet(PumoRecord& rec, Platform& platform) {
+  std::string name = platform.askPetName ? platform.askPetName() : std::string();
+  if (name.empty()) name = "ぷも";
+  std::string bytes = Utf8ToCp932(name).value_or(std::string());
+  if (bytes.empty()) bytes = *Utf8ToCp932("ぷも");
+  std::memset(rec.name, 0, sizeof rec.name);
+  std::memcpy(rec.name, bytes.data(), std::min(bytes.size(), sizeof rec.name));
+
+  rec.birthday = platform.now();
+  rec.lastStep = platform.now();
+  rec.reserved48 = 0;
+  rec.healthDeclining = 0;
+  rec.restStretch = 0;
+  rec.moistureRate = 0;
+  rec.moistureSteps = 0;
+  rec.targetColour = 0x00001080;
+  rec.healthRate = 0;
+  rec.healthSteps = 0;
+  rec.smellRate = 0;
+  rec.smellSteps = 0;
+  rec.moisture = 0.5f;
+  rec.bodyColour = 0x00002080;
+  rec.health = 1.0f;
+  rec.smell = 0.5f;
+  rec.fullness = 0.0f;
+  rec.weight = 0.8f;
+  rec.sickness = 0.0f;
+  rec.happiness = 0.5f;
+  rec.loneliness = 0.0f;
+  rec.anger = 0.0f;
+  rec.temperature = 36.0f;
+  rec.flyCount = 3;
+  std::memset(rec.voicePatterns, 0, sizeof rec.voicePatterns);
+  std::memset(rec.reserved412, 0, 144);
+}
+
+PumoRecord NewPetRecord(Platform& platform) {
+  PumoRecord record{};
+  MakeNewPet(record, platform);
+  return record;
+}
+
+void MakeRecordSafe(PumoRecord& rec) {
+  // A damaged record must not break the drawing and life code before the first clamp.
+  if (rec.flyCount < 0) rec.flyCount = 0;
+  if (rec.flyCount > 50) rec.flyCount = 50;
+  ClampStats(rec);
+}
+
+PetStore::PetStore(Platform& platform, std::string path)
+    : platform_(platform), path_(std::move(path)) {}
+
+LoadedPet PetStore::LoadOrCreate() {
+  LoadedPet loaded;
+  PumoRecord& rec = loaded.record;
+  long got = 0;
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno != ENOENT)
+      throw SaveFileUnreadable(path_ + ": " + ErrorText(errno));
+  } else {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      throw SaveFileUnreadable(path_ + ": " + ErrorText(EISDIR));
+    }
+    got = ReadFully(fd, &rec, sizeof rec);
+    const int saved = errno;
+    ::close(fd);
+    if (got < 0) throw SaveFileUnreadable(path_ + ": " + ErrorText(saved));
+  }
+
+  if (got == static_cast<long>(sizeof rec)) {
+    MakeRecordSafe(rec);
+    return loaded;
+  }
+
+  if (got > 0) {
+    // A short file is not a pet, but it may be what is left of one: keep it.
+    ReplaceFile(path_ + ".bak", &rec, static_cast<std::size_t>(got));
+  }
+  MakeNewPet(rec, platform_);
+  loaded.isNew = true;
+  return loaded;
+}
+
+bool PetStore::Save(const PumoRecord& record, std::string* error) {
+  const WriteResult result = ReplaceFile(path_, &record, sizeof record);
+  if (!result.ok() && error) *error = ErrorText(result.error);
+  return result.ok();
+}
+
+void PetStore::ShowSaveFailure(const std::string& error) {
+  if (platform_.messageBox)
+    platform_.messageBox("ぷもを保存できませんでした。\n" + path_ + "\n" + error, "保存",
+                         MsgButtons::Ok);
+}
+
+bool PetStore::SaveReporting(const PumoRecord& record) {
+  std::string error;
+  const bool ok = Save(record, &error);
+  // Tell the player once when saving starts failing, not every minute.
+  if (!ok && !lastSaveFailed_) ShowSaveFailure(error);
+  lastSaveFailed_ = !ok;
+  return ok;
+}
+
+bool PetStore::SaveOnExit(const PumoRecord& record) {
+  std::string error;
+  const bool ok = Save(record, &error);
+  if (!ok) ShowSaveFailure(error);
+  return ok;
+}
+
+}  // namespace pumo

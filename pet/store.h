@@ -1,0 +1,64 @@
+#pragma once
+// Where the pet lives between runs: its 560-byte record in one file. Loading and saving are
+// kept apart from the pet itself, so a pet can be made from a record alone (tests, benchmarks)
+// and only the game, which owns the store, touches the disk.
+#include <stdexcept>
+#include <string>
+
+#include "base/platform.h"
+#include "pet/record.h"
+
+namespace pumo {
+
+// The save file exists but cannot be read; it must not be replaced by a new pet.
+class SaveFileUnreadable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Makes `record` a new pet: the name asked from the platform (an empty or unwritable answer
+// gives "ぷも"), born now, with the birth values; the dance stage and level and the reserved
+// bytes the birth values leave alone keep what the record held. Asks for the name, then reads
+// the clock twice.
+void MakeNewPet(PumoRecord& record, Platform& platform);
+// MakeNewPet over an empty record.
+PumoRecord NewPetRecord(Platform& platform);
+
+// A loaded record made safe to use: the fly count within the table, the stats within their
+// ranges.
+void MakeRecordSafe(PumoRecord& record);
+
+struct LoadedPet {
+  PumoRecord record{};
+  bool isNew = false;  // no record was there: the player should see the help once
+};
+
+class PetStore {
+ public:
+  PetStore(Platform& platform, std::string path);
+
+  const std::string& path() const { return path_; }
+
+  // The record in the file, made safe to use. Without one (no file, or a file shorter than a
+  // record) a new pet is made with NewPetRecord over what the short file held, which is kept
+  // as "<path>.bak" first. Throws SaveFileUnreadable when the file exists but cannot be read.
+  LoadedPet LoadOrCreate();
+  // Writes the record atomically over the file the path names; when that is a symbolic link
+  // the file it leads to is replaced and the link stays. The file keeps its permission bits (a
+  // new one follows the umask). Returns false and fills error when it could not.
+  bool Save(const PumoRecord& record, std::string* error = nullptr);
+  // Save, telling the player through a message box when saving starts to fail: once per run
+  // of failures, not every minute.
+  bool SaveReporting(const PumoRecord& record);
+  // The save at the end of a run: a failure is always told.
+  bool SaveOnExit(const PumoRecord& record);
+
+ private:
+  void ShowSaveFailure(const std::string& error);
+
+  Platform& platform_;
+  std::string path_;
+  bool lastSaveFailed_ = false;
+};
+
+}  // namespace pumo
