@@ -76,7 +76,7 @@ TFo_Main::TFo_Main(const Folders& folders, const std::string& sourceFile, Platfo
                                 MsgButtons buttons) { return MessageBox(text, caption, buttons); };
   platform_.askPetName = [] { return AskPetName(); };
   platform_.openDocument = [](const std::string& path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
   };
   platform_.canvasFor = [](Bitmap& bitmap) -> std::unique_ptr<Canvas> {
     return std::make_unique<QPainterCanvas>(bitmap);

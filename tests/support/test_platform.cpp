@@ -66,7 +66,10 @@ TestPlatform::TestPlatform() {
     ++nameAsked;
     return petName;
   };
-  platform.openDocument = [this](const std::string& path) { opened.push_back(path); };
+  platform.openDocument = [this](const std::string& path) {
+    opened.push_back(path);
+    return openSucceeds;
+  };
   platform.canvasFor = [](Bitmap&) -> std::unique_ptr<Canvas> {
     return std::make_unique<RecordingCanvas>();
   };
