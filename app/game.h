@@ -66,7 +66,8 @@ class Game {
 
   // Called by a tick's feeding to release the food buttons of the front end.
   std::function<void()> releaseFoodButtons;
-  // Help: opens "help.html" beside the program.
+  // Help: hands "help.html" beside the program to the desktop; when the desktop cannot open
+  // it, an OK box captioned "ヘルプ" gives the page's full path instead.
   void PM_HelpClick();
   // Toolbar, debug panel and keys.
   void SB_FeedClick(int tag, bool down);
