@@ -3,11 +3,16 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QStandardPaths>
+#include <QTranslator>
 #include <QUrl>
+#include <cstdio>
 
 #include "dialogs/foname.h"
 #include "drawing/pictures.h"
@@ -15,6 +20,66 @@
 #include "video/dsdecoder.h"
 
 namespace pumo {
+
+void SetUpApplication() {
+  QApplication::setApplicationName(QStringLiteral("pumo"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("pumo"));
+  QFont font(QPainterCanvas::DefaultFamily());
+  font.setPixelSize(12);
+  QApplication::setFont(font);
+  QApplication::setWindowIcon(ApplicationIcon());
+  InstallQtJapanese();
+}
+
+bool InstallQtJapanese() {
+  const QString name = QStringLiteral("qtbase_ja");
+  if (qApp->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly)) return true;
+  auto* translator = new QTranslator(qApp);
+  translator->setObjectName(name);
+  if (!translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  QCoreApplication::installTranslator(translator);
+  return true;
+}
+
+QString LiteralTitle(const QString& caption) {
+  QString title = caption;
+  title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+  return title;
+}
+
+std::unique_ptr<QMessageBox> NewMessageBox(QMessageBox::Icon icon, const QString& caption,
+                                           const QString& text, MsgButtons buttons,
+                                           QWidget* parent) {
+  auto box = std::make_unique<QMessageBox>(parent);
+  box->setIcon(icon);
+  box->setWindowTitle(LiteralTitle(caption));
+  box->setTextFormat(Qt::PlainText);
+  box->setText(text);
+  switch (buttons) {
+    case MsgButtons::Ok:
+      box->setStandardButtons(QMessageBox::Ok);
+      break;
+    case MsgButtons::OkCancel:
+      box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      break;
+    case MsgButtons::YesNo:
+      box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      break;
+  }
+  return box;
+}
+
+bool DocumentOpenerAvailable() {
+  return !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty();
+}
+
+bool OpenDocument(const std::string& path) {
+  if (!DocumentOpenerAvailable()) return false;
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
 
 PaintBox::PaintBox(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
@@ -58,6 +123,9 @@ TFo_Main::TFo_Main(const Folders& folders, const std::string& sourceFile, Platfo
   La_TouchCount->move(16, 35);
   La_Test = new QLabel(Pa_Debug);
   La_Test->setGeometry(128, 35, 180, 16);
+  // What the game reports is shown as written, never read as markup.
+  for (QLabel* label : {La_EscapeCount, La_TouchCount, La_Test})
+    label->setTextFormat(Qt::PlainText);
   Ch_Preview = new QCheckBox(QStringLiteral("Preview"), Pa_Debug);
   Ch_Preview->move(14, 54);
   CreateCommandControls();
@@ -75,9 +143,7 @@ TFo_Main::TFo_Main(const Folders& folders, const std::string& sourceFile, Platfo
   platform_.messageBox = [this](const std::string& text, const std::string& caption,
                                 MsgButtons buttons) { return MessageBox(text, caption, buttons); };
   platform_.askPetName = [] { return AskPetName(); };
-  platform_.openDocument = [](const std::string& path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
-  };
+  platform_.openDocument = OpenDocument;
   platform_.canvasFor = [](Bitmap& bitmap) -> std::unique_ptr<Canvas> {
     return std::make_unique<QPainterCanvas>(bitmap);
   };
@@ -128,7 +194,14 @@ void TFo_Main::SB_DebugClick() {
 
 void TFo_Main::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  setWindowTitle(QString::fromStdString(game_->pet.Name()));
+  // Restoring the minimised window shows it again; that is no new start.
+  if (formShown_) return;
+  formShown_ = true;
+  FormShow();
+}
+
+void TFo_Main::FormShow() {
+  setWindowTitle(LiteralTitle(QString::fromStdString(game_->pet.Name())));
   SB_DebugClick();
   if (const QScreen* screen = this->screen())
     move(screen->availableGeometry().center() - rect().center());
@@ -136,6 +209,29 @@ void TFo_Main::showEvent(QShowEvent* event) {
   // dialog of a new pet, for instance), so Space and Enter work from the start.
   activateWindow();
   Ti_Timer->start();
+}
+
+void TFo_Main::CloseOnSignal() {
+  platform_.messageBox = [](const std::string& text, const std::string& caption,
+                            MsgButtons buttons) {
+    std::fprintf(stderr, "pumo: %s: %s\n", caption.c_str(), text.c_str());
+    std::fflush(stderr);
+    switch (buttons) {
+      case MsgButtons::OkCancel:
+        return MsgResult::Cancel;
+      case MsgButtons::YesNo:
+        return MsgResult::No;
+      default:
+        return MsgResult::Ok;
+    }
+  };
+  // A box or dialog that is open now answers as if dismissed, so its caller goes on and the
+  // close is not held up behind it.
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
+      dialog->reject();
+  PM->hide();
+  close();
 }
 
 void TFo_Main::closeEvent(QCloseEvent* event) {
@@ -175,20 +271,9 @@ MsgResult TFo_Main::MessageBox(const std::string& text, const std::string& capti
     queuedMessages_.emplace_back(text, caption);
     return MsgResult::Ok;
   }
-  QMessageBox box(QMessageBox::Information, QString::fromStdString(caption),
-                  QString::fromStdString(text), QMessageBox::NoButton, this);
-  switch (buttons) {
-    case MsgButtons::Ok:
-      box.setStandardButtons(QMessageBox::Ok);
-      break;
-    case MsgButtons::OkCancel:
-      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-      break;
-    case MsgButtons::YesNo:
-      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-      break;
-  }
-  switch (box.exec()) {
+  const auto box = NewMessageBox(QMessageBox::Information, QString::fromStdString(caption),
+                                 QString::fromStdString(text), buttons, this);
+  switch (box->exec()) {
     case QMessageBox::Ok:
       return MsgResult::Ok;
     case QMessageBox::Yes:
@@ -205,7 +290,8 @@ void TFo_Main::ShowQueuedMessages() {
   while (!queuedMessages_.empty()) {
     const auto [text, caption] = queuedMessages_.front();
     queuedMessages_.pop_front();
-    MessageBox(text, caption, MsgButtons::Ok);
+    // Through the platform: after a signal the box goes to standard error instead.
+    platform_.messageBox(text, caption, MsgButtons::Ok);
   }
   showingQueued_ = false;
 }

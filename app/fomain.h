@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
@@ -18,6 +19,30 @@
 #include "app/paths.h"
 
 namespace pumo {
+
+// Application-wide set-up shared by the program entry and the tests: the program's name for
+// the desktop ("pumo", also its desktop file), its font and icon, and Qt's own texts in
+// Japanese. No application display name is set: Qt would append it to every window title,
+// and each window's title is its own caption.
+void SetUpApplication();
+// Installs Qt's Japanese translation (the standard buttons read "キャンセル", "はい(&Y)",
+// "いいえ(&N)"), whatever the locale: every text of the game is Japanese. Installing it again
+// does nothing. False when the translation is not on this machine.
+bool InstallQtJapanese();
+// The window title that shows `caption` exactly: QWidget takes "[*]" in a title for the place
+// of the modified mark and drops it, so every literal "[*]" is doubled.
+QString LiteralTitle(const QString& caption);
+// A message box as the game shows every box: titled exactly `caption`, its text shown as
+// plain text (line breaks and tabs kept, a name such as "<b>ぷも" shown as typed), with the
+// standard buttons of `buttons`. Not yet shown.
+std::unique_ptr<QMessageBox> NewMessageBox(QMessageBox::Icon icon, const QString& caption,
+                                           const QString& text, MsgButtons buttons,
+                                           QWidget* parent = nullptr);
+// Whether the desktop has a document opener (xdg-open on PATH). Opening a URL counts as done
+// as soon as the opener has started, so this is how we learn beforehand that nothing opens.
+bool DocumentOpenerAvailable();
+// Hands a local file to the desktop's opener; false when there is none or it did not start.
+bool OpenDocument(const std::string& path);
 
 // A paint box: shows a Bitmap, reports mouse moves.
 class PaintBox : public QWidget {
@@ -48,6 +73,12 @@ class TFo_Main : public QWidget {
   Game& game() { return *game_; }
   Platform& platform() { return platform_; }
 
+  // Closes the window as a logout or Ctrl+C asks: open dialogs are dismissed, the pet is
+  // saved as at any close, and whatever would still ask the player (a save that fails, say)
+  // goes to standard error instead: nobody may be there to answer a box, and an open box
+  // would hold the logout up.
+  void CloseOnSignal();
+
   // One frame tick.
   void Ti_TimerTimer();
   void SB_DebugClick();
@@ -62,7 +93,10 @@ class TFo_Main : public QWidget {
   void PM_AboutClick();
   void Ch_DebugClick();
   void Button1Click();
+  // Every key pressed while this window is active, whichever control has the focus.
   void FormKeyDown(QKeyEvent* event);
+  // Every key released likewise: a lone Alt opens the popup menu when it is let go.
+  void FormKeyUp(QKeyEvent* event);
 
   QWidget* Pa_Top;
   PaintBox* PB_Original;
@@ -100,9 +134,14 @@ class TFo_Main : public QWidget {
 
  private:
   void FormCreate();
+  // The start-up part of showing the window: caption, layout, centring, focus, timer. Runs at
+  // the first show only; a window restored from the task bar stays where the player put it.
+  void FormShow();
   // The toolbar, popup menu and debug panel controls; their handlers once the game exists.
   void CreateCommandControls();
   void ConnectCommandControls();
+  // Shows a parameter's value on its label, which takes the width of the text.
+  void ShowParamLabel(int index, const QString& text);
   void ShowQueuedMessages();
   MsgResult MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons);
 
@@ -111,6 +150,10 @@ class TFo_Main : public QWidget {
   std::unique_ptr<Game> game_;
   bool inTick_ = false;
   bool cursorHidden_ = false;
+  bool formShown_ = false;
+  // An Alt press with nothing else since (no other key, no mouse button, no other window
+  // activated, no window manager's grab or move): its release opens the popup menu.
+  bool altAlone_ = false;
   // Message boxes asked for inside a tick wait until the tick has returned, so the timer
   // keeps firing (and the pet keeps moving) while they are open.
   std::deque<std::pair<std::string, std::string>> queuedMessages_;

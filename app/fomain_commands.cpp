@@ -84,8 +84,10 @@ void TFo_Main::CreateCommandControls() {
     TB_Param[i]->setRange(0, 100);
     TB_Param[i]->setTickInterval(10);
     TB_Param[i]->setTickPosition(QSlider::TicksBelow);
-    La_Param[i] = new QLabel(QStringLiteral("0.0"), Pa_Debug);
-    La_Param[i]->setGeometry(labelAt[i].x(), labelAt[i].y(), 27, 16);
+    La_Param[i] = new QLabel(Pa_Debug);
+    La_Param[i]->setTextFormat(Qt::PlainText);
+    La_Param[i]->move(labelAt[i]);
+    ShowParamLabel(i, QStringLiteral("0.0"));
   }
 }
 
@@ -113,14 +115,20 @@ void TFo_Main::ConnectCommandControls() {
   // The trackbars show the start positions the game chose; moving one sets its parameter.
   for (int i = 0; i < 4; ++i) {
     TB_Param[i]->setValue(g.trackbarPositions[i]);
-    La_Param[i]->setText(QString::fromStdString(g.paramLabels[i]));
+    ShowParamLabel(i, QString::fromStdString(g.paramLabels[i]));
     connect(TB_Param[i], &QSlider::valueChanged, this, [this, i](int position) {
-      La_Param[i]->setText(QString::fromStdString(game_->SetParam(i, position)));
+      ShowParamLabel(i, QString::fromStdString(game_->SetParam(i, position)));
     });
   }
 
   // Keys reach the game whichever control of this window has the focus.
   qApp->installEventFilter(this);
+}
+
+void TFo_Main::ShowParamLabel(int index, const QString& text) {
+  // A parameter reads like 0.299999982118607: the label grows with it, so it shows whole.
+  La_Param[index]->setText(text);
+  La_Param[index]->adjustSize();
 }
 
 void TFo_Main::SB_FeedClick(QToolButton* sender) {
@@ -162,29 +170,73 @@ void TFo_Main::Ch_DebugClick() {
 void TFo_Main::Button1Click() { game_->Button1Click(); }
 
 bool TFo_Main::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && watched->isWidgetType() && game_) {
-    // A key press is offered to the focused control first and then to its parents; take it
-    // once, at the first of them, and only for this window (not for dialogs or the menu).
-    auto* widget = static_cast<QWidget*>(watched);
-    QWidget* first = focusWidget() ? focusWidget() : this;
-    if (widget->window() == this && widget == first)
-      FormKeyDown(static_cast<QKeyEvent*>(event));
-  }
-  // The key goes on to the control as usual.
-  return QWidget::eventFilter(watched, event);
-}
-
-void TFo_Main::FormKeyDown(QKeyEvent* event) {
-  switch (game_->FormKeyDown(VirtualKeyFromQt(event->key(), event->modifiers()))) {
-    case KeyAction::Photograph:
-      SB_CaptureClick();
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+      if (watched->isWidgetType() && game_) {
+        // A key is offered to the focused control first and then to its parents; take it
+        // once, at the first of them, and only for this window (not for dialogs or the menu).
+        auto* widget = static_cast<QWidget*>(watched);
+        QWidget* first = focusWidget() ? focusWidget() : this;
+        if (widget->window() == this && widget == first) {
+          auto* key = static_cast<QKeyEvent*>(event);
+          if (event->type() == QEvent::KeyPress)
+            FormKeyDown(key);
+          else
+            FormKeyUp(key);
+        }
+      }
       break;
-    case KeyAction::PopupMenu:
-      SB_HelpClick();
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      // Alt with a mouse button is the window manager's (Alt+drag moves the window).
+      altAlone_ = false;
+      break;
+    case QEvent::WindowDeactivate:
+    case QEvent::Move:
+    case QEvent::Enter:
+    case QEvent::Leave:
+      // Alt+Tab to another window, or Alt with a mouse button that the window manager took
+      // for itself: we never see that button, only the window moving or the pointer crossing
+      // into the window manager's grab and back.
+      if (watched == this) altAlone_ = false;
       break;
     default:
       break;
   }
+  // The event goes on to its control as usual.
+  return QWidget::eventFilter(watched, event);
+}
+
+void TFo_Main::FormKeyDown(QKeyEvent* event) {
+  const bool alt = event->key() == Qt::Key_Alt;
+  // Any other key between Alt's press and release makes it a combination (Alt+Tab, Alt+F4).
+  if (!alt) altAlone_ = false;
+  const int key = VirtualKeyFromQt(event->key(), event->modifiers(), event->nativeScanCode(),
+                                   ScanCodesArePositional());
+  switch (game_->FormKeyDown(key)) {
+    case KeyAction::Photograph:
+      SB_CaptureClick();
+      break;
+    case KeyAction::PopupMenu:
+      // The menu waits for the release, when it is clear that Alt was pressed alone. A held
+      // Alt repeats its press; that neither starts nor ends the wait.
+      if (alt && !event->isAutoRepeat())
+        altAlone_ = (event->modifiers() & ~(Qt::AltModifier | Qt::KeypadModifier)) == 0;
+      break;
+    default:
+      break;
+  }
+  // Ctrl+Q is how a Linux program is quit: the window closes as by its close button.
+  if (event->key() == Qt::Key_Q &&
+      (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier)
+    close();
+}
+
+void TFo_Main::FormKeyUp(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Alt || event->isAutoRepeat() || !altAlone_) return;
+  altAlone_ = false;
+  SB_HelpClick();
 }
 
 }  // namespace pumo

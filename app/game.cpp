@@ -149,7 +149,15 @@ void Game::FreeCapture() {
   envMap.clear();
 }
 
-void Game::PM_HelpClick() { platform.openDocument(programDir + "help.html"); }
+void Game::PM_HelpClick() {
+  const std::string page = programDir + "help.html";
+  if (platform.openDocument(page)) return;
+  // A desktop without a document opener would otherwise leave the click without any answer;
+  // with the full path the player can still open the page by hand.
+  platform.messageBox("ヘルプを開けませんでした。\n"
+                      "次のファイルをブラウザーで開いてください。\n\n" + page,
+                      "ヘルプ", MsgButtons::Ok);
+}
 
 void Game::SimulateScene() {
   std::fill(envMap.begin(), envMap.end(), 0);

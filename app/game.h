@@ -22,7 +22,8 @@ enum class KeyAction {
   DebugToggled,  // the access code was completed: debugMode toggled, nothing else
   Observe,       // Space: the observation was shown
   Photograph,    // Enter: the window takes a photograph
-  PopupMenu,     // Alt: the window pops the menu up under the help button
+  PopupMenu,     // Alt: the window pops the menu up under the help button once Alt is
+                 // released with nothing pressed in between
   Help,          // F1: help.html was opened
   Motion,        // a digit 1..7 requested a motion
 };
@@ -66,10 +67,13 @@ class Game {
   void FreeCapture();
   // One frame tick.
   void Tick();
+  // Whether the next tick opens the help (a new pet was made and no tick has run yet).
+  bool helpPending() const { return helpPending_; }
 
   // Called by a tick's feeding to release the food buttons of the front end.
   std::function<void()> releaseFoodButtons;
-  // Help: opens "help.html" beside the program.
+  // Help: hands "help.html" beside the program to the desktop; when the desktop cannot open
+  // it, an OK box captioned "ヘルプ" gives the page's full path instead.
   void PM_HelpClick();
   // Toolbar, debug panel and keys.
   void SB_FeedClick(int tag, bool down);

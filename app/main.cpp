@@ -1,28 +1,29 @@
 // Program entry: one pet per folder, saved on every way out.
 #include <QApplication>
 #include <QDir>
-#include <QFont>
 #include <QLockFile>
-#include <QMessageBox>
 #include <exception>
 
 #include "app/fomain.h"
 #include "app/paths.h"
 #include "app/signals.h"
 #include "app/title.h"
-#include "drawing/pictures.h"
-#include "drawing/qpainter_canvas.h"
+
+namespace {
+
+// A box of the program entry, before or after the main window lives.
+void Tell(QMessageBox::Icon icon, const QString& text) {
+  pumo::NewMessageBox(icon, QString::fromUtf8(pumo::kApplicationTitle), text,
+                      pumo::MsgButtons::Ok)
+      ->exec();
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("pumo"));
-  QApplication::setApplicationDisplayName(QString::fromUtf8(pumo::kApplicationTitle));
-  QFont font(pumo::QPainterCanvas::DefaultFamily());
-  font.setPixelSize(12);
-  QApplication::setFont(font);
-  QApplication::setWindowIcon(pumo::ApplicationIcon());
+  pumo::SetUpApplication();
 
-  const auto title = QString::fromUtf8(pumo::kApplicationTitle);
   try {
     const pumo::Folders folders =
         pumo::ResolveFolders(QCoreApplication::applicationDirPath().toStdString());
@@ -31,8 +32,7 @@ int main(int argc, char* argv[]) {
     // last would overwrite the other's progress.
     QLockFile lock(QString::fromStdString(folders.data + "pumo.lock"));
     if (!lock.tryLock(0)) {
-      QMessageBox::information(nullptr, title,
-                               QString::fromUtf8("ぷもはすでに起動しています。"));
+      Tell(QMessageBox::Information, QString::fromUtf8("ぷもはすでに起動しています。"));
       return 0;
     }
 
@@ -42,28 +42,31 @@ int main(int argc, char* argv[]) {
     if (argc > 1) sourceFile = argv[1];
 
     // A signal that comes while the name dialog is open closes the dialog (keeping the name
-    // typed so far) and ends the game once the pet exists, so the new pet is saved too.
+    // typed so far) and ends the game once the pet exists, so the new pet is saved too. Once
+    // the window exists, nothing that follows a signal waits for an answer from the player.
     pumo::TFo_Main* mainWindow = nullptr;
     bool quitRequested = false;
     pumo::QuitSignals quitSignals([&] {
       quitRequested = true;
-      if (mainWindow) mainWindow->close();
+      if (mainWindow) mainWindow->CloseOnSignal();
       else if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     });
     pumo::TFo_Main window(folders, sourceFile);
     mainWindow = &window;
-    if (quitRequested) return 0;
+    if (quitRequested) {
+      window.CloseOnSignal();
+      return 0;
+    }
     window.show();
     return app.exec();
   } catch (const pumo::SaveFileUnreadable& e) {
-    QMessageBox::critical(
-        nullptr, title,
-        QString::fromUtf8("ぷものセーブファイルを読み込めませんでした。\n"
-                          "ファイルはそのままにして終了します。\n\n") +
-            QString::fromStdString(e.what()));
+    Tell(QMessageBox::Critical,
+         QString::fromUtf8("ぷものセーブファイルを読み込めませんでした。\n"
+                           "ファイルはそのままにして終了します。\n\n") +
+             QString::fromStdString(e.what()));
     return 1;
   } catch (const std::exception& e) {
-    QMessageBox::critical(nullptr, title, QString::fromStdString(e.what()));
+    Tell(QMessageBox::Critical, QString::fromStdString(e.what()));
     return 1;
   }
 }

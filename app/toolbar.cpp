@@ -1,6 +1,7 @@
 #include "app/toolbar.h"
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -103,23 +104,23 @@ QPixmap ToolGlyphPixmap(ToolGlyph glyph) {
   return pixmap;
 }
 
-int VirtualKeyFromQt(int key, Qt::KeyboardModifiers modifiers) {
+bool ScanCodesArePositional() {
+  const QString platform = QGuiApplication::platformName();
+  return platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
+}
+
+int VirtualKeyFromQt(int key, Qt::KeyboardModifiers modifiers, unsigned scanCode,
+                     bool positional) {
+  // Keycodes 10..19 are the keys 1..9, 0 of the row above the letters (evdev 2..11).
+  constexpr unsigned kDigitRowFirst = 10, kDigitRowLast = 19;
+  if (positional && scanCode >= kDigitRowFirst && scanCode <= kDigitRowLast)
+    return scanCode == kDigitRowLast ? '0' : static_cast<int>('1' + (scanCode - kDigitRowFirst));
   const bool keypad = modifiers.testFlag(Qt::KeypadModifier);
   if (key >= Qt::Key_A && key <= Qt::Key_Z) return key;  // 'A'..'Z'
   if (key >= Qt::Key_0 && key <= Qt::Key_9) return keypad ? 96 + (key - Qt::Key_0) : key;
   if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 112 + (key - Qt::Key_F1);
   switch (key) {
-    // A shifted digit is still its digit key.
-    case Qt::Key_Exclam: return '1';
-    case Qt::Key_At: return '2';
-    case Qt::Key_NumberSign: return '3';
-    case Qt::Key_Dollar: return '4';
-    case Qt::Key_Percent: return '5';
-    case Qt::Key_AsciiCircum: return '6';
-    case Qt::Key_Ampersand: return '7';
-    case Qt::Key_Asterisk: return keypad ? 106 : '8';
-    case Qt::Key_ParenLeft: return '9';
-    case Qt::Key_ParenRight: return '0';
+    case Qt::Key_Asterisk: return keypad ? 106 : 0;
     case Qt::Key_Backspace: return 8;
     case Qt::Key_Tab:
     case Qt::Key_Backtab: return 9;

@@ -14,6 +14,16 @@ QPixmap ToolGlyphPixmap(ToolGlyph glyph);
 
 // The virtual-key code of a key: letters as their upper-case codes, digits '0'..'9' (keypad
 // digits 96..105), Enter 13, Space 32, Alt 18, F1 112 and so on; 0 for a key without one.
-int VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers);
+//
+// The digit row counts by its place on the keyboard, not by what its keys print: on French,
+// German or Japanese keyboards the keys 1..7 print "&", "é", "!" and the like, with or without
+// Shift. When `positional` is set, `scanCode` is an X keycode (evdev code + 8, as X11 and
+// Wayland give them), and the digit row, keycodes 10..19, reads '1'..'9', '0' whatever the
+// layout and the modifiers. Every other key, and every key without positional codes, goes by
+// `qtKey`: letters follow their labels, so a word is typed by its letters on any layout.
+int VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers, unsigned scanCode = 0,
+                     bool positional = false);
+// Whether this platform's native scan codes are X keycodes (xcb and Wayland).
+bool ScanCodesArePositional();
 
 }  // namespace pumo

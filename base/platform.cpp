@@ -67,7 +67,7 @@ Platform DefaultPlatform() {
     return b == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
   };
   p.askPetName = [] { return std::string("ぷも"); };
-  p.openDocument = [](const std::string&) {};
+  p.openDocument = [](const std::string&) { return false; };
   p.canvasFor = [](Bitmap&) { return std::unique_ptr<Canvas>(); };
   p.openCapture = [](const CaptureRequest&) -> std::unique_ptr<FrameSource> {
     return std::make_unique<NoFrames>();

@@ -84,8 +84,9 @@ struct Platform {
       messageBox;
   // The name dialog for a new pet: returns the chosen name in UTF-8, never empty.
   std::function<std::string()> askPetName;
-  // Opens a document with the desktop's default handler; the result is not checked.
-  std::function<void(const std::string& path)> openDocument;
+  // Hands a document to the desktop's default handler. False when there is nothing to hand it
+  // to or the handler could not be started; whether the document exists is not checked.
+  std::function<bool(const std::string& path)> openDocument;
   // A canvas painting into the given picture for as long as the canvas lives.
   std::function<std::unique_ptr<Canvas>(Bitmap&)> canvasFor;
   // Starts a capture thread for the request; never null.

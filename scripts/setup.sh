@@ -10,7 +10,7 @@ packages=(
   portaudio19-dev libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk qt6-translations-l10n
-  xvfb openbox x11-utils xdotool
+  xvfb openbox x11-utils xdotool x11-xkb-utils
 )
 
 missing=()

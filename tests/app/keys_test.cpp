@@ -80,6 +80,40 @@ TEST_F(KeysTest, SpaceEnterAltAndF1) {
   EXPECT_EQ(game.FormKeyDown('Q'), KeyAction::None);
 }
 
+TEST_F(KeysTest, HelpThatCannotBeOpenedSaysWhereThePageIs) {
+  const std::string page = folder.path() + "help.html";
+  const std::string box = "ヘルプを開けませんでした。\n次のファイルをブラウザーで開いてください。\n\n" + page;
+  for (bool opens : {true, false}) {
+    tp.opened.clear();
+    tp.messages.clear();
+    tp.openSucceeds = opens;
+    game.PM_HelpClick();
+    ASSERT_EQ(tp.opened.size(), 1u) << opens;
+    EXPECT_EQ(tp.opened[0], page);
+    if (opens) {
+      EXPECT_TRUE(tp.messages.empty());
+      continue;
+    }
+    ASSERT_EQ(tp.messages.size(), 1u);
+    EXPECT_EQ(tp.messages[0].caption, "ヘルプ");
+    EXPECT_EQ(tp.messages[0].buttons, MsgButtons::Ok);
+    EXPECT_EQ(tp.messages[0].text, box);
+  }
+  // F1 and the first tick of a new pet go the same way.
+  tp.messages.clear();
+  EXPECT_EQ(game.FormKeyDown(kVkF1), KeyAction::Help);
+  ASSERT_EQ(tp.messages.size(), 1u);
+  EXPECT_EQ(tp.messages[0].caption, "ヘルプ");
+  tp.messages.clear();
+  ASSERT_TRUE(game.helpPending());
+  game.FormCreate();
+  game.Tick();
+  ASSERT_EQ(tp.messages.size(), 1u);
+  EXPECT_EQ(tp.messages[0].text, box);
+  game.Tick();
+  EXPECT_EQ(tp.messages.size(), 1u) << "once only";
+}
+
 TEST_F(KeysTest, DigitsRequestMotionsOnlyWhileNoneRuns) {
   const struct {
     int key, requested;

@@ -1,5 +1,7 @@
 // The real program on a folder of its own: it keeps its pet through a logout signal, catches
-// up the time it was away, refuses to run twice, and never replaces a file it cannot read.
+// up the time it was away, refuses to run twice, never replaces a file it cannot read, and
+// never holds a logout up behind a box.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -24,12 +26,17 @@ using testing::WriteFile;
 
 class Program {
  public:
-  explicit Program(const std::string& folder) {
+  // Runs the program copied into folder; its standard error goes to errorFile when given.
+  explicit Program(const std::string& folder, const std::string& errorFile = "") {
     const std::string exe = folder + "pumo";
     std::filesystem::copy_file(PUMO_PROGRAM, exe,
                                std::filesystem::copy_options::overwrite_existing);
     pid_ = fork();
     if (pid_ == 0) {
+      if (!errorFile.empty()) {
+        const int fd = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) ::dup2(fd, 2);
+      }
       setenv("QT_QPA_PLATFORM", "offscreen", 1);
       execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
       _exit(127);
@@ -128,6 +135,25 @@ TEST(Lifecycle, ASignalWhileTheNewPetIsNamedStillSavesTheNewPet) {
   EXPECT_EQ(r.weight, 0.8f);
   EXPECT_EQ(r.flyCount, 3);
   EXPECT_EQ(r.bodyColour, 0x00002080u);
+}
+
+TEST(Lifecycle, ASaveThatFailsAfterTheSignalOfLogoutIsReportedWithoutWaiting) {
+  TempFolder folder;
+  const std::string dat = folder.path() + "pumo.dat";
+  const std::string errors = folder.path() + "stderr.txt";
+  const std::string original = DayOldPet();
+  WriteFile(dat, original);
+  Program program(folder.path(), errors);
+  ASSERT_TRUE(Eventually([&] { return ReadFile(dat) != original; }, std::chrono::seconds(20)));
+  // A folder in the save file's place: nothing can be written over it, root or not.
+  std::filesystem::remove(dat);
+  std::filesystem::create_directory(dat);
+  program.Signal(SIGTERM);
+  // A box would wait for an answer (offscreen, for ever); the report goes to the log instead.
+  EXPECT_EQ(program.WaitForExit(std::chrono::seconds(10)), 0);
+  const std::string log = ReadFile(errors);
+  EXPECT_NE(log.find("ぷもを保存できませんでした。"), std::string::npos) << log;
+  EXPECT_NE(log.find(dat), std::string::npos) << log;
 }
 
 TEST(Lifecycle, ASecondCopyOnTheSameFolderLeavesThePetAlone) {

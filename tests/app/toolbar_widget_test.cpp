@@ -1,12 +1,18 @@
-// The main window's toolbar, popup menu, debug panel, keys and About box as widgets.
+// The main window's toolbar, popup menu, debug panel, keys, boxes and About box as widgets.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <cstring>
+#include <filesystem>
 
 #include "app/fomain.h"
+#include "app/toolbar.h"
 #include "dialogs/foabout.h"
+#include "pet/record.h"
 #include "tests/pet/pet_fixture.h"
 #include "tests/support/test_platform.h"
 
@@ -31,8 +37,19 @@ class ToolbarTest : public ::testing::Test {
     window->platform().openDocument = tp.platform.openDocument;
   }
   ~ToolbarTest() override {
+    if (!window) return;
     window->PM->hide();
     window.reset();
+  }
+
+  // A window of its own over a pet of the given name, showing its own message boxes.
+  std::unique_ptr<TFo_Main> WindowWithOwnBoxes(const std::string& petName) {
+    window.reset();
+    std::filesystem::remove(folder.path() + "pumo.dat");
+    tp.petName = petName;
+    { FiledPet filed(tp, folder.path() + "pumo.dat"); }
+    const Folders folders{folder.path(), folder.path(), folder.path(), folder.path()};
+    return std::make_unique<TFo_Main>(folders, "", tp.platform);
   }
 
   Game& game() { return window->game(); }
@@ -251,6 +268,399 @@ TEST_F(ToolbarTest, AboutBoxAnimatesAndEscapeClosesItAtAnyFrame) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(about.isNull()) << "the box frees itself when closed";
   }
+}
+
+// Runs `action`, which opens a modal message box, and hands the box to `look` while it is
+// open; then presses `answer` (or just closes the box when it has no such button).
+void WhenTheBoxShows(const std::function<void()>& action,
+                     const std::function<void(QMessageBox&)>& look,
+                     QMessageBox::StandardButton answer = QMessageBox::Ok) {
+  bool seen = false;
+  // A timer of this call only: if no box comes, it never fires into a later test.
+  QTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    seen = true;
+    look(*box);
+    if (QAbstractButton* button = box->button(answer))
+      button->click();
+    else
+      box->reject();
+  });
+  timer.start(0);
+  action();
+  EXPECT_TRUE(seen) << "no box came";
+}
+
+QStringList ButtonTexts(const QMessageBox& box) {
+  QStringList texts;
+  // In the order the standard buttons are declared: OK, Cancel, Yes, No.
+  for (auto b : {QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::Yes, QMessageBox::No})
+    if (const QAbstractButton* button = box.button(b)) texts << button->text();
+  return texts;
+}
+
+TEST_F(ToolbarTest, StandardButtonsSpeakJapanese) {
+  ASSERT_TRUE(InstallQtJapanese());
+  EXPECT_TRUE(InstallQtJapanese()) << "a second call finds it installed";
+  const struct {
+    MsgButtons buttons;
+    QStringList texts;
+  } cases[] = {
+      {MsgButtons::Ok, {QStringLiteral("OK")}},
+      {MsgButtons::OkCancel, {QStringLiteral("OK"), QString::fromUtf8("キャンセル")}},
+      {MsgButtons::YesNo, {QString::fromUtf8("はい(&Y)"), QString::fromUtf8("いいえ(&N)")}},
+  };
+  for (const auto& c : cases) {
+    const auto box = NewMessageBox(QMessageBox::Information, QStringLiteral("t"),
+                                   QStringLiteral("x"), c.buttons);
+    EXPECT_EQ(ButtonTexts(*box), c.texts) << c.texts.join(',').toStdString();
+  }
+
+  // The examination's confirmation as the window shows it.
+  auto own = WindowWithOwnBoxes("Tama");
+  WhenTheBoxShows([&] { own->SB_Observe->click(); },
+                  [](QMessageBox& box) {
+                    EXPECT_EQ(box.windowTitle(), QString::fromUtf8("検査"));
+                    EXPECT_EQ(ButtonTexts(box),
+                              (QStringList{QStringLiteral("OK"), QString::fromUtf8("キャンセル")}));
+                  },
+                  QMessageBox::Cancel);
+}
+
+TEST_F(ToolbarTest, BoxesShowTheirTextAsWrittenAndTheirCaptionExactly) {
+  // A name that reads as markup keeps its brackets, and the report its breaks and tabs.
+  auto own = WindowWithOwnBoxes("<b>ぷも");
+  auto& ownBox = own->platform().messageBox;
+  const auto shown = ownBox;
+  ownBox = tp.platform.messageBox;
+  own->SB_CheckClick();
+  ownBox = shown;
+  ASSERT_EQ(tp.messages.size(), 1u);
+  const QString report = QString::fromStdString(tp.messages[0].text);
+  ASSERT_TRUE(report.startsWith(QString::fromUtf8("名前\t<b>ぷも\n誕生日\t")))
+      << report.toStdString();
+
+  WhenTheBoxShows([&] { own->SB_CheckClick(); }, [&](QMessageBox& box) {
+    EXPECT_EQ(box.textFormat(), Qt::PlainText);
+    EXPECT_EQ(box.text(), report);
+    EXPECT_EQ(box.windowTitle(), QString::fromUtf8("観察"));
+  });
+
+  // The window's caption is the name alone, "[*]" and all.
+  const struct {
+    const char* name;
+    const char* title;  // as set, so that Qt shows the name
+  } names[] = {{"<b>ぷも", "<b>ぷも"}, {"a[*]b", "a[*][*]b"}, {"[*][*]", "[*][*][*][*]"}};
+  for (const auto& n : names) {
+    auto named = WindowWithOwnBoxes(n.name);
+    named->show();
+    EXPECT_EQ(named->windowTitle(), QString::fromUtf8(n.title)) << n.name;
+    EXPECT_FALSE(named->isWindowModified());
+  }
+  EXPECT_EQ(LiteralTitle(QString::fromUtf8("観察")), QString::fromUtf8("観察"));
+}
+
+TEST_F(ToolbarTest, StartUpOfTheShownWindowRunsOnce) {
+  window->show();
+  ASSERT_TRUE(window->Ti_Timer->isActive());
+  const QPoint placed = window->pos() + QPoint(37, 23);
+  const struct {
+    const char* way;
+    std::function<void()> hideAndShow;
+  } ways[] = {
+      {"minimise and restore",
+       [&] {
+         window->showMinimized();
+         window->showNormal();
+       }},
+      {"hide and show",
+       [&] {
+         window->hide();
+         window->show();
+       }},
+  };
+  for (const auto& w : ways) {
+    // The player moves the window; the timer is stopped to see whether a show starts it.
+    window->move(placed);
+    window->Ti_Timer->stop();
+    w.hideAndShow();
+    EXPECT_TRUE(window->isVisible()) << w.way;
+    EXPECT_EQ(window->pos(), placed) << w.way;
+    EXPECT_FALSE(window->Ti_Timer->isActive()) << w.way;
+  }
+}
+
+// (native scan code, Qt key, modifiers) as X11 delivers the digit row on four layouts, and
+// the code each must give: the key's place, never the character it prints.
+TEST(VirtualKeys, TheDigitRowCountsByPlaceOnEveryLayout) {
+  const Qt::KeyboardModifiers none = Qt::NoModifier, shift = Qt::ShiftModifier;
+  const struct {
+    const char* name;
+    unsigned scanCode;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    int code;
+  } cases[] = {
+      {"US 1", 10, Qt::Key_1, none, '1'},
+      {"US Shift+1 !", 10, Qt::Key_Exclam, shift, '1'},
+      {"US Shift+2 @", 11, Qt::Key_At, shift, '2'},
+      {"US Shift+6 ^", 15, Qt::Key_AsciiCircum, shift, '6'},
+      {"US Shift+7 &", 16, Qt::Key_Ampersand, shift, '7'},
+      {"US Shift+0 )", 19, Qt::Key_ParenRight, shift, '0'},
+      {"JIS 7", 16, Qt::Key_7, none, '7'},
+      {"JIS Shift+2 \"", 11, Qt::Key_QuoteDbl, shift, '2'},
+      {"JIS Shift+6 &", 15, Qt::Key_Ampersand, shift, '6'},
+      {"JIS Shift+7 '", 16, Qt::Key_Apostrophe, shift, '7'},
+      {"German 3", 12, Qt::Key_3, none, '3'},
+      {"German Shift+3 §", 12, Qt::Key_section, shift, '3'},
+      {"German Shift+6 &", 15, Qt::Key_Ampersand, shift, '6'},
+      {"German Shift+7 /", 16, Qt::Key_Slash, shift, '7'},
+      {"German Shift+0 =", 19, Qt::Key_Equal, shift, '0'},
+      {"French &", 10, Qt::Key_Ampersand, none, '1'},
+      {"French é", 11, Qt::Key_Eacute, none, '2'},
+      {"French \"", 12, Qt::Key_QuoteDbl, none, '3'},
+      {"French '", 13, Qt::Key_Apostrophe, none, '4'},
+      {"French (", 14, Qt::Key_ParenLeft, none, '5'},
+      {"French -", 15, Qt::Key_Minus, none, '6'},
+      {"French è", 16, Qt::Key_Egrave, none, '7'},
+      {"French ç", 18, Qt::Key_Ccedilla, none, '9'},
+      {"French à", 19, Qt::Key_Agrave, none, '0'},
+      {"French Shift+1", 10, Qt::Key_1, shift, '1'},
+      {"French Shift+7", 16, Qt::Key_7, shift, '7'},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(VirtualKeyFromQt(c.key, c.modifiers, c.scanCode, true), c.code) << c.name;
+}
+
+TEST(VirtualKeys, OtherKeysGoByWhatTheyAre) {
+  const Qt::KeyboardModifiers none = Qt::NoModifier, shift = Qt::ShiftModifier,
+                              keypad = Qt::KeypadModifier;
+  const struct {
+    const char* name;
+    unsigned scanCode;  // 0: a platform without positional codes
+    bool positional;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    int code;
+  } cases[] = {
+      // Letters follow their labels: AZERTY's A sits where QWERTY has Q.
+      {"AZERTY A", 24, true, Qt::Key_A, none, 'A'},
+      {"AZERTY Shift+A", 24, true, Qt::Key_A, shift, 'A'},
+      {"QWERTZ Z", 29, true, Qt::Key_Z, none, 'Z'},
+      // Keypad digits keep their own codes.
+      {"keypad 1", 87, true, Qt::Key_1, keypad, 97},
+      {"keypad 7", 79, true, Qt::Key_7, keypad, 103},
+      {"keypad *", 63, true, Qt::Key_Asterisk, keypad, 106},
+      {"Return", 36, true, Qt::Key_Return, none, 13},
+      {"Alt", 64, true, Qt::Key_Alt, none, 18},
+      {"Space", 65, true, Qt::Key_Space, none, 32},
+      {"F1", 67, true, Qt::Key_F1, none, 112},
+      // Without positional codes (offscreen) a digit is its key, and a symbol is no digit.
+      {"offscreen 5", 0, false, Qt::Key_5, none, '5'},
+      {"offscreen keypad 5", 0, false, Qt::Key_5, keypad, 101},
+      {"offscreen !", 0, false, Qt::Key_Exclam, shift, 0},
+      {"offscreen &", 0, false, Qt::Key_Ampersand, none, 0},
+      {"offscreen é", 0, false, Qt::Key_Eacute, none, 0},
+      // A scan code in the digit row range means nothing where codes are not positional.
+      {"not positional", 10, false, Qt::Key_Ampersand, none, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(VirtualKeyFromQt(c.key, c.modifiers, c.scanCode, c.positional), c.code) << c.name;
+}
+
+TEST_F(ToolbarTest, AltAloneOpensTheMenuWhenReleased) {
+  window->show();
+  QWidget* w = window.get();
+  const struct {
+    const char* name;
+    std::function<void()> between;  // what happens between Alt's press and its release
+    bool opens;
+  } cases[] = {
+      {"Alt alone", [] {}, true},
+      {"Alt held (repeating)",
+       [&] { QTest::sendKeyEvent(QTest::Press, w, Qt::Key_Alt, QString(), Qt::AltModifier, -1); },
+       true},
+      {"Alt+Tab", [&] { QTest::keyClick(w, Qt::Key_Tab, Qt::AltModifier); }, false},
+      {"Alt+F4", [&] { QTest::keyClick(w, Qt::Key_F4, Qt::AltModifier); }, false},
+      {"Alt+mouse button",
+       [&] { QTest::mousePress(window->PB_Original, Qt::LeftButton, Qt::AltModifier); }, false},
+      {"Alt, then the window moved by the window manager",
+       [&] {
+         QMoveEvent moved(QPoint(5, 5), QPoint(0, 0));
+         QCoreApplication::sendEvent(w, &moved);
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    window->PM->hide();
+    QTest::keyPress(w, Qt::Key_Alt);
+    // The press itself is a key like any other.
+    EXPECT_EQ(game().keyHistory.back(), 18) << c.name;
+    EXPECT_FALSE(window->PM->isVisible()) << c.name << ": not before the release";
+    c.between();
+    QTest::keyRelease(w, Qt::Key_Alt);
+    EXPECT_EQ(window->PM->isVisible(), c.opens) << c.name;
+    QTest::mouseRelease(window->PB_Original, Qt::LeftButton);
+  }
+  window->PM->hide();
+  // With Ctrl held, Alt is part of a combination too.
+  QTest::keyPress(w, Qt::Key_Control);
+  QTest::keyPress(w, Qt::Key_Alt, Qt::ControlModifier);
+  QTest::keyRelease(w, Qt::Key_Alt, Qt::ControlModifier);
+  QTest::keyRelease(w, Qt::Key_Control);
+  EXPECT_FALSE(window->PM->isVisible());
+}
+
+TEST_F(ToolbarTest, CtrlQClosesTheWindowAsItsCloseButtonDoes) {
+  const struct {
+    Qt::KeyboardModifiers modifiers;
+    bool closes;
+  } cases[] = {{Qt::NoModifier, false}, {Qt::ControlModifier | Qt::ShiftModifier, false},
+               {Qt::AltModifier, false}, {Qt::ControlModifier, true}};
+  for (const auto& c : cases) {
+    window->show();
+    QTest::keyClick(window.get(), Qt::Key_Q, c.modifiers);
+    EXPECT_EQ(game().keyHistory.back(), 'Q');
+    EXPECT_EQ(!window->isVisible(), c.closes) << c.modifiers.toInt();
+    EXPECT_EQ(window->Ti_Timer->isActive(), !c.closes) << c.modifiers.toInt();
+  }
+
+  // In the running program, the last window closed ends the event loop (exit code 0; the
+  // guard's 1 would mean it did not end), and the pet is saved on the way out.
+  window->show();
+  QTimer::singleShot(0, [&] { QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier); });
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  guard.start(10000);
+  EXPECT_EQ(QApplication::exec(), 0);
+  game().pet.rec.weight = 0.625f;
+  window.reset();
+  const std::string saved = testing::ReadFile(folder.path() + "pumo.dat");
+  ASSERT_EQ(saved.size(), sizeof(PumoRecord));
+  PumoRecord r;
+  std::memcpy(&r, saved.data(), sizeof r);
+  EXPECT_EQ(r.weight, 0.625f);
+}
+
+TEST_F(ToolbarTest, ParameterLabelsShowTheirWholeText) {
+  ShowDebugPanel();
+  auto fits = [](const QLabel* label) {
+    return label->width() >= label->fontMetrics().horizontalAdvance(label->text());
+  };
+  for (QLabel* label : window->La_Param) {
+    EXPECT_TRUE(fits(label)) << label->text().toStdString();
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+  }
+  EXPECT_EQ(window->La_Param[0]->text(), QStringLiteral("0.299999982118607"));
+  const int wide = window->La_Param[0]->width();
+  window->TB_Param[0]->setValue(50);
+  EXPECT_TRUE(fits(window->La_Param[0]));
+  EXPECT_LT(window->La_Param[0]->width(), wide) << "the label follows a shorter text too";
+  window->TB_Param[0]->setValue(33);
+  EXPECT_EQ(window->La_Param[0]->text(), QStringLiteral("0.329999983310699"));
+  EXPECT_TRUE(fits(window->La_Param[0]));
+}
+
+TEST_F(ToolbarTest, HelpThatCannotOpenSaysWhereThePageIs) {
+  tp.openSucceeds = false;
+  window->PM_Help->trigger();
+  ASSERT_EQ(tp.opened.size(), 1u);
+  ASSERT_EQ(tp.messages.size(), 1u);
+  EXPECT_EQ(tp.messages[0].caption, "ヘルプ");
+  EXPECT_EQ(tp.messages[0].buttons, MsgButtons::Ok);
+  EXPECT_NE(tp.messages[0].text.find(folder.path() + "share/help.html"), std::string::npos)
+      << tp.messages[0].text;
+}
+
+TEST(DocumentOpener, NoneOnPathMeansNothingOpens) {
+  TempFolder folder;
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", "");
+  EXPECT_FALSE(DocumentOpenerAvailable());
+  EXPECT_FALSE(OpenDocument(folder.path() + "help.html"));
+  // An opener anywhere on PATH counts.
+  const std::string bin = folder.path() + "bin/";
+  std::filesystem::create_directories(bin);
+  testing::WriteFile(bin + "xdg-open", "#!/bin/sh\n");
+  std::filesystem::permissions(bin + "xdg-open", std::filesystem::perms::owner_all);
+  qputenv("PATH", QByteArray::fromStdString(folder.path() + "empty:" + bin));
+  EXPECT_TRUE(DocumentOpenerAvailable());
+  qputenv("PATH", path);
+}
+
+TEST_F(ToolbarTest, AFailedSaveIsShownAtACloseAndWrittenToStandardErrorAfterASignal) {
+  // pumo.dat turned into a folder: nothing can be written over it.
+  const std::string dat = folder.path() + "pumo.dat";
+  auto breakTheSave = [&] {
+    std::filesystem::remove(dat);
+    std::filesystem::create_directory(dat);
+  };
+  breakTheSave();
+  window->show();
+  window->close();
+  window.reset();
+  ASSERT_EQ(tp.messages.size(), 1u);
+  EXPECT_EQ(tp.messages[0].caption, "保存");
+
+  // After a signal nobody may be there to answer: the same report goes to standard error.
+  std::filesystem::remove(dat);
+  tp.messages.clear();
+  {
+    FiledPet filed(tp, dat);
+  }
+  const Folders folders{folder.path(), folder.path(), folder.path(), folder.path()};
+  window = std::make_unique<TFo_Main>(folders, "", tp.platform);
+  window->platform().messageBox = tp.platform.messageBox;
+  window->show();
+  breakTheSave();
+  ::testing::internal::CaptureStderr();
+  window->CloseOnSignal();
+  EXPECT_FALSE(window->isVisible());
+  window.reset();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(tp.messages.empty());
+  EXPECT_NE(err.find("ぷもを保存できませんでした。"), std::string::npos) << err;
+  EXPECT_NE(err.find(dat), std::string::npos) << err;
+}
+
+TEST_F(ToolbarTest, ASignalDismissesAnOpenBoxAndWhateverWouldFollowIt) {
+  auto own = WindowWithOwnBoxes("Tama");
+  own->show();
+  ::testing::internal::CaptureStderr();
+  // The examination's confirmation is open when the signal comes: it counts as cancelled,
+  // so no examination follows, and the window closes.
+  bool dismissed = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    own->CloseOnSignal();
+    dismissed = !box->isVisible();
+  });
+  own->SB_ObserveClick();
+  EXPECT_TRUE(dismissed);
+  EXPECT_FALSE(own->isVisible());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  // A box asked for now goes to standard error and answers at once; one that opened anyway
+  // is closed again by the guard, so the test fails instead of waiting for an answer.
+  bool opened = false;
+  QTimer guard;
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      opened = true;
+      modal->close();
+    }
+  });
+  guard.start(0);
+  EXPECT_EQ(own->platform().messageBox("x", "検査", MsgButtons::OkCancel), MsgResult::Cancel);
+  EXPECT_EQ(own->platform().messageBox("y", "z", MsgButtons::YesNo), MsgResult::No);
+  EXPECT_FALSE(opened);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("検査: x"), std::string::npos) << err;
+  EXPECT_EQ(err.find("幸せ度"), std::string::npos) << "the examination went on: " << err;
 }
 
 }  // namespace

@@ -82,6 +82,7 @@ TestPlatform::TestPlatform() {
   platform.openDocument = [this](const std::string& path) {
     Log("open " + std::filesystem::path(path).filename().string());
     opened.push_back(path);
+    return openSucceeds;
   };
   platform.canvasFor = [this](Bitmap&) -> std::unique_ptr<Canvas> {
     Log("canvas");

@@ -38,7 +38,9 @@ class TestPlatform {
   std::vector<ShownMessage> messages;
   std::string petName = "ぷも";
   int nameAsked = 0;
+  // Documents handed to the desktop, and whether the desktop had a handler for them.
   std::vector<std::string> opened;
+  bool openSucceeds = true;
   // Frames the capture source hands out, one per CopyFrame; none once empty.
   std::deque<Bitmap> frames;
   std::vector<CaptureRequest> captureRequests;
