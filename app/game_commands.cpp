@@ -28,7 +28,7 @@ void Game::Ch_DebugClick(bool debugChecked) { pet.debugMode = debugChecked ? 1 :
 
 void Game::Button1Click() {
   pet.rec.fullness = 1.0f;
-  pet.stretchSpeed = 1.0f;
+  pet.figure.stretchSpeed = 1.0f;
 }
 
 KeyAction Game::FormKeyDown(int key) {
@@ -61,8 +61,8 @@ KeyAction Game::FormKeyDown(int key) {
       break;
   }
 
-  if (pet.motion == 0 && key >= '1' && key <= '7') {
-    pet.requestedMotion = 1 << (key - '1');
+  if (pet.figure.motion == 0 && key >= '1' && key <= '7') {
+    pet.figure.requestedMotion = 1 << (key - '1');
     return KeyAction::Motion;
   }
   return KeyAction::None;

@@ -44,11 +44,11 @@ struct Scene {
   // Back to the heaviest figure before each frame: the spring would ease the stretch away.
   void Reset() {
     pumo::TPumo& pet = game->pet;
-    pet.shownFullness = 1;
-    pet.stretch = -1;
-    pet.stretchSpeed = 0;
-    pet.sizeScale = 1;
-    pet.motion = 0;
+    pet.figure.shownFullness = 1;
+    pet.figure.stretch = -1;
+    pet.figure.stretchSpeed = 0;
+    pet.figure.sizeScale = 1;
+    pet.figure.motion = 0;
   }
 };
 

@@ -44,14 +44,14 @@ FigureProportions FigureProportionsOf(const TPumo& pet) {
   const PumoRecord& r = pet.rec;
   FigureProportions f;
   const double root = std::sqrt(static_cast<double>(r.weight));
-  const double rawStretch = pet.stretch;  // the sizes use the stretch before it is clamped
+  const double rawStretch = pet.figure.stretch;  // the sizes use the stretch before it is clamped
   f.R = 20 * root * (rawStretch + 7) / 8 * (r.health + 2.5) / 3;
   f.R2 = 20 * root * (rawStretch + 3) / 4 * (r.moisture + 2.5) / 3;
   f.Rz = 0.2 * f.R;
-  const double stretch = ClampStretch(pet.stretch);
+  const double stretch = ClampStretch(pet.figure.stretch);
   f.turns = 3.5 * std::pow(2.0, -stretch);
   f.P = RoundNear((r.health * 20.0 + 10) * (stretch + 4) * 0.2);
-  f.length = std::min(1.0, pet.shownFullness * 1.5 + 0.2);
+  f.length = std::min(1.0, pet.figure.shownFullness * 1.5 + 0.2);
   f.T = f.P * f.turns;
   const double drawn = f.T * f.length;
   if (!(drawn == drawn)) {
@@ -68,63 +68,64 @@ FigureProportions FigureProportionsOf(const TPumo& pet) {
 
 void DrawFigure(TPumo& pet, Canvas& canvas, int, int height) {
   PumoRecord& r = pet.rec;
+  FigureState& fig = pet.figure;
 
   // 1. Frame quantities, from the values as they stand at entry.
   const double s = height * (1.0 / 240);
   const int timeOfDay = TimeOfDayMs(r.lastStep);
   const FigureProportions f = FigureProportionsOf(pet);
-  Set(pet.stretch, ClampStretch(pet.stretch));
-  Set(pet.shownFullness, 0.99 * pet.shownFullness + 0.01 * r.fullness);
+  Set(fig.stretch, ClampStretch(fig.stretch));
+  Set(fig.shownFullness, 0.99 * fig.shownFullness + 0.01 * r.fullness);
   double gain = (r.temperature - 30.0) / 6;
   const double g = f.turns * (1.0 / 70) + 0.15;
-  Add(pet.wavePhase, pet.waveSpeed);
-  Set(pet.waveSpeed, pet.waveSpeed * 0.9);
+  Add(fig.wavePhase, fig.waveSpeed);
+  Set(fig.waveSpeed, fig.waveSpeed * 0.9);
 
   // 2. Motion elements.
-  const double p = pet.motionProgress;
-  if (pet.motion & 1) {  // sway
-    const double a = pet.motionParams[0];
-    pet.screenX += RoundNear((1 - std::cos(2 * kPi * p)) * (a - 0.5) * 10);
-    Add(pet.wavePhase, (a - 0.5) * 0.2);
-    if (p == 0) Add(pet.stretchSpeed, (a - 0.5) * 0.2);
+  const double p = fig.motionProgress;
+  if (fig.motion & 1) {  // sway
+    const double a = fig.motionParams[0];
+    fig.screenX += RoundNear((1 - std::cos(2 * kPi * p)) * (a - 0.5) * 10);
+    Add(fig.wavePhase, (a - 0.5) * 0.2);
+    if (p == 0) Add(fig.stretchSpeed, (a - 0.5) * 0.2);
   }
-  if (pet.motion & 2) {  // turn
-    const double b = pet.motionParams[1];
-    Add(pet.wavePhase, std::sin(kPi * p) * (b - 0.5) * 2);
-    if (p == 0) Add(pet.stretchSpeed, (b - 0.5) * 0.2);
+  if (fig.motion & 2) {  // turn
+    const double b = fig.motionParams[1];
+    Add(fig.wavePhase, std::sin(kPi * p) * (b - 0.5) * 2);
+    if (p == 0) Add(fig.stretchSpeed, (b - 0.5) * 0.2);
   }
-  if ((pet.motion & 4) && pet.landingTimer == 0) {  // hop
-    const double c = pet.motionParams[2];
+  if ((fig.motion & 4) && fig.landingTimer == 0) {  // hop
+    const double c = fig.motionParams[2];
     if (p == 0) {
-      Add(pet.stretchSpeed, 0.25 * c + 0.1);
-    } else if (0.5 * c + r.restStretch > pet.stretch) {
-      Set(pet.landingSpeed, 50.0 * pet.stretchSpeed);
-      Set(pet.landingTimer, -0.01);
-      Set(pet.stretchSpeed, pet.stretchSpeed * 0.5);
+      Add(fig.stretchSpeed, 0.25 * c + 0.1);
+    } else if (0.5 * c + r.restStretch > fig.stretch) {
+      Set(fig.landingSpeed, 50.0 * fig.stretchSpeed);
+      Set(fig.landingTimer, -0.01);
+      Set(fig.stretchSpeed, fig.stretchSpeed * 0.5);
     }
   }
-  if (pet.motion & 8) {  // grow or shrink
-    const double d = pet.motionParams[3];
-    if (p < 0.5) Add(pet.sizeScale, (std::pow(4.0, 2 * d - 1) - pet.sizeScale) * 0.05);
-    else Add(pet.sizeScale, (1 - static_cast<double>(pet.sizeScale)) * 0.2);
-    gain = gain / pet.sizeScale;
-    pet.screenY += RoundNear(2.0 * pet.sizeScale);
+  if (fig.motion & 8) {  // grow or shrink
+    const double d = fig.motionParams[3];
+    if (p < 0.5) Add(fig.sizeScale, (std::pow(4.0, 2 * d - 1) - fig.sizeScale) * 0.05);
+    else Add(fig.sizeScale, (1 - static_cast<double>(fig.sizeScale)) * 0.2);
+    gain = gain / fig.sizeScale;
+    fig.screenY += RoundNear(2.0 * fig.sizeScale);
   }
-  if (pet.motion & 16) {  // twist
-    const double k = pet.motionParams[4] - 0.5;
-    Set(pet.twistAmplitude, 2 * std::fabs(k) * std::sin(kPi * p));
-    Set(pet.twistFrequency, std::fabs(k));
-    Add(pet.twistPhase, k / 3);
+  if (fig.motion & 16) {  // twist
+    const double k = fig.motionParams[4] - 0.5;
+    Set(fig.twistAmplitude, 2 * std::fabs(k) * std::sin(kPi * p));
+    Set(fig.twistFrequency, std::fabs(k));
+    Add(fig.twistPhase, k / 3);
   }
 
   // 3. The hop's flight is not drawn; only the squash of the landing shows.
-  if (pet.landingTimer < 0) {
-    Add(pet.landingTimer, pet.landingSpeed);
-    Add(pet.landingSpeed, 2);
-    if (pet.landingTimer > 0) {
-      Add(pet.stretchSpeed, 0.02 * pet.landingSpeed);
-      pet.landingTimer = 0;
-      pet.landingSpeed = 0;
+  if (fig.landingTimer < 0) {
+    Add(fig.landingTimer, fig.landingSpeed);
+    Add(fig.landingSpeed, 2);
+    if (fig.landingTimer > 0) {
+      Add(fig.stretchSpeed, 0.02 * fig.landingSpeed);
+      fig.landingTimer = 0;
+      fig.landingSpeed = 0;
     }
   }
 
@@ -138,16 +139,16 @@ void DrawFigure(TPumo& pet, Canvas& canvas, int, int height) {
     FigureDisc& d = discs[static_cast<std::size_t>(i)];
     const double u = i / T;
     const double turn = 2 * kPi * i / P;
-    const double theta = turn + pet.wavePhase;
-    const double phi = turn * pet.twistFrequency + pet.twistPhase;
-    double diameter = (1 - u * u) * pet.sizeScale * f.R;
+    const double theta = turn + fig.wavePhase;
+    const double phi = turn * fig.twistFrequency + fig.twistPhase;
+    double diameter = (1 - u * u) * fig.sizeScale * f.R;
     if (i == n - 1) diameter *= f.tip;
     Set(d.diameter, diameter);
     Set(d.offsetX, (0.5 * std::cos(kPi * u) + 0.5) *
-                       (std::cos(theta) + pet.twistAmplitude * std::cos(phi)) * pet.sizeScale *
+                       (std::cos(theta) + fig.twistAmplitude * std::cos(phi)) * fig.sizeScale *
                        f.R2);
     Set(d.offsetY, -h);
-    Set(d.depth, (-std::sin(theta) - pet.twistAmplitude * std::sin(phi)) * pet.sizeScale *
+    Set(d.depth, (-std::sin(theta) - fig.twistAmplitude * std::sin(phi)) * fig.sizeScale *
                      f.Rz * (1 - u));
     d.colour = ContrastColour(r.bodyColour, static_cast<float>((2 * g * u + 1 - g) * gain),
                               static_cast<float>(r.anger + 1.0));
@@ -159,7 +160,7 @@ void DrawFigure(TPumo& pet, Canvas& canvas, int, int height) {
   const double V = h;
 
   // 6. Motions of the whole coil.
-  if (pet.motion & 32) {  // flip: sink flat, stand on the tip, hold, and come back upright
+  if (fig.motion & 32) {  // flip: sink flat, stand on the tip, hold, and come back upright
     for (int i = 0; i < n; ++i) {
       float& y = discs[static_cast<std::size_t>(i)].offsetY;
       if (p < 0.2) Set(y, y * Ease(1 - 5 * p));
@@ -169,8 +170,8 @@ void DrawFigure(TPumo& pet, Canvas& canvas, int, int height) {
       else Set(y, y * Ease(5 * (p - 0.8)));
     }
   }
-  if (pet.motion & 64) {  // stretch up
-    const double factor = 1 + std::pow(4.0, pet.motionParams[6]) * (1 - std::cos(2 * kPi * p)) / 2;
+  if (fig.motion & 64) {  // stretch up
+    const double factor = 1 + std::pow(4.0, fig.motionParams[6]) * (1 - std::cos(2 * kPi * p)) / 2;
     for (int i = 0; i < n; ++i) {
       float& y = discs[static_cast<std::size_t>(i)].offsetY;
       Set(y, y * factor);
@@ -193,8 +194,8 @@ void DrawFigure(TPumo& pet, Canvas& canvas, int, int height) {
   auto px = [s](double v) { return RoundNear(v * s); };
   for (int i = 0; i < n; ++i) {
     const FigureDisc& d = discs[static_cast<std::size_t>(i)];
-    const double cx = pet.screenX + static_cast<double>(d.offsetX);
-    const double cy = pet.screenY + static_cast<double>(d.offsetY) + d.depth;
+    const double cx = fig.screenX + static_cast<double>(d.offsetX);
+    const double cy = fig.screenY + static_cast<double>(d.offsetY) + d.depth;
     const double B = d.diameter, alpha = d.splitAngle;
     const int left = px(cx - B / 2 - 1), top = px(cy - B / 2 - 1);
     const int right = px(cx + B / 2), bottom = px(cy + B / 2);
@@ -210,39 +211,39 @@ void DrawFigure(TPumo& pet, Canvas& canvas, int, int height) {
   }
 
   // 10. The spring.
-  if (!(pet.motion & 8)) Set(pet.sizeScale, (pet.sizeScale + 2.0) / 3);
-  Add(pet.stretchSpeed, -(pet.stretch - static_cast<double>(r.restStretch)) * 0.1);
-  Add(pet.stretch, pet.stretchSpeed);
-  Set(pet.stretchSpeed, pet.stretchSpeed * 0.9);
-  if (RoundNear(pet.stretch * 50.0) == RoundNear(r.restStretch * 50.0)) {
+  if (!(fig.motion & 8)) Set(fig.sizeScale, (fig.sizeScale + 2.0) / 3);
+  Add(fig.stretchSpeed, -(fig.stretch - static_cast<double>(r.restStretch)) * 0.1);
+  Add(fig.stretch, fig.stretchSpeed);
+  Set(fig.stretchSpeed, fig.stretchSpeed * 0.9);
+  if (RoundNear(fig.stretch * 50.0) == RoundNear(r.restStretch * 50.0)) {
     // A little spontaneous stretch now and then, more often in a happy pet.
     const int chance = pet.platform.random(500);
-    if (r.happiness * 5.0 > chance) pet.stretchSpeed = -0.02f;
+    if (r.happiness * 5.0 > chance) fig.stretchSpeed = -0.02f;
   }
 
   // 11. The window in which a stroke teaches the current voice to the last motion.
-  if (pet.learnMask > 0) {
-    pet.learnFrames -= 1;
-    if (pet.learnFrames <= 0) pet.learnMask = 0;
+  if (fig.learnMask > 0) {
+    fig.learnFrames -= 1;
+    if (fig.learnFrames <= 0) fig.learnMask = 0;
   }
 
   // 12. The motion schedule.
-  auto drawParams = [&pet] {
-    for (float& param : pet.motionParams) Set(param, pet.platform.random(101) * 0.01);
+  auto drawParams = [&pet, &fig] {
+    for (float& param : fig.motionParams) Set(param, pet.platform.random(101) * 0.01);
   };
-  if (pet.motion > 0) {
-    Add(pet.motionProgress, pet.motionStep);
-    if (pet.motionProgress > 1) {
+  if (fig.motion > 0) {
+    Add(fig.motionProgress, fig.motionStep);
+    if (fig.motionProgress > 1) {
       if (pet.platform.random(10) < 7) {
-        pet.motion = 0;
+        fig.motion = 0;
       } else {
-        pet.motionProgress = 0;
+        fig.motionProgress = 0;
         if (pet.platform.random(10) < 5) drawParams();
       }
     }
   } else {
     const bool danceHour = timeOfDay >= 3600000 && timeOfDay <= 7199999;
-    bool start = pet.requestedMotion != 0 || pet.debugMode != 0;
+    bool start = fig.requestedMotion != 0 || pet.debugMode != 0;
     if (!start) start = r.happiness * 10.0 > pet.platform.random(5000);
     if (!start)
       start = danceHour && r.happiness >= 0.8 && r.anger > 0.8 && r.danceStage == 2 &&
@@ -250,19 +251,19 @@ void DrawFigure(TPumo& pet, Canvas& canvas, int, int height) {
     if (!start)
       start = danceHour && r.happiness >= 0.8 && r.danceStage == 2 && pet.platform.random(50) == 0;
     if (start) {
-      if (pet.requestedMotion != 0) {
-        pet.motion = pet.requestedMotion;
-        pet.requestedMotion = 0;
+      if (fig.requestedMotion != 0) {
+        fig.motion = fig.requestedMotion;
+        fig.requestedMotion = 0;
       } else {
-        pet.motion = pet.platform.random(128);
+        fig.motion = pet.platform.random(128);
         // A heavier pet can combine more elements.
-        if (pet.debugMode == 0) pet.motion >>= std::clamp(TruncInt(9 - 3.0 * r.weight), 0, 6);
+        if (pet.debugMode == 0) fig.motion >>= std::clamp(TruncInt(9 - 3.0 * r.weight), 0, 6);
       }
-      pet.learnMask = pet.motion;
-      pet.learnFrames = 200;
-      Set(pet.motionStep, 1.0 / (pet.platform.random(30) + 20));
+      fig.learnMask = fig.motion;
+      fig.learnFrames = 200;
+      Set(fig.motionStep, 1.0 / (pet.platform.random(30) + 20));
       drawParams();
-      pet.motionProgress = 0;
+      fig.motionProgress = 0;
     }
   }
 }

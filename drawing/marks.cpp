@@ -17,16 +17,17 @@ namespace pumo {
 
 void DrawMarks(TPumo& pet, Canvas& canvas, int width, int height) {
   const PumoRecord& r = pet.rec;
+  MarksState& marks = pet.marks;
   const double s = height * (1.0 / 240);
   auto round = [s](double v) { return RoundNear(v * s); };
   const std::uint32_t t = pet.platform.milliseconds();
 
   // 1. The place of the mark and of the note moves every two seconds.
   const int slot = static_cast<int>(t / 2000);
-  if (slot != pet.angerMarkSlot) {
-    pet.angerMarkX = pet.screenX + pet.platform.random(50);
-    pet.angerMarkY = pet.screenY - 25 - pet.platform.random(25);
-    pet.angerMarkSlot = slot;
+  if (slot != marks.angerMarkSlot) {
+    marks.angerMarkX = pet.figure.screenX + pet.platform.random(50);
+    marks.angerMarkY = pet.figure.screenY - 25 - pet.platform.random(25);
+    marks.angerMarkSlot = slot;
   }
 
   // 2. The mood.
@@ -36,7 +37,7 @@ void DrawMarks(TPumo& pet, Canvas& canvas, int width, int height) {
     const int f = t % 1000 < 500 ? RoundNear(r.anger * 15.0) : RoundNear(r.anger * 20.0);
     const int w = f / 4;
     canvas.SetPen(clBlack, w);
-    const double mx = pet.angerMarkX, my = pet.angerMarkY;
+    const double mx = marks.angerMarkX, my = marks.angerMarkY;
     auto point = [s](double v) { return TruncInt(v * s); };
     const double strokes[4][6] = {
         {mx - w, my - f, mx - w, my - w, mx - f, my - w},
@@ -55,20 +56,20 @@ void DrawMarks(TPumo& pet, Canvas& canvas, int width, int height) {
         canvas.SetPen(clAqua, 1);
         canvas.SetBrush(clAqua);
         for (int k = 0; k < 10; ++k) {
-          Tear& d = pet.tears[k];
+          Tear& d = marks.tears[k];
           Add(d.x, d.vx);
           Add(d.vy, 1);
           Add(d.y, d.vy);
           Add(d.size, 0.1);
           if (d.y > 240) {
-            Set(d.y, pet.screenY - pet.platform.random(40));
+            Set(d.y, pet.figure.screenY - pet.platform.random(40));
             Set(d.vy, -8 - 0.05 * pet.platform.random(100));
             Set(d.vx, 2 + 0.04 * pet.platform.random(101));
             if (k < 5) {
               Set(d.vx, -d.vx);
-              Set(d.x, pet.screenX - pet.platform.random(40));
+              Set(d.x, pet.figure.screenX - pet.platform.random(40));
             } else {
-              Set(d.x, pet.screenX + pet.platform.random(40));
+              Set(d.x, pet.figure.screenX + pet.platform.random(40));
             }
             d.size = 1;
           }
@@ -81,7 +82,7 @@ void DrawMarks(TPumo& pet, Canvas& canvas, int width, int height) {
         canvas.SetPen(clBlack, 2);
         for (int j = 0; j < 26; ++j) {
           const int x = width / 36 + (width / 24) * j;
-          const double wave = std::sin(2 * kPi * j * pet.angerMarkY / height + pet.angerMarkX);
+          const double wave = std::sin(2 * kPi * j * marks.angerMarkY / height + marks.angerMarkX);
           canvas.MoveTo(x, 0);
           canvas.LineTo(x, RoundNear(wave * 10) + height / 2);
         }
@@ -97,8 +98,8 @@ void DrawMarks(TPumo& pet, Canvas& canvas, int width, int height) {
         canvas.SetBrushStyle(BrushStyle::Clear);
         const int k = static_cast<int>(phase / 100);
         const int swing = RoundNear(std::sin(t * (1.0 / 230)) * 15);
-        canvas.TextOut(TruncInt((pet.angerMarkX + k) * s),
-                       TruncInt((static_cast<double>(pet.angerMarkY) - k + swing) * s), "♪");
+        canvas.TextOut(TruncInt((marks.angerMarkX + k) * s),
+                       TruncInt((static_cast<double>(marks.angerMarkY) - k + swing) * s), "♪");
         break;
       }
       default:  // content: no sign
@@ -108,13 +109,13 @@ void DrawMarks(TPumo& pet, Canvas& canvas, int width, int height) {
 
   // 3. Flies, each steered toward +-20 units per frame so it overshoots its aim and swings
   // around it. The count is held to the table, whatever a damaged record says.
-  const int flyCount = std::clamp(r.flyCount, 0, static_cast<int>(std::size(pet.flies)));
+  const int flyCount = std::clamp(r.flyCount, 0, static_cast<int>(std::size(marks.flies)));
   if (flyCount > 0) canvas.SetPen(clBlack, 2);
   for (int k = 0; k < flyCount; ++k) {
-    Fly& fly = pet.flies[k];
+    Fly& fly = marks.flies[k];
     if (pet.platform.random(20) == 0) {
-      Set(fly.targetX, pet.screenX - 50 + pet.platform.random(100));
-      Set(fly.targetY, pet.screenY - 75 + pet.platform.random(100));
+      Set(fly.targetX, pet.figure.screenX - 50 + pet.platform.random(100));
+      Set(fly.targetY, pet.figure.screenY - 75 + pet.platform.random(100));
     }
     const double vx = fly.vx, vy = fly.vy;
     if (fly.x < fly.targetX) Add(fly.vx, (20 - vx) * 0.05);
@@ -131,13 +132,13 @@ void DrawMarks(TPumo& pet, Canvas& canvas, int width, int height) {
   // 4. Smell wisps: wavy lines that grow upward from near the pet, then shrink from below
   // while drifting up. At most the five of the table, whatever a damaged record says.
   const int wisps =
-      std::clamp(RoundNear(r.smell * 7.0) - 2, 0, static_cast<int>(std::size(pet.smellWisps)));
+      std::clamp(RoundNear(r.smell * 7.0) - 2, 0, static_cast<int>(std::size(marks.smellWisps)));
   if (wisps > 0) canvas.SetPen(clBlack, 1);
   for (int k = 0; k < wisps; ++k) {
-    SmellWisp& wisp = pet.smellWisps[k];
+    SmellWisp& wisp = marks.smellWisps[k];
     if (wisp.start > wisp.length) {
-      Set(wisp.x, pet.screenX - 25 + pet.platform.random(50));
-      Set(wisp.y, pet.screenY - 50 + pet.platform.random(50));
+      Set(wisp.x, pet.figure.screenX - 25 + pet.platform.random(50));
+      Set(wisp.y, pet.figure.screenY - 50 + pet.platform.random(50));
       Set(wisp.phase, 2 * kPi * pet.platform.random(100) * 0.01);
       wisp.start = 0;
       wisp.end = 1;

@@ -63,8 +63,8 @@ bool Game::ComposeOverlay(Bitmap& picture) {
     canvas.Ellipse(TruncInt(W * petX - 32), TruncInt(H * petY - 56), TruncInt(W * petX + 32),
                    TruncInt(H * petY + 8));
   } else {
-    pet.screenX = TruncInt(petX * 320);
-    pet.screenY = TruncInt(petY * 240);
+    pet.figure.screenX = TruncInt(petX * 320);
+    pet.figure.screenY = TruncInt(petY * 240);
     DrawFigure(pet, canvas, W, H);
     DrawMarks(pet, canvas, W, H);
   }

@@ -6,16 +6,16 @@
 namespace pumo {
 
 TPumo::TPumo(Platform& platform_, const PumoRecord& record) : platform(platform_), rec(record) {
-  wavePhase = 0;
-  waveSpeed = 0;
-  sizeScale = 1;
-  shownFullness = rec.fullness;
-  stretch = rec.restStretch;
-  landingSpeed = landingTimer = 0;
-  twistPhase = twistFrequency = twistAmplitude = 0;
-  motion = learnMask = learnFrames = 0;
-  motionProgress = motionStep = 0;
-  for (Fly& fly : flies) {
+  figure.wavePhase = 0;
+  figure.waveSpeed = 0;
+  figure.sizeScale = 1;
+  figure.shownFullness = rec.fullness;
+  figure.stretch = rec.restStretch;
+  figure.landingSpeed = figure.landingTimer = 0;
+  figure.twistPhase = figure.twistFrequency = figure.twistAmplitude = 0;
+  figure.motion = figure.learnMask = figure.learnFrames = 0;
+  figure.motionProgress = figure.motionStep = 0;
+  for (Fly& fly : marks.flies) {
     fly.x = static_cast<float>(platform.random(320));
     fly.y = static_cast<float>(platform.random(240));
     fly.targetX = static_cast<float>(platform.random(320));

@@ -23,6 +23,35 @@ struct SmellWisp {
   int start, end, length;
 };
 
+// The figure's animation state, in working-image units and figure units.
+struct FigureState {
+  int screenX = 0, screenY = 0;  // the foot, where the figure is drawn this frame
+  float wavePhase = 0, waveSpeed = 0;
+  float sizeScale = 1;
+  float shownFullness = 0;  // the fullness the coil's length shows, easing toward the record's
+  float stretch = 0, stretchSpeed = 0;
+  float landingSpeed = 0, landingTimer = 0;
+  float twistPhase = 0, twistFrequency = 0, twistAmplitude = 0;
+  int motion = 0;  // bits of the motion elements running; 0: none
+  float motionProgress = 0, motionStep = 0;
+  float motionParams[7]{};
+  int learnMask = 0;   // motion bits a stroke teaches the current voice to
+  int learnFrames = 0;  // frames left in which a stroke teaches
+  int requestedMotion = 0;  // motion bits asked for (voice, keys), started at the next frame
+};
+
+struct MarksState {
+  int angerMarkX = 0, angerMarkY = 0, angerMarkSlot = 0;
+  Tear tears[10]{};
+  Fly flies[50]{};
+  SmellWisp smellWisps[5]{};
+};
+
+struct VoiceState {
+  float voiceMatch[8]{};
+  float voiceMatchPrev[8]{};
+};
+
 int ColourDistance(Colour a, Colour b);
 Colour StepColourToward(Colour a, Colour b);
 Colour BlendColour(Colour a, Colour b, double f);
@@ -60,28 +89,17 @@ class TPumo {
 
   Platform& platform;
 
-  int screenX = 0, screenY = 0;
-  float wavePhase = 0, waveSpeed = 0;
-  float sizeScale = 1;
-  float shownFullness = 0;
+  // The persistent record: what the store saves.
   PumoRecord rec{};
-  int angerMarkX = 0, angerMarkY = 0, angerMarkSlot = 0;
-  Tear tears[10]{};
-  Fly flies[50]{};
-  SmellWisp smellWisps[5]{};
+  // The figure's animation and its motions: advanced by DrawFigure each frame; the responses,
+  // the movement and the keys nudge it (a flinch, a jump's stretch, a requested motion).
+  FigureState figure;
+  // The signs around the figure; DrawMarks alone moves them.
+  MarksState marks;
+  // How well the voice heard last matched each pattern; RespondVoice alone writes it.
+  VoiceState voice;
+  // The debug mode of the access code and the debug panel: motions start one after another.
   int debugMode = 0;
-  float stretch = 0, stretchSpeed = 0;
-  float landingSpeed = 0, landingTimer = 0;
-  float twistPhase = 0, twistFrequency = 0, twistAmplitude = 0;
-  int motion = 0;
-  float motionProgress = 0, motionStep = 0;
-  float motionParams[7]{};
-  int learnMask = 0;
-  int learnFrames = 0;
-  int requestedMotion = 0;
-  float voiceMatch[8]{};
-  float voiceMatchPrev[8]{};
-
 };
 
 }  // namespace pumo

@@ -11,9 +11,9 @@ namespace pumo {
 
 void TPumo::RespondRoughTouch() {
   // The figure flinches only when it is not busy with a motion.
-  if (motion == 0) {
-    Set(sizeScale, sizeScale * 0.9);
-    Set(stretchSpeed, stretchSpeed + 0.1);
+  if (figure.motion == 0) {
+    Set(figure.sizeScale, figure.sizeScale * 0.9);
+    Set(figure.stretchSpeed, figure.stretchSpeed + 0.1);
   }
   // Rough handling pushes happiness further the way it already leans.
   const double happiness = rec.happiness;
@@ -23,30 +23,30 @@ void TPumo::RespondRoughTouch() {
     Set(rec.happiness, happiness + 0.02);
   Set(rec.anger, rec.anger + 0.05);
   Set(rec.loneliness, rec.loneliness * 0.3);
-  waveSpeed = 1.0f;
+  figure.waveSpeed = 1.0f;
   ClampStats();
 }
 
 void TPumo::RespondStroke(int strength, const float* voiceBands) {
   const double s = strength;
-  if (motion == 0) Set(stretchSpeed, stretchSpeed - 0.15);
-  sizeScale = 0.95f;
+  if (figure.motion == 0) Set(figure.stretchSpeed, figure.stretchSpeed - 0.15);
+  figure.sizeScale = 0.95f;
   // The draw is made on every stroke, whether or not there is a fly to lose.
   if (platform.random(1000) == 0 && rec.flyCount > 0) rec.flyCount -= 1;
   Set(rec.loneliness, rec.loneliness * 0.9);
   Set(rec.happiness, rec.happiness + s * 0.0001);
   Set(rec.weight, rec.weight - s * 0.00000005);
   Set(rec.anger, rec.anger - s * 0.0005);
-  waveSpeed = platform.rand() % 2 != 0 ? 0.3f : -0.3f;
+  figure.waveSpeed = platform.rand() % 2 != 0 ? 0.3f : -0.3f;
 
   // Teaching: while a motion's window is open, the voice heard during the stroke is blended
   // into the patterns of that motion's bits; a stronger stroke teaches more.
-  if (voiceBands != nullptr && learnMask != 0) {
+  if (voiceBands != nullptr && figure.learnMask != 0) {
     float c = static_cast<float>(std::pow(0.998, s));
     if (c > 0.95) c = 0.95f;
     const double keep = c;
     for (int p = 0; p < 8; ++p) {
-      if ((learnMask & (1 << p)) == 0) continue;
+      if ((figure.learnMask & (1 << p)) == 0) continue;
       for (int j = 0; j < 8; ++j)
         Set(rec.voicePatterns[p][j],
               voiceBands[j] * (1 - keep) + rec.voicePatterns[p][j] * keep);
@@ -56,7 +56,7 @@ void TPumo::RespondStroke(int strength, const float* voiceBands) {
 }
 
 void TPumo::RespondVoice(const float* voiceBands) {
-  for (int p = 0; p < 8; ++p) voiceMatchPrev[p] = voiceMatch[p];
+  for (int p = 0; p < 8; ++p) voice.voiceMatchPrev[p] = voice.voiceMatch[p];
 
   // Row 7 follows all sound heard, with a time constant of about 10000 ticks.
   const double k = 0.9999f;
@@ -67,24 +67,25 @@ void TPumo::RespondVoice(const float* voiceBands) {
     double distance = 0;
     for (int j = 0; j < 8; ++j)
       distance += std::fabs(static_cast<double>(rec.voicePatterns[p][j]) - voiceBands[j]);
-    Set(voiceMatch[p], 1 - distance);
+    Set(voice.voiceMatch[p], 1 - distance);
   }
 
   // Only a calm, happy, idle pet obeys.
-  if (motion != 0 || rec.anger >= 0.6 || rec.happiness <= 0.5 || rec.loneliness >= 0.5) return;
+  if (figure.motion != 0 || rec.anger >= 0.6 || rec.happiness <= 0.5 || rec.loneliness >= 0.5)
+    return;
 
   // A pattern is recognised while its match rises and beats the ambient match twice over;
   // each pattern then joins the request with a chance equal to its match.
   bool found = false;
   int request = 0;
   for (int p = 0; p < 7; ++p) {
-    if (voiceMatch[p] > voiceMatchPrev[p] &&
-        static_cast<double>(voiceMatch[p]) > 2.0 * voiceMatch[7])
+    if (voice.voiceMatch[p] > voice.voiceMatchPrev[p] &&
+        static_cast<double>(voice.voiceMatch[p]) > 2.0 * voice.voiceMatch[7])
       found = true;
     const int r = platform.rand();
-    if (r / 32767.0 < voiceMatch[p]) request |= 1 << p;
+    if (r / 32767.0 < voice.voiceMatch[p]) request |= 1 << p;
   }
-  if (found) requestedMotion = request;
+  if (found) figure.requestedMotion = request;
 }
 
 }  // namespace pumo

@@ -36,6 +36,8 @@ void Game::MovePet() {
   const int* env = envMap.data();
   auto at = [env, w](int x, int y) { return env[static_cast<std::size_t>(y) * w + x]; };
   const auto& rnd = platform.rand;
+  // The figure's stretch shows each take-off and landing.
+  FigureState& figure = pet.figure;
 
   // Position in pixels; the column is held inside the picture, the row is not.
   int px = TruncInt(w * petX);
@@ -77,7 +79,7 @@ void Game::MovePet() {
       if (motionState == 0) {
         const bool now = rnd() % 100 == 0;
         const bool hungry = heldFood >= 0 && static_cast<double>(pet.rec.fullness) < 0.9;
-        spontaneous = (now || hungry) && pet.motion == 0;
+        spontaneous = (now || hungry) && figure.motion == 0;
       }
       const bool rough = head > 38.4;
       if (spontaneous || rough) {
@@ -97,7 +99,7 @@ void Game::MovePet() {
             // Up to a place above: a jump just high enough, over the rise plus three ticks.
             velocityY = TruncInt(-std::sqrt(2.0 * (py - ty) + 9));
             velocityX = (static_cast<double>(tx) / w - petX) / (3 - velocityY);
-            if (pet.motion == 0) pet.stretchSpeed = static_cast<float>(velocityY * 0.03125);
+            if (figure.motion == 0) figure.stretchSpeed = static_cast<float>(velocityY * 0.03125);
             break;
           }
           // Down to a place at or below: a hop, timed to reach the row on the way down. A
@@ -107,7 +109,7 @@ void Game::MovePet() {
               std::sqrt(static_cast<double>(velocityY) * velocityY + 2.0 * (ty - py)) -
               velocityY);
           velocityX = (static_cast<double>(tx) / w - petX) / ticks;
-          if (pet.motion == 0) pet.stretchSpeed = static_cast<float>(velocityY * 0.03125);
+          if (figure.motion == 0) figure.stretchSpeed = static_cast<float>(velocityY * 0.03125);
         }
       } else {
         // A gentle change of the motion at the body since the last check is a stroke.
@@ -133,7 +135,7 @@ void Game::MovePet() {
         petX += velocityX / velocityY;
         py = TruncInt(h * petY);
         if (px >= 4 && px < w - 4 && py >= 0 && py + 1 < h && at(px, py + 1) > 128) {
-          if (pet.motion == 0) pet.stretchSpeed = static_cast<float>(velocityY * 0.03125);
+          if (figure.motion == 0) figure.stretchSpeed = static_cast<float>(velocityY * 0.03125);
           velocityY = 0;
           motionState = 0;
           landed = true;
@@ -201,7 +203,7 @@ void Game::MovePet() {
       motionState = 2;
       velocityY = TruncInt(-std::sqrt(2.0 * (py - ty) + 9) - 1);
       velocityX = (static_cast<double>(tx) / w - petX) / (3 - velocityY);
-      pet.stretchSpeed = static_cast<float>(velocityY * 0.02);
+      figure.stretchSpeed = static_cast<float>(velocityY * 0.02);
     }
   }
 }

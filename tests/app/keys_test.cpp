@@ -119,18 +119,18 @@ TEST_F(KeysTest, DigitsRequestMotionsOnlyWhileNoneRuns) {
     int key, requested;
   } cases[] = {{'1', 1}, {'2', 2}, {'4', 8}, {'7', 64}};
   for (const auto& c : cases) {
-    game.pet.requestedMotion = 0;
+    game.pet.figure.requestedMotion = 0;
     EXPECT_EQ(game.FormKeyDown(c.key), KeyAction::Motion) << c.key;
-    EXPECT_EQ(game.pet.requestedMotion, c.requested) << c.key;
+    EXPECT_EQ(game.pet.figure.requestedMotion, c.requested) << c.key;
   }
-  game.pet.requestedMotion = 0;
+  game.pet.figure.requestedMotion = 0;
   for (int key : {int{'0'}, int{'8'}, int{'9'}, 97 /* keypad 1 */}) {
     EXPECT_EQ(game.FormKeyDown(key), KeyAction::None) << key;
-    EXPECT_EQ(game.pet.requestedMotion, 0) << key;
+    EXPECT_EQ(game.pet.figure.requestedMotion, 0) << key;
   }
-  game.pet.motion = 4;
+  game.pet.figure.motion = 4;
   EXPECT_EQ(game.FormKeyDown('3'), KeyAction::None);
-  EXPECT_EQ(game.pet.requestedMotion, 0);
+  EXPECT_EQ(game.pet.figure.requestedMotion, 0);
 }
 
 TEST_F(KeysTest, FoodButtonsHoldTheFoodAboveTheView) {
@@ -155,7 +155,7 @@ TEST_F(KeysTest, DebugPanelButtons) {
   game.pet.rec.fullness = 0.25f;
   game.Button1Click();
   EXPECT_EQ(game.pet.rec.fullness, 1.0f);
-  EXPECT_EQ(game.pet.stretchSpeed, 1.0f);
+  EXPECT_EQ(game.pet.figure.stretchSpeed, 1.0f);
 }
 
 TEST_F(KeysTest, TrackbarsStartAt30_89_89_62) {

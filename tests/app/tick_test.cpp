@@ -243,7 +243,7 @@ TEST_F(TickTest, StepsOfATickRunInTheirOrder) {
   tp.watches = {
       {"analysed", [&g] { return !g.laTest.empty(); }},
       {"saved", [&path] { return std::filesystem::exists(path); }},
-      {"voice", [&g] { return g.pet.voiceMatch[0] != 0; }},
+      {"voice", [&g] { return g.pet.voice.voiceMatch[0] != 0; }},
       {"moved", [&g] { return g.motionState != 0 || g.petY != 2.0 || g.velocityX != 0; }},
   };
   tp.logEvents = true;

@@ -194,9 +194,9 @@ TEST_F(ToolbarTest, KeysWorkWhateverHasTheFocus) {
     QTest::keyClick(receiver, Qt::Key_F1);
     EXPECT_EQ(tp.opened.size(), 1u) << "once, not again through the menu's shortcut";
 
-    game().pet.requestedMotion = 0;
+    game().pet.figure.requestedMotion = 0;
     QTest::keyClick(receiver, Qt::Key_3);
-    EXPECT_EQ(game().pet.requestedMotion, 4);
+    EXPECT_EQ(game().pet.figure.requestedMotion, 4);
 
     const int before = game().pet.debugMode;
     QTest::keyClicks(receiver, QStringLiteral("gravelpath"));
@@ -249,7 +249,7 @@ TEST_F(ToolbarTest, DebugPanelControls) {
   game().pet.rec.fullness = 0;
   window->Button1->click();
   EXPECT_EQ(game().pet.rec.fullness, 1.0f);
-  EXPECT_EQ(game().pet.stretchSpeed, 1.0f);
+  EXPECT_EQ(game().pet.figure.stretchSpeed, 1.0f);
 }
 
 TEST_F(ToolbarTest, AboutBoxAnimatesAndEscapeClosesItAtAnyFrame) {

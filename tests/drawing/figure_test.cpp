@@ -21,8 +21,8 @@ std::vector<int> Args(std::initializer_list<int> a) { return a; }
 // Pies of a frame of the pet standing at (160, 200) with no spin.
 RecordingCanvas DrawAt(TPumo& pet, int height, int screenX = 160, int screenY = 200) {
   RecordingCanvas canvas;
-  pet.screenX = screenX;
-  pet.screenY = screenY;
+  pet.figure.screenX = screenX;
+  pet.figure.screenY = screenY;
   DrawFigure(pet, canvas, height * 4 / 3, height);
   return canvas;
 }
@@ -63,8 +63,8 @@ TEST(Figure, ProportionsAcrossStretchAndFullness) {
   };
   for (const Case& c : cases) {
     NewPet pet;
-    pet->stretch = c.stretch;
-    pet->shownFullness = c.shownFullness;
+    pet->figure.stretch = c.stretch;
+    pet->figure.shownFullness = c.shownFullness;
     pet->rec.health = c.health;
     const FigureProportions f = FigureProportionsOf(*pet);
     SCOPED_TRACE(c.stretch);
@@ -104,7 +104,7 @@ TEST(Figure, BottomDiscOfANewPetIsTheWorkedExample) {
 
 TEST(Figure, DiscsShrinkUpTheCoilAndAreDrawnBackToFront) {
   NewPet pet;
-  pet->shownFullness = 1;
+  pet->figure.shownFullness = 1;
   pet->rec.fullness = 1;
   const auto pies = DrawAt(*pet, 240).Named("Pie");
   ASSERT_EQ(pies.size(), 168u);
@@ -161,8 +161,8 @@ TEST(Figure, DamagedProportionsNeverMakeAnAbsurdCoil) {
     NewPet pet;
     pet->rec.weight = c.weight;
     pet->rec.health = c.health;
-    pet->stretch = c.stretch;
-    pet->shownFullness = 1;
+    pet->figure.stretch = c.stretch;
+    pet->figure.shownFullness = 1;
     const FigureProportions f = FigureProportionsOf(*pet);
     EXPECT_GE(f.N, 0);
     EXPECT_LE(f.N, kMaxFigureDiscs);
@@ -172,30 +172,30 @@ TEST(Figure, DamagedProportionsNeverMakeAnAbsurdCoil) {
   }
   // Within the ranges the cap is never reached.
   NewPet most;
-  most->stretch = -1;
-  most->shownFullness = 1;
+  most->figure.stretch = -1;
+  most->figure.shownFullness = 1;
   EXPECT_EQ(FigureProportionsOf(*most).N, 126);
 }
 
 TEST(Figure, AdvancesItsAnimationByOneFrame) {
   NewPet pet;
-  pet->waveSpeed = 0.5f;
-  pet->sizeScale = 1.3f;
+  pet->figure.waveSpeed = 0.5f;
+  pet->figure.sizeScale = 1.3f;
   pet->rec.fullness = 1;
-  pet->stretch = 0.2f;
-  pet->stretchSpeed = 0.1f;
+  pet->figure.stretch = 0.2f;
+  pet->figure.stretchSpeed = 0.1f;
   pet->rec.happiness = 0;  // no spontaneous stretch, no motion
   DrawAt(*pet, 240);
-  EXPECT_FLOAT_EQ(pet->wavePhase, 0.5f);
-  EXPECT_FLOAT_EQ(pet->waveSpeed, static_cast<float>(0.5f * 0.9));
-  EXPECT_FLOAT_EQ(pet->sizeScale, static_cast<float>((1.3f + 2.0) / 3));
-  EXPECT_FLOAT_EQ(pet->shownFullness, 0.01f);
+  EXPECT_FLOAT_EQ(pet->figure.wavePhase, 0.5f);
+  EXPECT_FLOAT_EQ(pet->figure.waveSpeed, static_cast<float>(0.5f * 0.9));
+  EXPECT_FLOAT_EQ(pet->figure.sizeScale, static_cast<float>((1.3f + 2.0) / 3));
+  EXPECT_FLOAT_EQ(pet->figure.shownFullness, 0.01f);
   // The spring: speed pulled toward the rest value, stretch moved, speed damped.
   const double speed = static_cast<float>(0.1f - 0.2f * 0.1);
   const float stretch = static_cast<float>(0.2f + speed);
-  EXPECT_FLOAT_EQ(pet->stretch, stretch);
-  EXPECT_FLOAT_EQ(pet->stretchSpeed, static_cast<float>(speed * 0.9));
-  EXPECT_EQ(pet->motion, 0);
+  EXPECT_FLOAT_EQ(pet->figure.stretch, stretch);
+  EXPECT_FLOAT_EQ(pet->figure.stretchSpeed, static_cast<float>(speed * 0.9));
+  EXPECT_EQ(pet->figure.motion, 0);
 }
 
 TEST(Figure, SpontaneousStretchAtRest) {
@@ -203,20 +203,20 @@ TEST(Figure, SpontaneousStretchAtRest) {
   pet->rec.happiness = 1;
   pet.tp.randomValues = {4, 4999};  // Random(500) = 4 < 5: stretch; no motion
   DrawAt(*pet, 240);
-  EXPECT_FLOAT_EQ(pet->stretchSpeed, -0.02f);
+  EXPECT_FLOAT_EQ(pet->figure.stretchSpeed, -0.02f);
   NewPet calm;
   calm->rec.happiness = 1;
   calm.tp.randomValues = {5, 4999};
   DrawAt(*calm, 240);
-  EXPECT_FLOAT_EQ(calm->stretchSpeed, 0);
+  EXPECT_FLOAT_EQ(calm->figure.stretchSpeed, 0);
 }
 
 // A pet with one motion running at progress p, its parameters all v.
 void StartMotion(TPumo& pet, int bits, float p, float v) {
-  pet.motion = bits;
-  pet.motionProgress = p;
-  pet.motionStep = 0.01f;
-  std::fill(std::begin(pet.motionParams), std::end(pet.motionParams), v);
+  pet.figure.motion = bits;
+  pet.figure.motionProgress = p;
+  pet.figure.motionStep = 0.01f;
+  std::fill(std::begin(pet.figure.motionParams), std::end(pet.figure.motionParams), v);
   pet.rec.happiness = 0;
 }
 
@@ -225,27 +225,27 @@ TEST(Figure, MotionElements) {
     NewPet pet;
     StartMotion(*pet, 1, 0.5f, 1);
     DrawAt(*pet, 240);
-    EXPECT_EQ(pet->screenX, 170);
-    EXPECT_FLOAT_EQ(pet->wavePhase, 0.1f);
+    EXPECT_EQ(pet->figure.screenX, 170);
+    EXPECT_FLOAT_EQ(pet->figure.wavePhase, 0.1f);
   }
   {  // turn: fastest in mid-pass
     NewPet pet;
     StartMotion(*pet, 2, 0.5f, 1);
     DrawAt(*pet, 240);
-    EXPECT_FLOAT_EQ(pet->wavePhase, 1);
+    EXPECT_FLOAT_EQ(pet->figure.wavePhase, 1);
   }
   {  // a kick to the spring at the start of a pass
     NewPet pet;
     StartMotion(*pet, 2, 0, 0);
     DrawAt(*pet, 240);
-    EXPECT_FLOAT_EQ(pet->stretch, -0.1f);
+    EXPECT_FLOAT_EQ(pet->figure.stretch, -0.1f);
   }
   {  // grow: toward 4 while p < 0.5, lower and darker
     NewPet pet;
     StartMotion(*pet, 8, 0.25f, 1);
     const auto pies = DrawAt(*pet, 240).Named("Pie");
-    EXPECT_FLOAT_EQ(pet->sizeScale, 1.15f);  // and not eased back while growing
-    EXPECT_EQ(pet->screenY, 202);
+    EXPECT_FLOAT_EQ(pet->figure.sizeScale, 1.15f);  // and not eased back while growing
+    EXPECT_EQ(pet->figure.screenY, 202);
     int darkest = 255;
     for (const auto& pie : pies) darkest = std::min(darkest, RedOf(pie.brushColour));
     EXPECT_EQ(darkest, 86);  // 128 * 0.8 / 1.15 = 89, and 0.97 of that in the lower sector
@@ -253,25 +253,25 @@ TEST(Figure, MotionElements) {
   {  // shrink back once past half
     NewPet pet;
     StartMotion(*pet, 8, 0.75f, 1);
-    pet->sizeScale = 2;
+    pet->figure.sizeScale = 2;
     DrawAt(*pet, 240);
-    EXPECT_FLOAT_EQ(pet->sizeScale, 1.8f);
+    EXPECT_FLOAT_EQ(pet->figure.sizeScale, 1.8f);
   }
   {  // the shrink step widens the scale first: 1 - 0.2502f in single precision would store
      // 0.400159985f (values found by a search)
     NewPet pet;
     StartMotion(*pet, 8, 0.75f, 1);
-    pet->sizeScale = 0.2502f;
+    pet->figure.sizeScale = 0.2502f;
     DrawAt(*pet, 240);
-    EXPECT_EQ(pet->sizeScale, 0.400160015f);
+    EXPECT_EQ(pet->figure.sizeScale, 0.400160015f);
   }
   {  // twist
     NewPet pet;
     StartMotion(*pet, 16, 0.5f, 1);
     DrawAt(*pet, 240);
-    EXPECT_FLOAT_EQ(pet->twistAmplitude, 1);
-    EXPECT_FLOAT_EQ(pet->twistFrequency, 0.5f);
-    EXPECT_FLOAT_EQ(pet->twistPhase, static_cast<float>(0.5 / 3));
+    EXPECT_FLOAT_EQ(pet->figure.twistAmplitude, 1);
+    EXPECT_FLOAT_EQ(pet->figure.twistFrequency, 0.5f);
+    EXPECT_FLOAT_EQ(pet->figure.twistPhase, static_cast<float>(0.5 / 3));
   }
 }
 
@@ -287,13 +287,13 @@ std::pair<int, int> Extent(const std::vector<CanvasCall>& pies) {
 
 TEST(Figure, FlipAndStretchUpMoveTheWholeCoil) {
   NewPet plain;
-  plain->shownFullness = 1;
+  plain->figure.shownFullness = 1;
   const auto still = DrawAt(*plain, 240).Named("Pie");
   const auto [top0, bottom0] = Extent(still);
 
   // Stretch up at mid-pass with the seventh parameter 1: five times as tall.
   NewPet tall;
-  tall->shownFullness = 1;
+  tall->figure.shownFullness = 1;
   StartMotion(*tall, 64, 0.5f, 1);
   const auto [top1, bottom1] = Extent(DrawAt(*tall, 240).Named("Pie"));
   EXPECT_EQ(bottom1, bottom0);
@@ -301,7 +301,7 @@ TEST(Figure, FlipAndStretchUpMoveTheWholeCoil) {
 
   // Flip at mid-pass: upside down, the widest disc on top.
   NewPet flipped;
-  flipped->shownFullness = 1;
+  flipped->figure.shownFullness = 1;
   StartMotion(*flipped, 32, 0.5f, 1);
   const auto pies = DrawAt(*flipped, 240).Named("Pie");
   int widest = 0;
@@ -311,7 +311,7 @@ TEST(Figure, FlipAndStretchUpMoveTheWholeCoil) {
   EXPECT_LE(pies[widest].args[1], Extent(pies).first + 2);
   // Flat at the first and last fifth's turning points.
   NewPet flat;
-  flat->shownFullness = 1;
+  flat->figure.shownFullness = 1;
   StartMotion(*flat, 32, 0.2f - 1e-7f, 1);
   const auto [top2, bottom2] = Extent(DrawAt(*flat, 240).Named("Pie"));
   EXPECT_LT(bottom2 - top2, 30);
@@ -321,35 +321,35 @@ TEST(Figure, HopTakesOffUnseenAndSquashesOnLanding) {
   NewPet pet;
   StartMotion(*pet, 4, 0, 0.4f);
   DrawAt(*pet, 240);
-  EXPECT_GT(pet->stretch, 0);  // the squash of the start
-  EXPECT_EQ(pet->landingTimer, 0);
+  EXPECT_GT(pet->figure.stretch, 0);  // the squash of the start
+  EXPECT_EQ(pet->figure.landingTimer, 0);
 
   // Springing back below 0.5c + rest: take off.
   NewPet jumper;
   StartMotion(*jumper, 4, 0.3f, 0.4f);
-  jumper->stretch = 0.1f;
-  jumper->stretchSpeed = -0.1f;
+  jumper->figure.stretch = 0.1f;
+  jumper->figure.stretchSpeed = -0.1f;
   DrawAt(*jumper, 240);
   // Take-off (speed -5, timer -0.01) and the first frame of flight.
-  EXPECT_FLOAT_EQ(jumper->landingTimer, -5.01f);
-  EXPECT_FLOAT_EQ(jumper->landingSpeed, -3);
+  EXPECT_FLOAT_EQ(jumper->figure.landingTimer, -5.01f);
+  EXPECT_FLOAT_EQ(jumper->figure.landingSpeed, -3);
   int frames = 1;
-  while (jumper->landingTimer < 0 && frames < 100) {
-    jumper->motion = 0;  // the flight goes on whatever the motion does
+  while (jumper->figure.landingTimer < 0 && frames < 100) {
+    jumper->figure.motion = 0;  // the flight goes on whatever the motion does
     jumper->rec.happiness = 0;
     DrawAt(*jumper, 240);
     ++frames;
   }
   EXPECT_EQ(frames, 7);
-  EXPECT_EQ(jumper->landingSpeed, 0);
+  EXPECT_EQ(jumper->figure.landingSpeed, 0);
 }
 
 TEST(Figure, IdlePetWithoutHappinessNeverStartsAMotion) {
   NewPet pet;
   pet->rec.happiness = 0;
   for (int i = 0; i < 300; ++i) DrawAt(*pet, 240);
-  EXPECT_EQ(pet->motion, 0);
-  EXPECT_EQ(pet->learnMask, 0);
+  EXPECT_EQ(pet->figure.motion, 0);
+  EXPECT_EQ(pet->figure.learnMask, 0);
 }
 
 TEST(Figure, DebugModeStartsAnyMotionAtOnce) {
@@ -359,13 +359,13 @@ TEST(Figure, DebugModeStartsAnyMotionAtOnce) {
   // Random(500) for the resting spring, then the motion, its speed and seven parameters.
   pet.tp.randomValues = {499, 127, 10, 0, 10, 20, 30, 40, 50, 100};
   DrawAt(*pet, 240);
-  EXPECT_EQ(pet->motion, 127);  // all seven elements, unreduced
-  EXPECT_EQ(pet->learnMask, 127);
-  EXPECT_EQ(pet->learnFrames, 200);
-  EXPECT_FLOAT_EQ(pet->motionStep, static_cast<float>(1.0 / 30));
-  EXPECT_FLOAT_EQ(pet->motionProgress, 0);
+  EXPECT_EQ(pet->figure.motion, 127);  // all seven elements, unreduced
+  EXPECT_EQ(pet->figure.learnMask, 127);
+  EXPECT_EQ(pet->figure.learnFrames, 200);
+  EXPECT_FLOAT_EQ(pet->figure.motionStep, static_cast<float>(1.0 / 30));
+  EXPECT_FLOAT_EQ(pet->figure.motionProgress, 0);
   const float params[7] = {0, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 1};
-  for (int k = 0; k < 7; ++k) EXPECT_FLOAT_EQ(pet->motionParams[k], params[k]) << k;
+  for (int k = 0; k < 7; ++k) EXPECT_FLOAT_EQ(pet->figure.motionParams[k], params[k]) << k;
 }
 
 TEST(Figure, HeavierPetsCombineMoreElements) {
@@ -380,24 +380,24 @@ TEST(Figure, HeavierPetsCombineMoreElements) {
     // Random(500) no stretch, Random(5000) = 0 < 10: start; Random(128) = 127.
     pet.tp.randomValues = {499, 0, 127};
     DrawAt(*pet, 240);
-    EXPECT_EQ(pet->motion, c.motion) << c.weight;
+    EXPECT_EQ(pet->figure.motion, c.motion) << c.weight;
   }
 }
 
 TEST(Figure, RequestedMotionStartsWhenIdle) {
   NewPet pet;
   pet->rec.happiness = 0;
-  pet->requestedMotion = 16;
+  pet->figure.requestedMotion = 16;
   DrawAt(*pet, 240);
-  EXPECT_EQ(pet->motion, 16);
-  EXPECT_EQ(pet->requestedMotion, 0);
-  EXPECT_EQ(pet->learnMask, 16);
+  EXPECT_EQ(pet->figure.motion, 16);
+  EXPECT_EQ(pet->figure.requestedMotion, 0);
+  EXPECT_EQ(pet->figure.learnMask, 16);
 
   // A request waits while a motion runs.
-  pet->requestedMotion = 2;
+  pet->figure.requestedMotion = 2;
   DrawAt(*pet, 240);
-  EXPECT_EQ(pet->motion, 16);
-  EXPECT_EQ(pet->requestedMotion, 2);
+  EXPECT_EQ(pet->figure.motion, 16);
+  EXPECT_EQ(pet->figure.requestedMotion, 2);
 }
 
 TEST(Figure, MotionPassEndsOrRepeats) {
@@ -406,45 +406,45 @@ TEST(Figure, MotionPassEndsOrRepeats) {
     StartMotion(*pet, 2, 0.995f, 0.5f);
     pet.tp.randomValues = {499, 6};
     DrawAt(*pet, 240);
-    EXPECT_EQ(pet->motion, 0);
+    EXPECT_EQ(pet->figure.motion, 0);
   }
   {  // the rest repeat, half of them with new parameters
     NewPet pet;
     StartMotion(*pet, 2, 0.995f, 0.5f);
     pet.tp.randomValues = {499, 7, 4, 1, 2, 3, 4, 5, 6, 7};
     DrawAt(*pet, 240);
-    EXPECT_EQ(pet->motion, 2);
-    EXPECT_FLOAT_EQ(pet->motionProgress, 0);
-    EXPECT_FLOAT_EQ(pet->motionParams[0], 0.01f);
-    EXPECT_FLOAT_EQ(pet->motionParams[6], 0.07f);
+    EXPECT_EQ(pet->figure.motion, 2);
+    EXPECT_FLOAT_EQ(pet->figure.motionProgress, 0);
+    EXPECT_FLOAT_EQ(pet->figure.motionParams[0], 0.01f);
+    EXPECT_FLOAT_EQ(pet->figure.motionParams[6], 0.07f);
   }
   {
     NewPet pet;
     StartMotion(*pet, 2, 0.995f, 0.5f);
     pet.tp.randomValues = {499, 9, 5};
     DrawAt(*pet, 240);
-    EXPECT_EQ(pet->motion, 2);
-    EXPECT_FLOAT_EQ(pet->motionParams[0], 0.5f);
+    EXPECT_EQ(pet->figure.motion, 2);
+    EXPECT_FLOAT_EQ(pet->figure.motionParams[0], 0.5f);
   }
   {  // not yet past 1: goes on
     NewPet pet;
     StartMotion(*pet, 2, 0.98f, 0.5f);
     DrawAt(*pet, 240);
-    EXPECT_FLOAT_EQ(pet->motionProgress, static_cast<float>(0.98f + 0.01f));
+    EXPECT_FLOAT_EQ(pet->figure.motionProgress, static_cast<float>(0.98f + 0.01f));
   }
 }
 
 TEST(Figure, LearnWindowClosesAfter200Frames) {
   NewPet pet;
   pet->rec.happiness = 0;
-  pet->requestedMotion = 1;
+  pet->figure.requestedMotion = 1;
   DrawAt(*pet, 240);
-  ASSERT_EQ(pet->learnMask, 1);
+  ASSERT_EQ(pet->figure.learnMask, 1);
   for (int i = 0; i < 199; ++i) DrawAt(*pet, 240);
-  EXPECT_EQ(pet->learnFrames, 1);
-  EXPECT_EQ(pet->learnMask, 1);
+  EXPECT_EQ(pet->figure.learnFrames, 1);
+  EXPECT_EQ(pet->figure.learnMask, 1);
   DrawAt(*pet, 240);
-  EXPECT_EQ(pet->learnMask, 0);
+  EXPECT_EQ(pet->figure.learnMask, 0);
 }
 
 TEST(Figure, DanceHour) {
@@ -457,7 +457,7 @@ TEST(Figure, DanceHour) {
   // Random(500), Random(5000) too high; the wild dance starts the motion anyway.
   wild.tp.randomValues = {499, 4999, 5};
   DrawAt(*wild, 240);
-  EXPECT_EQ(wild->learnFrames, 200);
+  EXPECT_EQ(wild->figure.learnFrames, 200);
 
   // Outside the hour nothing starts.
   NewPet late;
@@ -468,7 +468,7 @@ TEST(Figure, DanceHour) {
   late->rec.danceLevel = 36;
   late.tp.randomValues = {499, 4999, 0};
   DrawAt(*late, 240);
-  EXPECT_EQ(late->learnFrames, 0);
+  EXPECT_EQ(late->figure.learnFrames, 0);
 
   // The plain dance: in the hour, one in fifty idle frames.
   NewPet dancer;
@@ -477,7 +477,7 @@ TEST(Figure, DanceHour) {
   dancer->rec.danceStage = 2;
   dancer.tp.randomValues = {499, 4999, 0, 5};
   DrawAt(*dancer, 240);
-  EXPECT_EQ(dancer->learnFrames, 200);
+  EXPECT_EQ(dancer->figure.learnFrames, 200);
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ using testing::NewPet;
 // the sign it looks at.
 struct Quiet : NewPet {
   Quiet() {
-    pet->screenX = 160;
-    pet->screenY = 200;
+    pet->figure.screenX = 160;
+    pet->figure.screenY = 200;
     pet->rec.flyCount = 0;
     pet->rec.smell = 0;
     pet->rec.anger = 0;
@@ -37,14 +37,14 @@ TEST(Marks, MarkPlaceMovesEveryTwoSeconds) {
   q.tp.milliseconds = 4100;
   q.tp.randomValues = {7, 3};
   q.Draw();
-  EXPECT_EQ(q->angerMarkX, 167);
-  EXPECT_EQ(q->angerMarkY, 200 - 25 - 3);
-  EXPECT_EQ(q->angerMarkSlot, 2);
+  EXPECT_EQ(q->marks.angerMarkX, 167);
+  EXPECT_EQ(q->marks.angerMarkY, 200 - 25 - 3);
+  EXPECT_EQ(q->marks.angerMarkSlot, 2);
   // Within the same slot it stays, even when the pet moves.
-  q->screenX = 10;
+  q->figure.screenX = 10;
   q.tp.milliseconds = 5999;
   q.Draw();
-  EXPECT_EQ(q->angerMarkX, 167);
+  EXPECT_EQ(q->marks.angerMarkX, 167);
 }
 
 TEST(Marks, AngerMarkAboveHalf) {
@@ -60,7 +60,7 @@ TEST(Marks, AngerMarkAboveHalf) {
   ASSERT_EQ(drawn.size(), 12u);
   EXPECT_EQ(drawn[1].penWidth, 2);
   EXPECT_EQ(drawn[1].penColour, clBlack);
-  const int mx = q->angerMarkX, my = q->angerMarkY;
+  const int mx = q->marks.angerMarkX, my = q->marks.angerMarkY;
   const int f = 8, w = 2;
   const int expected[4][6] = {
       {mx - w, my - f, mx - w, my - w, mx - f, my - w},
@@ -125,20 +125,20 @@ TEST(Marks, TearsFallFromTheTopLeftThenAreThrownFromThePet) {
   EXPECT_EQ(drops[0].args, Args({0, 1, 0, 1}));
 
   // A drop that falls below the picture is thrown anew from the pet.
-  q->tears[0] = {50, 240, 3, 0, 2};
-  q->tears[7] = {50, 240, 3, 0, 2};
+  q->marks.tears[0] = {50, 240, 3, 0, 2};
+  q->marks.tears[7] = {50, 240, 3, 0, 2};
   for (int k = 1; k < 10; ++k)
-    if (k != 7) q->tears[k] = {0, 0, 0, 0, 0};
+    if (k != 7) q->marks.tears[k] = {0, 0, 0, 0, 0};
   q.tp.randomValues = {10, 20, 50, 5, 30, 40, 100, 15};
   const auto again = q.Draw().Named("Ellipse");
-  const Tear& left = q->tears[0];
+  const Tear& left = q->marks.tears[0];
   EXPECT_FLOAT_EQ(left.y, 190);
   EXPECT_FLOAT_EQ(left.vy, -9);
   EXPECT_FLOAT_EQ(left.vx, -4);  // drops 0..4 fly off to the left
   EXPECT_FLOAT_EQ(left.x, 155);
   EXPECT_FLOAT_EQ(left.size, 1);
   EXPECT_EQ(again[0].args, Args({154, 189, 156, 191}));
-  const Tear& right = q->tears[7];
+  const Tear& right = q->marks.tears[7];
   EXPECT_FLOAT_EQ(right.y, 170);
   EXPECT_FLOAT_EQ(right.vy, -10);
   EXPECT_FLOAT_EQ(right.vx, 6);  // 5..9 to the right
@@ -146,7 +146,7 @@ TEST(Marks, TearsFallFromTheTopLeftThenAreThrownFromThePet) {
 
   // On a picture twice the size the drops are at twice the coordinates.
   const auto big = q.Draw(480).Named("Ellipse");
-  const Tear& moved = q->tears[0];
+  const Tear& moved = q->marks.tears[0];
   EXPECT_EQ(big[0].args[0], RoundNear((moved.x - moved.size) * 2.0));
   EXPECT_EQ(big[0].args[3], RoundNear((moved.y + moved.size) * 2.0));
 }
@@ -156,8 +156,8 @@ TEST(Marks, GloomLinesHangInDisplayPixels) {
     Quiet q;
     q->rec.happiness = 0.3f;
     q.tp.milliseconds = 0;
-    q->angerMarkX = 170;
-    q->angerMarkY = 160;
+    q->marks.angerMarkX = 170;
+    q->marks.angerMarkY = 160;
     const int width = height * 4 / 3;
     const auto canvas = q.Draw(height);
     const auto moves = canvas.Named("MoveTo");
@@ -195,12 +195,12 @@ TEST(Marks, NoteClimbsBobsAndGrows) {
 TEST(Marks, FliesSteerAroundTheirAim) {
   Quiet q;
   q->rec.flyCount = 1;
-  q->flies[0] = {0, 0, 0, 0, 100, -100};
+  q->marks.flies[0] = {0, 0, 0, 0, 100, -100};
   q.tp.milliseconds = 0;
   q.tp.randomValues = {1};  // no new aim
   const auto canvas = q.Draw(480);
-  EXPECT_FLOAT_EQ(q->flies[0].vx, 1);
-  EXPECT_FLOAT_EQ(q->flies[0].vy, -1);
+  EXPECT_FLOAT_EQ(q->marks.flies[0].vx, 1);
+  EXPECT_FLOAT_EQ(q->marks.flies[0].vy, -1);
   const auto drawn = canvas.Drawn();
   ASSERT_EQ(drawn.size(), 2u);
   // (1, -1) at twice the size; RoundNear takes -2 to -1.
@@ -211,8 +211,8 @@ TEST(Marks, FliesSteerAroundTheirAim) {
   // Now and then a new aim in a square around the pet, mostly above it.
   q.tp.randomValues = {0, 99, 0};
   q.Draw();
-  EXPECT_FLOAT_EQ(q->flies[0].targetX, 160 - 50 + 99);
-  EXPECT_FLOAT_EQ(q->flies[0].targetY, 200 - 75);
+  EXPECT_FLOAT_EQ(q->marks.flies[0].targetX, 160 - 50 + 99);
+  EXPECT_FLOAT_EQ(q->marks.flies[0].targetY, 200 - 75);
 }
 
 // Values found by a search where rounding the intermediate to single precision changes the
@@ -221,13 +221,13 @@ TEST(Marks, FliesSteerAroundTheirAim) {
 TEST(Marks, FlySteeringWidensTheSpeedBeforeTheArithmetic) {
   Quiet q;
   q->rec.flyCount = 1;
-  q->flies[0] = {0, 0, 0.02f, -0.02f, 100, -100};  // pulled right and up
+  q->marks.flies[0] = {0, 0, 0.02f, -0.02f, 100, -100};  // pulled right and up
   q.tp.milliseconds = 0;
   q.tp.randomValues = {1};  // no new aim
   q.Draw();
-  EXPECT_EQ(q->flies[0].vx, 1.01900005f);
-  EXPECT_EQ(q->flies[0].vy, -1.01900005f);
-  EXPECT_EQ(q->flies[0].x, 1.01900005f);
+  EXPECT_EQ(q->marks.flies[0].vx, 1.01900005f);
+  EXPECT_EQ(q->marks.flies[0].vy, -1.01900005f);
+  EXPECT_EQ(q->marks.flies[0].x, 1.01900005f);
 }
 
 // A drop whose left edge lies a hair past a rounding boundary: x - size is 100.5001019 exactly
@@ -236,10 +236,10 @@ TEST(Marks, TearEdgesAreComputedFromTheWidenedPosition) {
   Quiet q;
   q->rec.happiness = 0.1f;
   q.tp.milliseconds = 0;
-  q->tears[0] = {101.120102f, 100, 0, -1, 0.52f};  // stays put; grows to 0.62
+  q->marks.tears[0] = {101.120102f, 100, 0, -1, 0.52f};  // stays put; grows to 0.62
   const auto drops = q.Draw().Named("Ellipse");
   ASSERT_EQ(drops.size(), 10u);
-  EXPECT_EQ(q->tears[0].size, 0.62f);
+  EXPECT_EQ(q->marks.tears[0].size, 0.62f);
   EXPECT_EQ(drops[0].args, Args({101, 99, 102, 101}));
 }
 
@@ -251,11 +251,11 @@ TEST(Marks, FlyCountDecidesHowManyAreDrawn) {
   q->rec.flyCount = 3;
   EXPECT_EQ(q.Draw().Named("LineTo").size(), 3u);
   // Flies beyond the count keep their state and reappear there.
-  const Fly kept = q->flies[2];
+  const Fly kept = q->marks.flies[2];
   q->rec.flyCount = 2;
   q.Draw();
-  EXPECT_EQ(q->flies[2].x, kept.x);
-  EXPECT_EQ(q->flies[2].vy, kept.vy);
+  EXPECT_EQ(q->marks.flies[2].x, kept.x);
+  EXPECT_EQ(q->marks.flies[2].vy, kept.vy);
   // A damaged record cannot make more flies than the table holds, nor fewer than none.
   q->rec.flyCount = 100000;
   EXPECT_EQ(q.Draw().Named("LineTo").size(), 50u);
@@ -282,10 +282,10 @@ TEST(Marks, WispGrowsThenShrinksAndStartsAnew) {
   Quiet q;
   q->rec.smell = 0.5f;
   q.tp.milliseconds = 0;
-  q->smellWisps[0] = {0, 0, 0, 1, 0, 0};  // start past its length: seeded at once
+  q->marks.smellWisps[0] = {0, 0, 0, 1, 0, 0};  // start past its length: seeded at once
   q.tp.randomValues = {10, 20, 50, 5};
   auto canvas = q.Draw();
-  SmellWisp& w = q->smellWisps[0];
+  SmellWisp& w = q->marks.smellWisps[0];
   EXPECT_FLOAT_EQ(w.x, 160 - 25 + 10 + 0);
   EXPECT_FLOAT_EQ(w.y, 200 - 50 + 20 - 0.5f);
   EXPECT_FLOAT_EQ(w.phase, static_cast<float>(3.141592653589793 + 0.1));

@@ -74,8 +74,8 @@ TEST_F(Overlay, PetIsDrawnAtItsFootPoint) {
   game->petX = 0.25;
   game->petY = 0.5;
   EXPECT_FALSE(game->ComposeOverlay(game->composed));
-  EXPECT_EQ(game->pet.screenX, 80);
-  EXPECT_EQ(game->pet.screenY, 120);
+  EXPECT_EQ(game->pet.figure.screenX, 80);
+  EXPECT_EQ(game->pet.figure.screenY, 120);
   EXPECT_EQ(canvas.Named("Pie").size(), 32u);
   // The camera picture itself stays clean.
   EXPECT_EQ(game->composed.width, 320);
@@ -85,8 +85,8 @@ TEST_F(Overlay, PetIsDrawnAtItsFootPoint) {
 TEST_F(Overlay, StealthDrawsAMarkerAndLeavesThePetStill) {
   Make(640);
   game->controls.stealth = true;
-  const float shown = game->pet.shownFullness;
-  game->pet.waveSpeed = 1;
+  const float shown = game->pet.figure.shownFullness;
+  game->pet.figure.waveSpeed = 1;
   game->ComposeOverlay(game->composed);
   EXPECT_TRUE(canvas.Named("Pie").empty());
   const auto marker = canvas.Named("Ellipse");
@@ -95,8 +95,8 @@ TEST_F(Overlay, StealthDrawsAMarkerAndLeavesThePetStill) {
   EXPECT_EQ(marker[0].args, (std::vector<int>{320 - 32, 400 - 56, 320 + 32, 400 + 8}));
   EXPECT_EQ(marker[0].brushColour, clWhite);
   EXPECT_EQ(marker[0].penColour, clBlack);
-  EXPECT_EQ(game->pet.waveSpeed, 1);
-  EXPECT_EQ(game->pet.shownFullness, shown);
+  EXPECT_EQ(game->pet.figure.waveSpeed, 1);
+  EXPECT_EQ(game->pet.figure.shownFullness, shown);
 }
 
 TEST_F(Overlay, FoodReachesThePetTenUnitsBelowItsFoot) {

@@ -91,8 +91,8 @@ TEST_F(RecordTest, FullRecordLoadsWithoutAskingAndIsWrittenBackByteForByte) {
     EXPECT_EQ(tp.nameAsked, 0);
     EXPECT_FALSE(filed.loaded.isNew);
     EXPECT_EQ(pet.Name(), "Tama");
-    EXPECT_EQ(pet.shownFullness, 0.25f);
-    EXPECT_EQ(pet.stretch, pet.rec.restStretch);
+    EXPECT_EQ(pet.figure.shownFullness, 0.25f);
+    EXPECT_EQ(pet.figure.stretch, pet.rec.restStretch);
   }
   EXPECT_EQ(ReadFile(path), bytes);
 }

@@ -35,9 +35,9 @@ TEST(ResponsesTest, ARoughTouchPushesHappinessTheWayItLeans) {
     EXPECT_EQ(pet.rec.happiness, Stored(c.after));
     EXPECT_EQ(pet.rec.anger, Stored(0.2f + 0.05));
     EXPECT_EQ(pet.rec.loneliness, Stored(0.5f * 0.3));
-    EXPECT_EQ(pet.waveSpeed, 1.0f);
-    EXPECT_EQ(pet.sizeScale, 0.9f);
-    EXPECT_EQ(pet.stretchSpeed, 0.1f);
+    EXPECT_EQ(pet.figure.waveSpeed, 1.0f);
+    EXPECT_EQ(pet.figure.sizeScale, 0.9f);
+    EXPECT_EQ(pet.figure.stretchSpeed, 0.1f);
   }
   // 0.39 becomes 0.34 and 0.61 becomes 0.63, as floats.
   EXPECT_NEAR(Stored(0.39f - 0.05), 0.34, 1e-7);
@@ -47,14 +47,14 @@ TEST(ResponsesTest, ARoughTouchPushesHappinessTheWayItLeans) {
 TEST(ResponsesTest, ARoughTouchDuringAMotionLeavesTheFigureAlone) {
   Pet p;
   TPumo& pet = p.pet;
-  pet.motion = 8;
-  pet.sizeScale = 1.2f;
-  pet.stretchSpeed = -0.3f;
+  pet.figure.motion = 8;
+  pet.figure.sizeScale = 1.2f;
+  pet.figure.stretchSpeed = -0.3f;
   pet.RespondRoughTouch();
-  EXPECT_EQ(pet.sizeScale, 1.2f);
-  EXPECT_EQ(pet.stretchSpeed, -0.3f);
+  EXPECT_EQ(pet.figure.sizeScale, 1.2f);
+  EXPECT_EQ(pet.figure.stretchSpeed, -0.3f);
   EXPECT_EQ(pet.rec.anger, Stored(0.05));
-  EXPECT_EQ(pet.waveSpeed, 1.0f);
+  EXPECT_EQ(pet.figure.waveSpeed, 1.0f);
 }
 
 TEST(ResponsesTest, AngerStaysInRange) {
@@ -74,7 +74,7 @@ TEST(ResponsesTest, AStrokeOfStrength2) {
     pet.rec.anger = 0.5f;
     pet.rec.loneliness = 0.5f;
     pet.rec.weight = 0.8f;
-    pet.stretchSpeed = 0.2f;
+    pet.figure.stretchSpeed = 0.2f;
     p.test.randomValues = {7};       // Random(1000): no fly lost
     p.test.randValues = {10 + parity};
     pet.RespondStroke(2, nullptr);
@@ -82,9 +82,9 @@ TEST(ResponsesTest, AStrokeOfStrength2) {
     EXPECT_EQ(pet.rec.anger, Stored(0.5f - 0.001));
     EXPECT_EQ(pet.rec.weight, Stored(0.8f - 0.0000001));
     EXPECT_EQ(pet.rec.loneliness, Stored(0.5f * 0.9));
-    EXPECT_EQ(pet.sizeScale, 0.95f);
-    EXPECT_EQ(pet.stretchSpeed, Stored(0.2f - 0.15));
-    EXPECT_EQ(pet.waveSpeed, parity ? 0.3f : -0.3f);
+    EXPECT_EQ(pet.figure.sizeScale, 0.95f);
+    EXPECT_EQ(pet.figure.stretchSpeed, Stored(0.2f - 0.15));
+    EXPECT_EQ(pet.figure.waveSpeed, parity ? 0.3f : -0.3f);
     EXPECT_EQ(pet.rec.flyCount, 3);
   }
 }
@@ -106,7 +106,7 @@ TEST(ResponsesTest, AStrokeTeachesTheVoiceToTheMotionJustShown) {
   TPumo& pet = p.pet;
   for (int row = 0; row < 8; ++row)
     for (int j = 0; j < 8; ++j) pet.rec.voicePatterns[row][j] = 0.5f;
-  pet.learnMask = 5;  // bits 1 and 4: rows 0 and 2
+  pet.figure.learnMask = 5;  // bits 1 and 4: rows 0 and 2
   pet.RespondStroke(2, bands);
   for (int row = 0; row < 8; ++row)
     for (int j = 0; j < 8; ++j) {
@@ -123,11 +123,11 @@ TEST(ResponsesTest, AStrokeTeachesTheVoiceToTheMotionJustShown) {
 TEST(ResponsesTest, AStrongStrokeTeachesMore) {
   const float bands[8] = {1, 1, 1, 1, 1, 1, 1, 1};
   Pet p;
-  p.pet.learnMask = 2;
+  p.pet.figure.learnMask = 2;
   p.pet.RespondStroke(100, bands);  // c = 0.998^100 = 0.8186
   EXPECT_NEAR(p.pet.rec.voicePatterns[1][3], 1 - 0.8186, 1e-4);
   Pet q;
-  q.pet.learnMask = 2;
+  q.pet.figure.learnMask = 2;
   q.pet.RespondStroke(25, bands);  // up to 25 the share stays at 5 %
   EXPECT_NEAR(q.pet.rec.voicePatterns[1][3], 0.05, 1e-6);
 }
@@ -135,10 +135,10 @@ TEST(ResponsesTest, AStrongStrokeTeachesMore) {
 TEST(ResponsesTest, NoTeachingOutsideTheWindowOrWithoutVoice) {
   const float bands[8] = {1, 1, 1, 1, 1, 1, 1, 1};
   Pet p;
-  p.pet.learnMask = 0;
+  p.pet.figure.learnMask = 0;
   p.pet.RespondStroke(10, bands);
   Pet q;
-  q.pet.learnMask = 127;
+  q.pet.figure.learnMask = 127;
   q.pet.RespondStroke(10, nullptr);
   for (int row = 0; row < 8; ++row)
     for (int j = 0; j < 8; ++j) {
@@ -152,7 +152,7 @@ void Content(TPumo& pet) {
   pet.rec.anger = 0.1f;
   pet.rec.happiness = 0.8f;
   pet.rec.loneliness = 0.1f;
-  pet.motion = 0;
+  pet.figure.motion = 0;
 }
 
 TEST(ResponsesTest, TheVoiceScoresAndTheAmbientAverage) {
@@ -160,14 +160,15 @@ TEST(ResponsesTest, TheVoiceScoresAndTheAmbientAverage) {
   Pet p;
   TPumo& pet = p.pet;
   for (int j = 0; j < 8; ++j) pet.rec.voicePatterns[2][j] = bands[j];
-  pet.voiceMatch[4] = 0.25f;
+  pet.voice.voiceMatch[4] = 0.25f;
   pet.RespondVoice(bands);
-  EXPECT_EQ(pet.voiceMatchPrev[4], 0.25f);
+  EXPECT_EQ(pet.voice.voiceMatchPrev[4], 0.25f);
   const double k = 0.9999f;
   for (int j = 0; j < 8; ++j) EXPECT_EQ(pet.rec.voicePatterns[7][j], Stored((1 - k) * bands[j]));
-  EXPECT_EQ(pet.voiceMatch[2], 1.0f);  // the taught voice itself
-  EXPECT_NEAR(pet.voiceMatch[0], 1 - 1.0, 1e-6);  // an empty pattern: 1 - the sum of the bands
-  EXPECT_NEAR(pet.voiceMatch[7], 1 - 0.9999 * 1.0, 1e-6);
+  EXPECT_EQ(pet.voice.voiceMatch[2], 1.0f);  // the taught voice itself
+  // An empty pattern: 1 - the sum of the bands.
+  EXPECT_NEAR(pet.voice.voiceMatch[0], 1 - 1.0, 1e-6);
+  EXPECT_NEAR(pet.voice.voiceMatch[7], 1 - 0.9999 * 1.0, 1e-6);
 }
 
 // A pet taught voice V for motion bit 2 (row 1), whose ambient average has settled on another
@@ -191,9 +192,9 @@ TEST(ResponsesTest, ARisingMatchWellAboveTheAmbientOneRequestsItsMotion) {
   // Draws for p = 0 .. 6: r / 32767 < voiceMatch[p] sets bit 2^p.
   t.test.randValues = {32767, 0, 32767, 32767, 32767, 32767, 32767};
   t.pet.RespondVoice(t.voice);
-  EXPECT_FLOAT_EQ(t.pet.voiceMatch[1], 1.0f);
-  EXPECT_LT(t.pet.voiceMatch[7], 0.5f);
-  EXPECT_EQ(t.pet.requestedMotion, 2);
+  EXPECT_FLOAT_EQ(t.pet.voice.voiceMatch[1], 1.0f);
+  EXPECT_LT(t.pet.voice.voiceMatch[7], 0.5f);
+  EXPECT_EQ(t.pet.figure.requestedMotion, 2);
   EXPECT_TRUE(t.test.randValues.empty());  // seven draws
 }
 
@@ -208,13 +209,13 @@ TEST(ResponsesTest, TheMoodGateStopsRequestsButNotTheScores) {
     t.pet.rec.anger = m.anger;
     t.pet.rec.happiness = m.happiness;
     t.pet.rec.loneliness = m.loneliness;
-    t.pet.motion = m.motion;
-    t.pet.requestedMotion = 0;
+    t.pet.figure.motion = m.motion;
+    t.pet.figure.requestedMotion = 0;
     t.test.randValues = {0, 0, 0, 0, 0, 0, 0};
     const float row7 = t.pet.rec.voicePatterns[7][0];
     t.pet.RespondVoice(t.voice);
-    EXPECT_EQ(t.pet.requestedMotion, 0);
-    EXPECT_FLOAT_EQ(t.pet.voiceMatch[1], 1.0f);
+    EXPECT_EQ(t.pet.figure.requestedMotion, 0);
+    EXPECT_FLOAT_EQ(t.pet.voice.voiceMatch[1], 1.0f);
     EXPECT_NE(t.pet.rec.voicePatterns[7][0], row7);
     EXPECT_EQ(t.test.randValues.size(), 7u);  // no draws
   }
@@ -222,14 +223,14 @@ TEST(ResponsesTest, TheMoodGateStopsRequestsButNotTheScores) {
 
 TEST(ResponsesTest, AFoundVoiceReplacesThePendingRequestEvenWithNothing) {
   Taught t;
-  t.pet.requestedMotion = 64;
+  t.pet.figure.requestedMotion = 64;
   t.test.randValues = {32767, 32767, 32767, 32767, 32767, 32767, 32767};
   t.pet.RespondVoice(t.voice);
-  EXPECT_EQ(t.pet.requestedMotion, 0);
+  EXPECT_EQ(t.pet.figure.requestedMotion, 0);
   // Without a recognised voice a pending request stays.
-  t.pet.requestedMotion = 64;
+  t.pet.figure.requestedMotion = 64;
   t.pet.RespondVoice(t.voice);  // the match no longer rises
-  EXPECT_EQ(t.pet.requestedMotion, 64);
+  EXPECT_EQ(t.pet.figure.requestedMotion, 64);
 }
 
 TEST(ResponsesTest, ABrandNewPetRequestsNothing) {
@@ -241,7 +242,7 @@ TEST(ResponsesTest, ABrandNewPetRequestsNothing) {
   const float none[8] = {};
   for (int t = 0; t < 300; ++t) {
     pet.RespondVoice(t % 3 == 0 ? loud : t % 3 == 1 ? quiet : none);
-    ASSERT_EQ(pet.requestedMotion, 0) << t;
+    ASSERT_EQ(pet.figure.requestedMotion, 0) << t;
   }
 }
 

@@ -70,7 +70,7 @@ TEST(MovementTest, AFallMovesOnePixelAtATimeAndSetsTheLandingSpring) {
   EXPECT_EQ(scene.PetRow(), 106);
   // Six of the twelve steps were made before it landed, each with a twelfth of the move.
   EXPECT_NEAR(g.petX * kW, 50.5 + 3.0, 1e-9);
-  EXPECT_FLOAT_EQ(g.pet.stretchSpeed, 12 * 0.03125f);
+  EXPECT_FLOAT_EQ(g.pet.figure.stretchSpeed, 12 * 0.03125f);
 }
 
 TEST(MovementTest, AFallingPetNearTheSideEdgesFallsThrough) {
@@ -262,11 +262,11 @@ TEST(MovementTest, AFigureMotionHoldsBackTheSpontaneousJump) {
   scene.FillEnv(0, 150, kW, 160, 200);
   scene.Env(300, 20) = 255;
   scene.PlacePet(120, 155);
-  g.pet.motion = 4;
+  g.pet.figure.motion = 4;
   scene.test.randValues = {2, 4, 0, 300, 20};  // r mod 100 = 0
   g.MovePet();
   EXPECT_EQ(g.motionState, 0);
-  g.pet.motion = 0;
+  g.pet.figure.motion = 0;
   scene.test.randValues = {2, 4, 0, 300, 20};
   g.MovePet();
   EXPECT_EQ(g.motionState, 2);
@@ -296,7 +296,7 @@ TEST(MovementTest, ReentryLeapsToTheHighestStrongPlace) {
   EXPECT_EQ(g.motionState, 2);
   const int vy = static_cast<int>(-std::sqrt(2.0 * (312 - 120) + 9) - 1);
   EXPECT_EQ(g.velocityY, vy);
-  EXPECT_FLOAT_EQ(g.pet.stretchSpeed, static_cast<float>(vy * 0.02));
+  EXPECT_FLOAT_EQ(g.pet.figure.stretchSpeed, static_cast<float>(vy * 0.02));
   // The leap carries it over the place and down onto it.
   for (int t = 0; t < 60 && g.motionState == 2; ++t) g.MovePet();
   EXPECT_EQ(g.motionState, 0);

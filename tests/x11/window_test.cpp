@@ -179,11 +179,11 @@ TEST_P(DigitRowTest, TheDigitRowCountsByPlaceAndLettersByLabel) {
   window->Ti_Timer->stop();  // no figure motion starts and takes the request
 
   Game& game = window->game();
-  game.pet.motion = 0;
-  game.pet.requestedMotion = 0;
+  game.pet.figure.motion = 0;
+  game.pet.figure.requestedMotion = 0;
   Keys({QString::fromLatin1(c.keysym)});
-  EXPECT_TRUE(QTest::qWaitFor([&] { return game.pet.requestedMotion != 0; }, 5000));
-  EXPECT_EQ(game.pet.requestedMotion, c.requested);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return game.pet.figure.requestedMotion != 0; }, 5000));
+  EXPECT_EQ(game.pet.figure.requestedMotion, c.requested);
 
   // The access code, typed by the letters' labels on this layout.
   const int before = game.pet.debugMode;
