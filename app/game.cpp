@@ -199,16 +199,14 @@ void Game::DrawFallback(CaptureStatus status, bool caution) {
   frameBitmap.FillRect(0, split, 320, 240, MakeColour(0, 128, 0));
   DrawFrame();
   if (caution) {
-    auto canvas = platform.canvasFor(displayBitmap);
-    if (canvas) {
-      FontSpec font;
-      font.colour = clWhite;
-      canvas->SetFont(font);
-      canvas->SetBrushStyle(BrushStyle::Clear);
-      const Caution text = CautionFor(status);
-      for (int i = 0; i < 3; ++i)
-        if (text.lines[i]) canvas->TextOut(8, 8 + 16 * i, text.lines[i]);
-    }
+    const auto canvas = platform.canvasFor(displayBitmap);
+    FontSpec font;
+    font.colour = clWhite;
+    canvas->SetFont(font);
+    canvas->SetBrushStyle(BrushStyle::Clear);
+    const Caution text = CautionFor(status);
+    for (int i = 0; i < 3; ++i)
+      if (text.lines[i]) canvas->TextOut(8, 8 + 16 * i, text.lines[i]);
   }
   // The working image holds the mirrored picture including the texts.
   StretchDraw(workBitmap, 0, 0, workWidth, workHeight, displayBitmap);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "base/datetime.h"
+#include "base/null_canvas.h"
 
 namespace pumo {
 
@@ -58,17 +59,16 @@ Platform DefaultPlatform() {
   const auto now = system_clock::now().time_since_epoch();
   auto uniform = std::make_shared<Pcg32>(static_cast<std::uint64_t>(now.count()));
   // rand() is seeded with the time in seconds, as the game always did.
-  const Rand15 second(static_cast<std::uint32_t>(duration_cast<seconds>(now).count()));
   p.random = [uniform](int n) {
     return n <= 1 ? 0 : static_cast<int>(uniform->Below(static_cast<std::uint32_t>(n)));
   };
-  p.rand = second;  // 15 bits: 0..32767
+  p.rand = RandSource::Lcg15(static_cast<std::uint32_t>(duration_cast<seconds>(now).count()));
   p.messageBox = [](const std::string&, const std::string&, MsgButtons b) {
     return b == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
   };
   p.askPetName = [] { return std::string("ぷも"); };
   p.openDocument = [](const std::string&) { return false; };
-  p.canvasFor = [](Bitmap&) { return std::unique_ptr<Canvas>(); };
+  p.canvasFor = [](Bitmap&) -> std::unique_ptr<Canvas> { return std::make_unique<NullCanvas>(); };
   p.openCapture = [](const CaptureRequest&) -> std::unique_ptr<FrameSource> {
     return std::make_unique<NoFrames>();
   };

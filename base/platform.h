@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "base/bitmap.h"
 #include "base/canvas.h"
@@ -52,21 +54,36 @@ struct CaptureRequest {
   bool loopPlayback = false;
 };
 
-// The generator behind rand() in the running game: a linear congruential generator giving
-// 15-bit values, as C runtimes' rand() does. It has a name so that a loop drawing thousands of
-// values (the motion analysis) can find it behind Platform::rand and step a copy of its state
-// in a register; copies of the generator share one state.
-class Rand15 {
+// The generator behind rand(): 15-bit values, 0..32767. The game's own (Lcg15) is a linear
+// congruential generator as C runtimes' rand() is, and it exposes its state, so that a loop
+// drawing thousands of values (the motion analysis) can step a copy in a register with Step
+// and store it back. Any other generator, such as a test's scripted one, is assigned as a
+// callable and exposes no state; such a loop calls it value by value. Either way the values
+// come in the same order. Copies share the generator and its state.
+class RandSource {
  public:
-  explicit Rand15(std::uint32_t seed) : state_(std::make_shared<std::uint32_t>(seed)) {}
-  int operator()() const { return Step(*state_); }
-  std::uint32_t& state() const { return *state_; }
+  RandSource() = default;
+  template <class F, std::enable_if_t<!std::is_same_v<std::decay_t<F>, RandSource> &&
+                                          std::is_invocable_r_v<int, F&>,
+                                      int> = 0>
+  RandSource(F next) : next_(std::move(next)) {}
+
+  static RandSource Lcg15(std::uint32_t seed) {
+    RandSource source;
+    source.state_ = std::make_shared<std::uint32_t>(seed);
+    return source;
+  }
   static int Step(std::uint32_t& state) {
     state = state * 22695477u + 1u;
     return static_cast<int>((state >> 16) & 0x7FFF);
   }
 
+  int operator()() const { return state_ ? Step(*state_) : next_(); }
+  // The generator's state when it is the game's own; null otherwise.
+  std::uint32_t* lcgState() const { return state_.get(); }
+
  private:
+  std::function<int()> next_;
   std::shared_ptr<std::uint32_t> state_;
 };
 
@@ -78,7 +95,7 @@ struct Platform {
   // Random(n): uniform in 0..n-1.
   std::function<int(int)> random;
   // rand(): uniform in 0..32767; a generator of its own.
-  std::function<int()> rand;
+  RandSource rand;
   // A modal message box (texts in UTF-8).
   std::function<MsgResult(const std::string& text, const std::string& caption, MsgButtons)>
       messageBox;
@@ -87,7 +104,8 @@ struct Platform {
   // Hands a document to the desktop's default handler. False when there is nothing to hand it
   // to or the handler could not be started; whether the document exists is not checked.
   std::function<bool(const std::string& path)> openDocument;
-  // A canvas painting into the given picture for as long as the canvas lives.
+  // A canvas painting into the given picture for as long as the canvas lives; never null (the
+  // default platform's is a NullCanvas, which paints nothing).
   std::function<std::unique_ptr<Canvas>(Bitmap&)> canvasFor;
   // Starts a capture thread for the request; never null.
   std::function<std::unique_ptr<FrameSource>(const CaptureRequest&)> openCapture;

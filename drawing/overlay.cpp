@@ -13,25 +13,6 @@ namespace pumo {
 
 namespace {
 
-// Stands in when the platform gives no canvas: the pet still lives its frame.
-class NullCanvas : public Canvas {
- public:
-  void SetPen(Colour, int) override {}
-  void SetBrush(Colour, BrushStyle) override {}
-  void SetBrushStyle(BrushStyle) override {}
-  void SetFont(const FontSpec&) override {}
-  void FillRect(int, int, int, int) override {}
-  void Ellipse(int, int, int, int) override {}
-  void Pie(int, int, int, int, int, int, int, int) override {}
-  void MoveTo(int, int) override {}
-  void LineTo(int, int) override {}
-  void TextOut(int, int, const std::string&) override {}
-  int TextWidth(const std::string&) override { return 0; }
-  int TextHeight(const std::string&) override { return 0; }
-  void Draw(int, int, const Bitmap&, bool) override {}
-  void StretchDraw(int, int, int, int, const Bitmap&) override {}
-};
-
 // 2010年05月03日 14時05分09秒
 std::string ClockText(double now) {
   const DateTimeParts t = DecodeDateTime(now);
@@ -52,9 +33,8 @@ bool Game::ComposeOverlay(Bitmap& picture) {
   const double s = H * (1.0 / 240);
   bool reached = false;
 
-  std::unique_ptr<Canvas> owned = platform.canvasFor ? platform.canvasFor(picture) : nullptr;
-  NullCanvas none;
-  Canvas& canvas = owned ? *owned : none;
+  const std::unique_ptr<Canvas> owned = platform.canvasFor(picture);
+  Canvas& canvas = *owned;
 
   // 2. The pet, or in stealth mode a plain marker 24 pixels above its foot.
   if (controls.stealth) {

@@ -209,11 +209,11 @@ void Game::AnalyzeMotion() {
   for (int v = 0; v < 256; ++v) deviation[v] = (v - mean) * (v - mean);
   long long count = 0;
   double squares;
-  if (const Rand15* own = platform.rand.target<Rand15>()) {
-    std::uint32_t state = own->state();
+  if (std::uint32_t* own = platform.rand.lcgState()) {
+    std::uint32_t state = *own;
     squares = SampleSquares(pixels, channels, deviation,
-                            [&state] { return Rand15::Step(state); }, count);
-    own->state() = state;
+                            [&state] { return RandSource::Step(state); }, count);
+    *own = state;
   } else {
     squares = SampleSquares(pixels, channels, deviation, platform.rand, count);
   }

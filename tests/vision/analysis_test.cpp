@@ -178,6 +178,29 @@ TEST(AnalysisTest, MatchesTheStepByStepRulesWithOtherParameters) {
   ExpectSameAsReference(CameraLikeFrames(), 1.0f, 0.89f, 0.62f);
 }
 
+// The game's own generator is stepped in a register by the contrast sample and stored back; a
+// generator given as a callable is called value by value. Both must draw the same values, and
+// the generator must go on after the analysis where the sample left it.
+TEST(AnalysisTest, TheOwnGeneratorDrawsWhatTheSameGeneratorCalledValueByValueDraws) {
+  Scene own, called;
+  own.test.platform.rand = RandSource::Lcg15(20100503);
+  std::uint32_t state = 20100503;
+  called.test.platform.rand = [&state] { return RandSource::Step(state); };
+  ASSERT_NE(own.test.platform.rand.lcgState(), nullptr);
+  ASSERT_EQ(called.test.platform.rand.lcgState(), nullptr);
+  for (const Bitmap& frame : CameraLikeFrames()) {
+    own.g().workBitmap = frame;
+    called.g().workBitmap = frame;
+    own.g().AnalyzeMotion();
+    called.g().AnalyzeMotion();
+    ASSERT_EQ(own.g().laTest, called.g().laTest);
+    ASSERT_TRUE(own.g().diffMap == called.g().diffMap);
+    ASSERT_TRUE(own.g().envMap == called.g().envMap);
+    ASSERT_EQ(*own.test.platform.rand.lcgState(), state);
+  }
+  EXPECT_EQ(own.test.platform.rand(), called.test.platform.rand());
+}
+
 TEST(AnalysisTest, MatchesTheStepByStepRulesWhereTheArithmeticWraps) {
   // A nearly uniform picture gives a tiny contrast estimate and an enormous gain: the one
   // different pixel's values overflow 32 bits when scaled and squared.
