@@ -46,7 +46,7 @@ class ToolbarTest : public ::testing::Test {
     std::filesystem::remove(folder.path() + "pumo.dat");
     tp.petName = petName;
     { TPumo pet(tp.platform, folder.path() + "pumo.dat"); }
-    const Folders folders{folder.path(), folder.path(), folder.path()};
+    const Folders folders{folder.path(), folder.path(), folder.path(), folder.path()};
     return std::make_unique<TFo_Main>(folders, "", tp.platform);
   }
 
@@ -570,7 +570,7 @@ TEST_F(ToolbarTest, HelpThatCannotOpenSaysWhereThePageIs) {
   ASSERT_EQ(tp.messages.size(), 1u);
   EXPECT_EQ(tp.messages[0].caption, "ヘルプ");
   EXPECT_EQ(tp.messages[0].buttons, MsgButtons::Ok);
-  EXPECT_NE(tp.messages[0].text.find(folder.path() + "help.html"), std::string::npos)
+  EXPECT_NE(tp.messages[0].text.find(folder.path() + "share/help.html"), std::string::npos)
       << tp.messages[0].text;
 }
 
@@ -610,7 +610,7 @@ TEST_F(ToolbarTest, AFailedSaveIsShownAtACloseAndWrittenToStandardErrorAfterASig
   {
     TPumo pet(tp.platform, dat);
   }
-  const Folders folders{folder.path(), folder.path(), folder.path()};
+  const Folders folders{folder.path(), folder.path(), folder.path(), folder.path()};
   window = std::make_unique<TFo_Main>(folders, "", tp.platform);
   window->platform().messageBox = tp.platform.messageBox;
   window->show();

@@ -80,18 +80,12 @@ TestPlatform::TestPlatform() {
     return petName;
   };
   platform.openDocument = [this](const std::string& path) {
-<<<<<<< HEAD
     Log("open " + std::filesystem::path(path).filename().string());
-    opened.push_back(path);
-  };
-  platform.canvasFor = [this](Bitmap&) -> std::unique_ptr<Canvas> {
-    Log("canvas");
-=======
     opened.push_back(path);
     return openSucceeds;
   };
-  platform.canvasFor = [](Bitmap&) -> std::unique_ptr<Canvas> {
->>>>>>> i9-window
+  platform.canvasFor = [this](Bitmap&) -> std::unique_ptr<Canvas> {
+    Log("canvas");
     return std::make_unique<RecordingCanvas>();
   };
   platform.openCapture = [this](const CaptureRequest& request) -> std::unique_ptr<FrameSource> {

@@ -76,7 +76,7 @@ class WindowTest : public ::testing::Test {
     // A saved pet of that name, so that no name dialog comes up.
     tp.petName = petName;
     { TPumo pet(tp.platform, folder.path() + "pumo.dat"); }
-    const Folders folders{folder.path(), folder.path(), folder.path()};
+    const Folders folders{folder.path(), folder.path(), folder.path(), folder.path()};
     window = std::make_unique<TFo_Main>(folders, "", tp.platform);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
