@@ -21,7 +21,8 @@ enum class KeyAction {
   DebugToggled,  // the access code was completed: debugMode toggled, nothing else
   Observe,       // Space: the observation was shown
   Photograph,    // Enter: the window takes a photograph
-  PopupMenu,     // Alt: the window pops the menu up under the help button
+  PopupMenu,     // Alt: the window pops the menu up under the help button once Alt is
+                 // released with nothing pressed in between
   Help,          // F1: help.html was opened
   Motion,        // a digit 1..7 requested a motion
 };
