@@ -23,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ReadFile;
 using testing::TempFolder;
+using testing::UmaskScope;
 using testing::TestPlatform;
 using testing::WriteFile;
 
@@ -43,15 +44,6 @@ class ScopedEnv {
  private:
   const char* name_;
   std::optional<std::string> old_;
-};
-
-class UmaskScope {
- public:
-  explicit UmaskScope(mode_t mask) : old_(::umask(mask)) {}
-  ~UmaskScope() { ::umask(old_); }
-
- private:
-  mode_t old_;
 };
 
 std::set<std::string> Entries(const std::string& folder) {

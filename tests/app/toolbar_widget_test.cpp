@@ -13,12 +13,14 @@
 #include "app/toolbar.h"
 #include "dialogs/foabout.h"
 #include "pet/record.h"
+#include "tests/support/message_box.h"
 #include "tests/support/test_platform.h"
 
 namespace pumo {
 namespace {
 
 using testing::TempFolder;
+using testing::WhenTheBoxShows;
 using testing::TestPlatform;
 
 // The real main window over a saved pet, with message boxes and the shell recorded.
@@ -266,30 +268,6 @@ TEST_F(ToolbarTest, AboutBoxAnimatesAndEscapeClosesItAtAnyFrame) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(about.isNull()) << "the box frees itself when closed";
   }
-}
-
-// Runs `action`, which opens a modal message box, and hands the box to `look` while it is
-// open; then presses `answer` (or just closes the box when it has no such button).
-void WhenTheBoxShows(const std::function<void()>& action,
-                     const std::function<void(QMessageBox&)>& look,
-                     QMessageBox::StandardButton answer = QMessageBox::Ok) {
-  bool seen = false;
-  // A timer of this call only: if no box comes, it never fires into a later test.
-  QTimer timer;
-  timer.setSingleShot(true);
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) return;
-    seen = true;
-    look(*box);
-    if (QAbstractButton* button = box->button(answer))
-      button->click();
-    else
-      box->reject();
-  });
-  timer.start(0);
-  action();
-  EXPECT_TRUE(seen) << "no box came";
 }
 
 QStringList ButtonTexts(const QMessageBox& box) {

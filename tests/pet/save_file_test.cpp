@@ -21,17 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ReadFile;
 using testing::TempFolder;
+using testing::UmaskScope;
 using testing::TestPlatform;
 using testing::WriteFile;
-
-class UmaskScope {
- public:
-  explicit UmaskScope(mode_t mask) : old_(::umask(mask)) {}
-  ~UmaskScope() { ::umask(old_); }
-
- private:
-  mode_t old_;
-};
 
 struct stat StatOf(const std::string& path) {
   struct stat st {};
