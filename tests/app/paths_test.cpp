@@ -22,9 +22,9 @@ namespace pumo {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FiledPet;
 using testing::ReadFile;
 using testing::TempFolder;
+using testing::UmaskScope;
 using testing::TestPlatform;
 using testing::WriteFile;
 
@@ -45,15 +45,6 @@ class ScopedEnv {
  private:
   const char* name_;
   std::optional<std::string> old_;
-};
-
-class UmaskScope {
- public:
-  explicit UmaskScope(mode_t mask) : old_(::umask(mask)) {}
-  ~UmaskScope() { ::umask(old_); }
-
- private:
-  mode_t old_;
 };
 
 std::set<std::string> Entries(const std::string& folder) {
@@ -317,7 +308,7 @@ TEST_F(FoldersTest, PetOfAProgramOnReadOnlyMediaLivesOnInTheXdgFolder) {
   ASSERT_EQ(f.data, xdgData);
   TestPlatform tp;
   {
-    FiledPet filed(tp, f.data + "pumo.dat");
+    testing::FiledPet filed(tp, f.data + "pumo.dat");
     TPumo& pet = filed.pet;
     EXPECT_EQ(tp.nameAsked, 0);  // the old pet, not a new one
     EXPECT_EQ(pet.Name(), "Tama");

@@ -14,13 +14,14 @@
 #include "dialogs/foabout.h"
 #include "pet/record.h"
 #include "tests/pet/pet_fixture.h"
+#include "tests/support/message_box.h"
 #include "tests/support/test_platform.h"
 
 namespace pumo {
 namespace {
 
-using testing::FiledPet;
 using testing::TempFolder;
+using testing::WhenTheBoxShows;
 using testing::TestPlatform;
 
 // The real main window over a saved pet, with message boxes and the shell recorded.
@@ -28,7 +29,7 @@ class ToolbarTest : public ::testing::Test {
  protected:
   ToolbarTest() {
     // A saved pet, so that no name dialog comes up.
-    { FiledPet filed(tp, folder.path() + "pumo.dat"); }
+    { testing::FiledPet filed(tp, folder.path() + "pumo.dat"); }
     // The read-only files apart from the program, as in an installed game.
     const Folders folders{.program = folder.path(), .resources = folder.path() + "share/",
                           .data = folder.path(), .config = folder.path()};
@@ -47,7 +48,7 @@ class ToolbarTest : public ::testing::Test {
     window.reset();
     std::filesystem::remove(folder.path() + "pumo.dat");
     tp.petName = petName;
-    { FiledPet filed(tp, folder.path() + "pumo.dat"); }
+    { testing::FiledPet filed(tp, folder.path() + "pumo.dat"); }
     const Folders folders{folder.path(), folder.path(), folder.path(), folder.path()};
     return std::make_unique<TFo_Main>(folders, "", tp.platform);
   }
@@ -268,30 +269,6 @@ TEST_F(ToolbarTest, AboutBoxAnimatesAndEscapeClosesItAtAnyFrame) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(about.isNull()) << "the box frees itself when closed";
   }
-}
-
-// Runs `action`, which opens a modal message box, and hands the box to `look` while it is
-// open; then presses `answer` (or just closes the box when it has no such button).
-void WhenTheBoxShows(const std::function<void()>& action,
-                     const std::function<void(QMessageBox&)>& look,
-                     QMessageBox::StandardButton answer = QMessageBox::Ok) {
-  bool seen = false;
-  // A timer of this call only: if no box comes, it never fires into a later test.
-  QTimer timer;
-  timer.setSingleShot(true);
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) return;
-    seen = true;
-    look(*box);
-    if (QAbstractButton* button = box->button(answer))
-      button->click();
-    else
-      box->reject();
-  });
-  timer.start(0);
-  action();
-  EXPECT_TRUE(seen) << "no box came";
 }
 
 QStringList ButtonTexts(const QMessageBox& box) {
@@ -610,7 +587,7 @@ TEST_F(ToolbarTest, AFailedSaveIsShownAtACloseAndWrittenToStandardErrorAfterASig
   std::filesystem::remove(dat);
   tp.messages.clear();
   {
-    FiledPet filed(tp, dat);
+    testing::FiledPet filed(tp, dat);
   }
   const Folders folders{folder.path(), folder.path(), folder.path(), folder.path()};
   window = std::make_unique<TFo_Main>(folders, "", tp.platform);

@@ -20,20 +20,11 @@ namespace pumo {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FiledPet;
 using testing::ReadFile;
 using testing::TempFolder;
+using testing::UmaskScope;
 using testing::TestPlatform;
 using testing::WriteFile;
-
-class UmaskScope {
- public:
-  explicit UmaskScope(mode_t mask) : old_(::umask(mask)) {}
-  ~UmaskScope() { ::umask(old_); }
-
- private:
-  mode_t old_;
-};
 
 struct stat StatOf(const std::string& path) {
   struct stat st {};
@@ -69,7 +60,7 @@ std::set<std::string> Tree(const std::string& folder) {
 void WriteSavedPet(const std::string& path) {
   TestPlatform tp;
   tp.petName = "Tama";
-  FiledPet filed(tp, path);
+  testing::FiledPet filed(tp, path);
 }
 
 struct ModeCase {
@@ -93,7 +84,7 @@ TEST_P(SaveModeTest, ReplacedFileKeepsItsModeAndANewOneFollowsTheUmask) {
   }
   UmaskScope mask(c.umask);
   TestPlatform tp;
-  FiledPet filed(tp, path);
+  testing::FiledPet filed(tp, path);
   TPumo& pet = filed.pet;
   pet.rec.weight = 1.25f;
   std::string error;
@@ -155,7 +146,7 @@ TEST_P(SaveLinkTest, TheFileAtTheEndOfTheLinksIsReplacedAndTheLinksStay) {
   UmaskScope mask(022);
   TestPlatform tp;
   {
-    FiledPet filed(tp, links.front().first);
+    testing::FiledPet filed(tp, links.front().first);
     TPumo& pet = filed.pet;
     EXPECT_EQ(tp.nameAsked, c.targetExists ? 0 : 1);
     if (c.targetExists) {
@@ -233,7 +224,7 @@ TEST(SaveOwner, RootSavingAPlayersPetLeavesItTheirs) {
   ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
   ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
   TestPlatform tp;
-  FiledPet filed(tp, path);
+  testing::FiledPet filed(tp, path);
   TPumo& pet = filed.pet;
   ASSERT_TRUE(filed.store.Save(pet.rec));
   const struct stat st = StatOf(path);

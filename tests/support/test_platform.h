@@ -3,6 +3,8 @@
 // values (then fall back to a fixed-seed sequence), message boxes that answer at once and
 // remember what they showed, a recording canvas, and on request a log of the order in which
 // the platform was used.
+#include <sys/stat.h>
+
 #include <deque>
 #include <functional>
 #include <string>
@@ -79,6 +81,18 @@ class TempFolder {
 
  private:
   std::string path_;
+};
+
+// Sets the process's umask for one test and puts the old one back afterwards.
+class UmaskScope {
+ public:
+  explicit UmaskScope(mode_t mask) : old_(::umask(mask)) {}
+  ~UmaskScope() { ::umask(old_); }
+  UmaskScope(const UmaskScope&) = delete;
+  UmaskScope& operator=(const UmaskScope&) = delete;
+
+ private:
+  mode_t old_;
 };
 
 std::string ReadFile(const std::string& path);

@@ -16,6 +16,7 @@
 #include "dialogs/foabout.h"
 #include "dialogs/foname.h"
 #include "tests/pet/pet_fixture.h"
+#include "tests/support/message_box.h"
 #include "tests/support/test_platform.h"
 
 // Readable failures: Qt's types as text.
@@ -83,25 +84,10 @@ class WindowTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   }
 
-  // Runs `action`, which opens a modal box, and hands the box to `look` once it is on the
-  // screen; the box is then answered with OK (or closed).
-  void WhenTheBoxShows(const std::function<void()>& action,
-                       const std::function<void(QMessageBox&)>& look) {
-    bool seen = false;
-    // A timer of this call only: if no box comes, it never fires into a later test.
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box) return;
-      seen = true;
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
-      look(*box);
-      box->done(QMessageBox::Ok);
-    });
-    timer.start(0);
-    action();
-    EXPECT_TRUE(seen) << "no box came";
+  // Hands the box that `action` opens to `look` once it is on the screen, then answers OK.
+  static void WhenTheBoxShows(const std::function<void()>& action,
+                              const std::function<void(QMessageBox&)>& look) {
+    testing::WhenTheBoxShows(action, look, QMessageBox::Ok, /*waitExposed=*/true);
   }
 
   TestPlatform tp;
