@@ -16,21 +16,6 @@ using testing::TestPlatform;
 
 class TickTest : public ::testing::Test {
  protected:
-  TickTest() {
-    tp.platform.canvasFor = [this](Bitmap&) -> std::unique_ptr<Canvas> {
-      tp.Log("canvas");
-      auto canvas = std::make_unique<Recorder>(this);
-      return canvas;
-    };
-  }
-  // Keeps the calls of every canvas the tick opened.
-  struct Recorder : RecordingCanvas {
-    explicit Recorder(TickTest* t) : test(t) {}
-    ~Recorder() override {
-      test->drawn.insert(test->drawn.end(), calls.begin(), calls.end());
-    }
-    TickTest* test;
-  };
 
   std::unique_ptr<Game> MakeGame(int viewSize = 320) {
     auto game = std::make_unique<Game>(tp.platform, folder.path() + "pumo.dat", folder.path());
@@ -40,14 +25,13 @@ class TickTest : public ::testing::Test {
   }
   std::vector<CanvasCall> Texts() const {
     std::vector<CanvasCall> out;
-    for (const auto& c : drawn)
+    for (const auto& c : tp.Drawn())
       if (c.op == "TextOut") out.push_back(c);
     return out;
   }
 
   TestPlatform tp;
   TempFolder folder;
-  std::vector<CanvasCall> drawn;
 };
 
 TEST_F(TickTest, StartValuesOfTheParameters) {
@@ -69,7 +53,7 @@ TEST_F(TickTest, StartValuesOfTheParameters) {
 
 TEST_F(TickTest, FallbackPictureWithTheCautionAtEachViewSize) {
   for (int size : {320, 640, 960}) {
-    drawn.clear();
+    tp.canvases.clear();
     auto game = MakeGame(size);
     game->Tick();
     EXPECT_TRUE(game->noCamera);
@@ -97,7 +81,7 @@ TEST_F(TickTest, FallbackPictureWithTheCautionAtEachViewSize) {
 
 TEST_F(TickTest, CautionIsLeftOutWhenEitherSettingSaysSo) {
   for (int which = 0; which < 2; ++which) {
-    drawn.clear();
+    tp.canvases.clear();
     auto game = MakeGame();
     (which == 0 ? game->controls.noCameraCaution : game->controls.dontUseVideo) = true;
     game->Tick();
@@ -113,7 +97,7 @@ TEST_F(TickTest, CautionFollowsTheSettingsWhileTheGameRuns) {
   game->controls.noCameraCaution = true;
   game->Tick();
   EXPECT_EQ(game->displayBitmap.PixelColour(10, 10), MakeColour(0, 0, 255));
-  drawn.clear();
+  tp.canvases.clear();
   game->controls.noCameraCaution = false;
   game->Tick();
   game->Tick();

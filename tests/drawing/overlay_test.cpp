@@ -13,37 +13,9 @@ namespace {
 using testing::TempFolder;
 using testing::TestPlatform;
 
-// Hands the game's drawing to a recording canvas the test keeps.
-class Forward : public Canvas {
- public:
-  explicit Forward(RecordingCanvas& to) : to_(to) {}
-  void SetPen(Colour c, int w) override { to_.SetPen(c, w); }
-  void SetBrush(Colour c, BrushStyle s) override { to_.SetBrush(c, s); }
-  void SetBrushStyle(BrushStyle s) override { to_.SetBrushStyle(s); }
-  void SetFont(const FontSpec& f) override { to_.SetFont(f); }
-  void FillRect(int l, int t, int r, int b) override { to_.FillRect(l, t, r, b); }
-  void Ellipse(int l, int t, int r, int b) override { to_.Ellipse(l, t, r, b); }
-  void Pie(int l, int t, int r, int b, int x1, int y1, int x2, int y2) override {
-    to_.Pie(l, t, r, b, x1, y1, x2, y2);
-  }
-  void MoveTo(int x, int y) override { to_.MoveTo(x, y); }
-  void LineTo(int x, int y) override { to_.LineTo(x, y); }
-  void TextOut(int x, int y, const std::string& t) override { to_.TextOut(x, y, t); }
-  int TextWidth(const std::string& t) override { return to_.TextWidth(t); }
-  int TextHeight(const std::string& t) override { return to_.TextHeight(t); }
-  void Draw(int x, int y, const Bitmap& p, bool tr) override { to_.Draw(x, y, p, tr); }
-  void StretchDraw(int l, int t, int r, int b, const Bitmap& p) override {
-    to_.StretchDraw(l, t, r, b, p);
-  }
-
- private:
-  RecordingCanvas& to_;
-};
-
 struct Overlay : ::testing::Test {
   TestPlatform tp;
   TempFolder dir;
-  RecordingCanvas canvas;
   std::unique_ptr<Game> game;
   int released = 0;
 
@@ -51,10 +23,6 @@ struct Overlay : ::testing::Test {
     game = std::make_unique<Game>(tp.platform, dir.path() + "pumo.dat", dir.path());
     game->controls.viewSize = viewSize;
     game->FormCreate();
-    tp.platform.canvasFor = [this](Bitmap&) -> std::unique_ptr<Canvas> {
-      canvas.calls.clear();
-      return std::make_unique<Forward>(canvas);
-    };
     game->releaseFoodButtons = [this] { ++released; };
     for (Bitmap& food : game->foodPictures) {
       food.SetSize(48, 48);
@@ -68,6 +36,11 @@ struct Overlay : ::testing::Test {
     game->pet.rec.smell = 0;
   }
   void SetUp() override { Make(320); }
+  // The canvas the last overlay drew on.
+  const RecordingCanvas& Drawn() const {
+    static const RecordingCanvas none;
+    return tp.canvases.empty() ? none : tp.canvases.back();
+  }
 };
 
 TEST_F(Overlay, PetIsDrawnAtItsFootPoint) {
@@ -76,7 +49,7 @@ TEST_F(Overlay, PetIsDrawnAtItsFootPoint) {
   EXPECT_FALSE(game->ComposeOverlay(game->composed));
   EXPECT_EQ(game->pet.figure.screenX, 80);
   EXPECT_EQ(game->pet.figure.screenY, 120);
-  EXPECT_EQ(canvas.Named("Pie").size(), 32u);
+  EXPECT_EQ(Drawn().Named("Pie").size(), 32u);
   // The camera picture itself stays clean.
   EXPECT_EQ(game->composed.width, 320);
   EXPECT_EQ(game->composed.height, 240);
@@ -88,8 +61,8 @@ TEST_F(Overlay, StealthDrawsAMarkerAndLeavesThePetStill) {
   const float shown = game->pet.figure.shownFullness;
   game->pet.figure.waveSpeed = 1;
   game->ComposeOverlay(game->composed);
-  EXPECT_TRUE(canvas.Named("Pie").empty());
-  const auto marker = canvas.Named("Ellipse");
+  EXPECT_TRUE(Drawn().Named("Pie").empty());
+  const auto marker = Drawn().Named("Ellipse");
   ASSERT_EQ(marker.size(), 1u);
   // 64 display pixels wide, 24 above the foot point, not scaled.
   EXPECT_EQ(marker[0].args, (std::vector<int>{320 - 32, 400 - 56, 320 + 32, 400 + 8}));
@@ -104,13 +77,13 @@ TEST_F(Overlay, FoodReachesThePetTenUnitsBelowItsFoot) {
   game->handX = 148;  // dx = 12
   game->handY = 194;  // dy = 16: distance 20, still in the hand
   EXPECT_FALSE(game->ComposeOverlay(game->composed));
-  const auto draws = canvas.Named("Draw");
+  const auto draws = Drawn().Named("Draw");
   ASSERT_EQ(draws.size(), 1u);
   EXPECT_EQ(draws[0].args, (std::vector<int>{148 - 24, 194 - 24, 48, 48}));
 
   game->handY = 195;  // dy = 15: distance 19.2, delivered
   EXPECT_TRUE(game->ComposeOverlay(game->composed));
-  EXPECT_TRUE(canvas.Named("Draw").empty());
+  EXPECT_TRUE(Drawn().Named("Draw").empty());
   // Composing alone (as a photograph does) delivers nothing.
   EXPECT_EQ(game->heldFood, 3);
   EXPECT_TRUE(tp.messages.empty());
@@ -127,7 +100,7 @@ TEST_F(Overlay, PaintHandsTheFoodOverOnce) {
   EXPECT_EQ(tp.messages[0].text, "「ご飯」を与えました");
   EXPECT_FLOAT_EQ(game->pet.rec.fullness, 0.2f);
   // The picture of that tick has no food in the hand, and the next tick gives nothing.
-  EXPECT_TRUE(canvas.Named("Draw").empty());
+  EXPECT_TRUE(Drawn().Named("Draw").empty());
   game->PB_OriginalPaint();
   EXPECT_EQ(tp.messages.size(), 1u);
   EXPECT_EQ(released, 1);
@@ -149,7 +122,7 @@ TEST_F(Overlay, HandPictureStandsInForTheCamera) {
   game->handX = 101;
   game->handY = 77;
   game->ComposeOverlay(game->composed);
-  auto draws = canvas.Named("Draw");
+  auto draws = Drawn().Named("Draw");
   ASSERT_EQ(draws.size(), 1u);
   EXPECT_EQ(draws[0].args, (std::vector<int>{101 - 16, 77 - 16, 32, 32}));
   EXPECT_TRUE(draws[0].flag);  // through its transparent colour
@@ -158,13 +131,13 @@ TEST_F(Overlay, HandPictureStandsInForTheCamera) {
   game->heldFood = 1;
   game->handY = 0;
   game->ComposeOverlay(game->composed);
-  draws = canvas.Named("Draw");
+  draws = Drawn().Named("Draw");
   ASSERT_EQ(draws.size(), 1u);
   EXPECT_EQ(draws[0].args[2], 48);
   game->heldFood = -1;
   game->noCamera = false;
   game->ComposeOverlay(game->composed);
-  EXPECT_TRUE(canvas.Named("Draw").empty());
+  EXPECT_TRUE(Drawn().Named("Draw").empty());
 }
 
 TEST_F(Overlay, ClockFollowsTheViewSize) {
@@ -174,7 +147,7 @@ TEST_F(Overlay, ClockFollowsTheViewSize) {
     Make(size);
     game->controls.showClock = true;
     game->ComposeOverlay(game->composed);
-    const auto texts = canvas.Named("TextOut");
+    const auto texts = Drawn().Named("TextOut");
     ASSERT_EQ(texts.size(), 2u) << size;
     const int s = size / 320;
     const int w = size, h = size * 3 / 4;
@@ -187,12 +160,12 @@ TEST_F(Overlay, ClockFollowsTheViewSize) {
     EXPECT_TRUE(texts[0].brushClear);
     EXPECT_EQ(texts[1].args, (std::vector<int>{x - 1, y - 1}));
     EXPECT_EQ(texts[1].colour, clWhite);
-    EXPECT_TRUE(canvas.font.bold);
+    EXPECT_TRUE(Drawn().font.bold);
   }
   // Off by default.
   Make(320);
   game->ComposeOverlay(game->composed);
-  EXPECT_TRUE(canvas.Named("TextOut").empty());
+  EXPECT_TRUE(Drawn().Named("TextOut").empty());
 }
 
 TEST_F(Overlay, ComposingReusesItsPicture) {

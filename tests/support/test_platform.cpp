@@ -12,6 +12,33 @@ namespace pumo::testing {
 
 namespace {
 
+// What canvasFor hands out: every call goes to a canvas the platform keeps.
+class KeptCanvas : public Canvas {
+ public:
+  explicit KeptCanvas(RecordingCanvas& to) : to_(to) {}
+  void SetPen(Colour c, int w) override { to_.SetPen(c, w); }
+  void SetBrush(Colour c, BrushStyle s) override { to_.SetBrush(c, s); }
+  void SetBrushStyle(BrushStyle s) override { to_.SetBrushStyle(s); }
+  void SetFont(const FontSpec& f) override { to_.SetFont(f); }
+  void FillRect(int l, int t, int r, int b) override { to_.FillRect(l, t, r, b); }
+  void Ellipse(int l, int t, int r, int b) override { to_.Ellipse(l, t, r, b); }
+  void Pie(int l, int t, int r, int b, int x1, int y1, int x2, int y2) override {
+    to_.Pie(l, t, r, b, x1, y1, x2, y2);
+  }
+  void MoveTo(int x, int y) override { to_.MoveTo(x, y); }
+  void LineTo(int x, int y) override { to_.LineTo(x, y); }
+  void TextOut(int x, int y, const std::string& t) override { to_.TextOut(x, y, t); }
+  int TextWidth(const std::string& t) override { return to_.TextWidth(t); }
+  int TextHeight(const std::string& t) override { return to_.TextHeight(t); }
+  void Draw(int x, int y, const Bitmap& p, bool tr) override { to_.Draw(x, y, p, tr); }
+  void StretchDraw(int l, int t, int r, int b, const Bitmap& p) override {
+    to_.StretchDraw(l, t, r, b, p);
+  }
+
+ private:
+  RecordingCanvas& to_;
+};
+
 class ScriptedFrames : public FrameSource {
  public:
   ScriptedFrames(TestPlatform& owner, std::deque<Bitmap>& frames)
@@ -86,13 +113,21 @@ TestPlatform::TestPlatform() {
   };
   platform.canvasFor = [this](Bitmap&) -> std::unique_ptr<Canvas> {
     Log("canvas");
-    return std::make_unique<RecordingCanvas>();
+    canvases.emplace_back();
+    return std::make_unique<KeptCanvas>(canvases.back());
   };
   platform.openCapture = [this](const CaptureRequest& request) -> std::unique_ptr<FrameSource> {
     Log("capture");
     captureRequests.push_back(request);
     return std::make_unique<ScriptedFrames>(*this, frames);
   };
+}
+
+std::vector<CanvasCall> TestPlatform::Drawn() const {
+  std::vector<CanvasCall> all;
+  for (const RecordingCanvas& canvas : canvases)
+    all.insert(all.end(), canvas.calls.begin(), canvas.calls.end());
+  return all;
 }
 
 void TestPlatform::CheckWatches() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/platform.h"
+#include "drawing/recording_canvas.h"
 
 namespace pumo::testing {
 
@@ -46,6 +47,11 @@ class TestPlatform {
   // Frames the capture source hands out, one per CopyFrame; none once empty.
   std::deque<Bitmap> frames;
   std::vector<CaptureRequest> captureRequests;
+  // Every canvas canvasFor handed out, oldest first, with what was drawn on it; each stays
+  // here after the code that asked for it let it go. Clear it to start a new stretch.
+  std::deque<RecordingCanvas> canvases;
+  // The calls of all kept canvases, in the order the canvases were handed out.
+  std::vector<CanvasCall> Drawn() const;
 
   // The order in which a stretch of code used the platform, off until a test sets logEvents.
   // Each call appends its tag: "now", "milliseconds", "random", "rand", "messageBox",

@@ -20,10 +20,6 @@ class GameWithCapture {
     test_.platform.openCapture = [](const CaptureRequest& request) {
       return OpenCapture(request);
     };
-    // Keep what every canvas drew after it is gone.
-    test_.platform.canvasFor = [this](Bitmap&) -> std::unique_ptr<Canvas> {
-      return std::make_unique<KeptCanvas>(calls_);
-    };
     game_ = std::make_unique<Game>(test_.platform, folder.path() + "pumo.dat", folder.path());
     game_->controls.viewSize = viewSize;
     game_->controls.sourceFile = sourceFile;
@@ -50,7 +46,7 @@ class GameWithCapture {
   // The caution lines written on the view, each caution starting with its line at y = 8.
   std::vector<std::vector<std::string>> Cautions() const {
     std::vector<std::vector<std::string>> cautions;
-    for (const CanvasCall& c : calls_) {
+    for (const CanvasCall& c : test_.Drawn()) {
       if (c.op != "TextOut" || c.args.size() != 2 || c.args[0] != 8) continue;
       if (c.args[1] == 8) cautions.emplace_back();
       if (!cautions.empty() && (c.args[1] == 8 || c.args[1] == 24 || c.args[1] == 40))
@@ -58,7 +54,7 @@ class GameWithCapture {
     }
     return cautions;
   }
-  void ClearTexts() { calls_.clear(); }
+  void ClearTexts() { test_.canvases.clear(); }
   // The caution most recently written (the tick writes it only when the fallback picture or
   // its cause changes).
   std::vector<std::string> LastCaution() const {
@@ -67,14 +63,7 @@ class GameWithCapture {
   }
 
  private:
-  struct KeptCanvas : RecordingCanvas {
-    explicit KeptCanvas(std::vector<CanvasCall>& out) : out_(out) {}
-    ~KeptCanvas() override { out_.insert(out_.end(), calls.begin(), calls.end()); }
-    std::vector<CanvasCall>& out_;
-  };
-
   TestPlatform test_;
-  std::vector<CanvasCall> calls_;
   std::unique_ptr<Game> game_;
 };
 
