@@ -93,8 +93,6 @@ class Game {
   void MovePet();
   bool ComposeOverlay(Bitmap& picture);
   void PB_OriginalPaint();
-  void RenderDiffView(double meanE);
-  void RenderEnvView();
   // The simulated scene without a camera: floor strip and the square around the mouse.
   void SimulateScene();
   // Size of the hand picture; the simulated hand square reaches a third of it each way.

@@ -18,6 +18,7 @@
 
 #include "app/game.h"
 #include "vision/fixed.h"
+#include "vision/views.h"
 
 namespace pumo {
 
@@ -252,7 +253,7 @@ void Game::AnalyzeMotion() {
   const long long e =
       1 + (level > 1 ? BlendDifferences(dmap, squared, keep, n, range) : SumMap(dmap, n, range));
   const double meanE = static_cast<double>(e) / static_cast<double>(n);
-  if (controls.preview) RenderDiffView(meanE);
+  if (controls.preview) RenderDiffView(diffMap, w, h, meanE, diffBitmap);
 
   // The pet's ground: diffMap scaled to a mean of about 64, thresholded, and smeared both ways
   // along the flat index (across row ends) with a decay of a / 256 per pixel.
@@ -263,7 +264,7 @@ void Game::AnalyzeMotion() {
     const int m = TruncInt(64 / meanE);
     Smear(dmap, n, m, a, b, th, range, envMap.data());
   }
-  if (controls.preview) RenderEnvView();
+  if (controls.preview) RenderEnvView(envMap, w, h, envBitmap);
 }
 
 }  // namespace pumo

@@ -1,9 +1,12 @@
 // The two debug views of the analysis as grey pictures: diffMap scaled so that its mean shows
 // as grey 64, and envMap as it is, so the ground the pet can stand on (128 and more) shows as
 // the brighter half of the scale.
-#include <algorithm>
+#include "vision/views.h"
 
-#include "app/game.h"
+#include <algorithm>
+#include <cstdint>
+
+#include "base/numeric.h"
 #include "vision/fixed.h"
 
 namespace pumo {
@@ -27,18 +30,17 @@ void RenderGround(const int* __restrict map, std::size_t n, std::uint32_t* __res
 
 }  // namespace
 
-void Game::RenderDiffView(double meanE) {
-  const std::size_t n = static_cast<std::size_t>(workWidth) * workHeight;
-  if (diffBitmap.width != workWidth || diffBitmap.height != workHeight || diffMap.size() != n)
-    return;
-  RenderDifferences(diffMap.data(), TruncInt(64 / meanE * 256), n, diffBitmap.pixels.data());
+void RenderDiffView(const std::vector<int>& diffMap, int width, int height, double meanE,
+                    Bitmap& out) {
+  const std::size_t n = static_cast<std::size_t>(width) * height;
+  if (out.width != width || out.height != height || diffMap.size() != n) return;
+  RenderDifferences(diffMap.data(), TruncInt(64 / meanE * 256), n, out.pixels.data());
 }
 
-void Game::RenderEnvView() {
-  const std::size_t n = static_cast<std::size_t>(workWidth) * workHeight;
-  if (envBitmap.width != workWidth || envBitmap.height != workHeight || envMap.size() != n)
-    return;
-  RenderGround(envMap.data(), n, envBitmap.pixels.data());
+void RenderEnvView(const std::vector<int>& envMap, int width, int height, Bitmap& out) {
+  const std::size_t n = static_cast<std::size_t>(width) * height;
+  if (out.width != width || out.height != height || envMap.size() != n) return;
+  RenderGround(envMap.data(), n, out.pixels.data());
 }
 
 }  // namespace pumo
