@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/game.h"
+#include "bench/temp_folder.h"
 #include "video/dsdecoder.h"
 
 namespace {
@@ -22,11 +23,9 @@ using pumo::Bitmap;
 
 // A moving test picture, written once per run into a temporary folder.
 std::string MakeClip(const std::string& name, int seconds) {
-  static const std::string folder = [] {
-    char pattern[] = "/tmp/pumo-bench-XXXXXX";
-    return std::string(::mkdtemp(pattern)) + "/";
-  }();
-  const std::string path = folder + name;
+  // In the system's temporary folder ($TMPDIR), removed when the benchmark ends.
+  static const pumo::bench::TempFolder folder;
+  const std::string path = folder.path() + name;
   if (std::filesystem::exists(path)) return path;
   gst_init(nullptr, nullptr);
   const std::string description =
