@@ -154,13 +154,11 @@ TFo_Main::TFo_Main(const Folders& folders, const std::string& sourceFile, Platfo
   game_->controls.sourceFile = sourceFile;
   // The image list of the foods and the hand picture.
   for (int i = 0; i < kFoodCount; ++i)
-    game_->foodPictures[static_cast<std::size_t>(i)] = BitmapFromImage(FoodImage(i), true);
-  game_->handPicture = BitmapFromImage(HandImage(), false);
-  game_->handWidth = game_->handPicture.width;
-  game_->handHeight = game_->handPicture.height;
+    game_->pictures.foods[static_cast<std::size_t>(i)] = BitmapFromImage(FoodImage(i), true);
+  game_->pictures.hand = BitmapFromImage(HandImage(), false);
   PB_Original->onMouseMove = [this](int x, int y) {
-    game_->handX = x;
-    game_->handY = y;
+    game_->hand.x = x;
+    game_->hand.y = y;
   };
   FormCreate();
   ConnectCommandControls();
@@ -185,7 +183,7 @@ void TFo_Main::SB_DebugClick() {
   PB_Sound->setVisible(down);
   PB_Diff->setVisible(down);
   PB_Env->setVisible(down);
-  PB_Original->resize(game_->viewWidth, game_->viewHeight);
+  PB_Original->resize(game_->view.width, game_->view.height);
   const QWidget* last = down ? static_cast<QWidget*>(PB_Env) : PB_Original;
   const QRect r = last->geometry();
   setFixedSize(std::max(r.right() + 1, 0), r.bottom() + 1);
@@ -242,35 +240,32 @@ void TFo_Main::closeEvent(QCloseEvent* event) {
 void TFo_Main::Ti_TimerTimer() {
   Game& g = *game_;
   g.controls.preview = Ch_Preview->isChecked();
-  inTick_ = true;
-  g.Tick();
-  inTick_ = false;
+  const TickResult& result = g.Tick();
 
-  PB_Original->Show(&g.composed);
+  if (result.releaseFoodButtons)
+    for (QToolButton* button : Bu_Food) button->setChecked(false);
+  PB_Original->Show(&g.view.composed);
   if (g.controls.preview) {
-    if (PB_Diff->isVisible()) PB_Diff->Show(&g.diffBitmap);
-    if (PB_Env->isVisible()) PB_Env->Show(&g.envBitmap);
+    if (PB_Diff->isVisible()) PB_Diff->Show(&g.view.diffView);
+    if (PB_Env->isVisible()) PB_Env->Show(&g.view.envView);
   }
-  if (g.cursorHidden != cursorHidden_) {
-    cursorHidden_ = g.cursorHidden;
+  if (result.cursorHidden != cursorHidden_) {
+    cursorHidden_ = result.cursorHidden;
     PB_Original->setCursor(cursorHidden_ ? Qt::BlankCursor : Qt::ArrowCursor);
   }
   if (g.controls.debugDown) {
-    La_EscapeCount->setText(QStringLiteral("Escape : %1").arg(g.escapeCount));
-    La_TouchCount->setText(QStringLiteral("Touch : %1").arg(g.touchCount));
-    La_Test->setText(QString::fromStdString(g.laTest));
+    La_EscapeCount->setText(QStringLiteral("Escape : %1").arg(g.touchCounts().escapes));
+    La_TouchCount->setText(QStringLiteral("Touch : %1").arg(g.touchCounts().touches));
+    La_Test->setText(QString::fromStdString(result.laTest));
   }
+  // The boxes wait until this slot has returned, so the timer goes on under them.
+  queuedMessages_.insert(queuedMessages_.end(), result.notices.begin(), result.notices.end());
   if (!queuedMessages_.empty() && !showingQueued_)
     QMetaObject::invokeMethod(this, &TFo_Main::ShowQueuedMessages, Qt::QueuedConnection);
 }
 
 MsgResult TFo_Main::MessageBox(const std::string& text, const std::string& caption,
                                MsgButtons buttons) {
-  if (inTick_ && buttons == MsgButtons::Ok) {
-    // Nothing waits on the answer of an OK box: show it once the tick has returned.
-    queuedMessages_.emplace_back(text, caption);
-    return MsgResult::Ok;
-  }
   const auto box = NewMessageBox(QMessageBox::Information, QString::fromStdString(caption),
                                  QString::fromStdString(text), buttons, this);
   switch (box->exec()) {
@@ -288,10 +283,10 @@ MsgResult TFo_Main::MessageBox(const std::string& text, const std::string& capti
 void TFo_Main::ShowQueuedMessages() {
   showingQueued_ = true;
   while (!queuedMessages_.empty()) {
-    const auto [text, caption] = queuedMessages_.front();
+    const Notice notice = queuedMessages_.front();
     queuedMessages_.pop_front();
     // Through the platform: after a signal the box goes to standard error instead.
-    platform_.messageBox(text, caption, MsgButtons::Ok);
+    platform_.messageBox(notice.text, notice.caption, MsgButtons::Ok);
   }
   showingQueued_ = false;
 }

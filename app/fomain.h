@@ -148,15 +148,14 @@ class TFo_Main : public QWidget {
   Platform platform_;
   Folders folders_;
   std::unique_ptr<Game> game_;
-  bool inTick_ = false;
   bool cursorHidden_ = false;
   bool formShown_ = false;
   // An Alt press with nothing else since (no other key, no mouse button, no other window
   // activated, no window manager's grab or move): its release opens the popup menu.
   bool altAlone_ = false;
-  // Message boxes asked for inside a tick wait until the tick has returned, so the timer
-  // keeps firing (and the pet keeps moving) while they are open.
-  std::deque<std::pair<std::string, std::string>> queuedMessages_;
+  // The boxes a tick hands back wait until the tick has returned, so the timer keeps firing
+  // (and the pet keeps moving) while they are open.
+  std::deque<Notice> queuedMessages_;
   bool showingQueued_ = false;
 };
 

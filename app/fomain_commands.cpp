@@ -93,9 +93,6 @@ void TFo_Main::CreateCommandControls() {
 
 void TFo_Main::ConnectCommandControls() {
   Game& g = *game_;
-  g.releaseFoodButtons = [this] {
-    for (QToolButton* button : Bu_Food) button->setChecked(false);
-  };
   connect(SB_Check, &QToolButton::clicked, this, &TFo_Main::SB_CheckClick);
   connect(SB_Observe, &QToolButton::clicked, this, &TFo_Main::SB_ObserveClick);
   for (QToolButton* button : Bu_Food)
@@ -114,8 +111,8 @@ void TFo_Main::ConnectCommandControls() {
 
   // The trackbars show the start positions the game chose; moving one sets its parameter.
   for (int i = 0; i < 4; ++i) {
-    TB_Param[i]->setValue(g.trackbarPositions[i]);
-    ShowParamLabel(i, QString::fromStdString(g.paramLabels[i]));
+    TB_Param[i]->setValue(g.trackbarPosition(i));
+    ShowParamLabel(i, QString::fromStdString(g.paramLabel(i)));
     connect(TB_Param[i], &QSlider::valueChanged, this, [this, i](int position) {
       ShowParamLabel(i, QString::fromStdString(game_->SetParam(i, position)));
     });

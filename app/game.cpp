@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
+
+#include "vision/views.h"
 
 namespace pumo {
 
@@ -42,12 +45,12 @@ Caution CautionFor(CaptureStatus status) {
 
 }  // namespace
 
-Game::Game(Platform& platform_, std::string savePath, std::string programDir_)
-    : platform(platform_),
-      programDir(std::move(programDir_)),
-      store_(platform_, std::move(savePath)),
+Game::Game(Platform& platform, std::string savePath, std::string programDir)
+    : platform_(platform),
+      programDir_(std::move(programDir)),
+      store_(platform, std::move(savePath)),
       // The record is loaded before the pet places its flies, as it always was.
-      pet(platform_, [this] {
+      pet(platform, [this] {
         LoadedPet loaded = store_.LoadOrCreate();
         helpPending_ = loaded.isNew;
         return loaded.record;
@@ -63,64 +66,63 @@ void Game::FormCreate() {
   // (0.9f and 0.63f lie just below 0.9 and 0.63), and setting a trackbar sets its parameter
   // to position / 100, so the values in force afterwards are 0.30, 0.89, 0.89 and 0.62.
   const float start[4] = {0.3f, 0.9f, 0.9f, 0.63f};
-  float* params[4] = {&param1, &param2, &param3, &param4};
+  float* params[4] = {&param1_, &motionParams_.param2, &motionParams_.param3,
+                      &motionParams_.param4};
   for (int i = 0; i < 4; ++i) {
     *params[i] = start[i];
     SetParam(i, static_cast<int>(static_cast<long double>(start[i]) * 100.0L));
   }
   InitCapture();
   {
-    std::lock_guard<std::mutex> lock(historyLock);
-    spectrumHistory.fill(0.0f);
+    std::lock_guard<std::mutex> lock(historyLock_);
+    spectrumHistory_.fill(0.0f);
   }
-  petX = 0.5;
-  petY = 2.0;
-  velocityX = 0;
-  velocityY = 0;
-  motionState = 0;
-  heldFood = -1;
-  handX = 160;
-  handY = 320;
-  escapeCount = touchCount = 0;
+  body = PetBody{};
+  hand = Hand{};
+  touchCounts_ = TouchCounts{};
 }
 
 std::string Game::SetParam(int index, int position) {
-  float* params[4] = {&param1, &param2, &param3, &param4};
-  trackbarPositions[index] = position;
+  float* params[4] = {&param1_, &motionParams_.param2, &motionParams_.param3,
+                      &motionParams_.param4};
+  trackbarPositions_[index] = position;
   *params[index] = static_cast<float>(position * static_cast<double>(0.01f));
   char text[64];
   std::snprintf(text, sizeof text, "%.15g", static_cast<double>(*params[index]));
-  paramLabels[index] = text;
+  paramLabels_[index] = text;
   return text;
+}
+
+float Game::param(int index) const {
+  const float params[4] = {param1_, motionParams_.param2, motionParams_.param3,
+                           motionParams_.param4};
+  return params[index];
 }
 
 void Game::InitCapture() {
   switch (controls.viewSize) {
     case 640:
-      viewWidth = 640, viewHeight = 480;
+      view.width = 640, view.height = 480;
       break;
     case 960:
-      viewWidth = 960, viewHeight = 720;
+      view.width = 960, view.height = 720;
       break;
     default:
-      viewWidth = 320, viewHeight = 240;
+      view.width = 320, view.height = 240;
       break;
   }
-  workWidth = kWorkWidth;
-  workHeight = kWorkHeight;
-  noCamera = false;
-  const std::size_t n = static_cast<std::size_t>(workWidth) * workHeight;
-  prevFrame.assign(3 * n, 0);
-  diffMap.assign(n, 0);
-  envMap.assign(n, 0);
-  diffBitmap.SetSize(workWidth, workHeight);
-  envBitmap.SetSize(workWidth, workHeight);
-  frameBitmap = Bitmap();
-  displayBitmap.SetSize(viewWidth, viewHeight);
-  displayBitmap.Fill(clBlack);
-  workBitmap.SetSize(workWidth, workHeight);
-  workBitmap.Fill(clBlack);
-  composed.SetSize(viewWidth, viewHeight);
+  workWidth_ = kWorkWidth;
+  workHeight_ = kWorkHeight;
+  view.noCamera = false;
+  analyser_.Reset(workWidth_, workHeight_);
+  view.diffView.SetSize(workWidth_, workHeight_);
+  view.envView.SetSize(workWidth_, workHeight_);
+  frame_ = Bitmap();
+  view.display.SetSize(view.width, view.height);
+  view.display.Fill(clBlack);
+  view.work.SetSize(workWidth_, workHeight_);
+  view.work.Fill(clBlack);
+  view.composed.SetSize(view.width, view.height);
   fallbackShown_ = 0;
 
   CaptureRequest request;
@@ -129,77 +131,67 @@ void Game::InitCapture() {
     request.sourceFile = controls.sourceFile;
     request.loopPlayback = true;
   }
-  decoder = platform.openCapture(request);
+  decoder_ = platform_.openCapture(request);
   // Returns as soon as the source has been started: the ticks show the fallback picture until
   // its first frame comes, rather than the window waiting seconds for a slow camera.
-  decoder->WaitUntilReady();
+  decoder_->WaitUntilReady();
 }
 
 void Game::FreeCapture() {
   // Ending the capture thread first means a new one never opens the camera while the old one
   // still holds it.
-  decoder.reset();
-  frameBitmap = Bitmap();
-  displayBitmap = Bitmap();
-  workBitmap = Bitmap();
-  diffBitmap = Bitmap();
-  envBitmap = Bitmap();
-  prevFrame.clear();
-  diffMap.clear();
-  envMap.clear();
+  decoder_.reset();
+  frame_ = Bitmap();
+  view.display = Bitmap();
+  view.work = Bitmap();
+  view.diffView = Bitmap();
+  view.envView = Bitmap();
+  analyser_.Free();
+}
+
+std::optional<Notice> Game::OpenHelp() {
+  const std::string page = programDir_ + "help.html";
+  if (platform_.openDocument(page)) return std::nullopt;
+  // A desktop without a document opener would otherwise leave the click without any answer;
+  // with the full path the player can still open the page by hand.
+  return Notice{"ヘルプを開けませんでした。\n"
+                "次のファイルをブラウザーで開いてください。\n\n" + page,
+                "ヘルプ"};
 }
 
 void Game::PM_HelpClick() {
-  const std::string page = programDir + "help.html";
-  if (platform.openDocument(page)) return;
-  // A desktop without a document opener would otherwise leave the click without any answer;
-  // with the full path the player can still open the page by hand.
-  platform.messageBox("ヘルプを開けませんでした。\n"
-                      "次のファイルをブラウザーで開いてください。\n\n" + page,
-                      "ヘルプ", MsgButtons::Ok);
+  if (const std::optional<Notice> notice = OpenHelp())
+    platform_.messageBox(notice->text, notice->caption, MsgButtons::Ok);
 }
 
 void Game::SimulateScene() {
-  std::fill(envMap.begin(), envMap.end(), 0);
-  const int floorTop = workHeight * 2 / 3;
-  for (int y = floorTop; y < floorTop + 20 && y < workHeight; ++y) {
-    int* row = envMap.data() + static_cast<std::size_t>(y) * workWidth;
-    for (int x = 0; x < workWidth; ++x) row[x] = 128 + platform.rand() % 128;
-  }
-  if (heldFood >= 0) return;
-  const double scale = viewHeight / 240.0;
-  const int cx = static_cast<int>(handX / scale);
-  const int cy = static_cast<int>(handY / scale);
-  const int hw = handWidth / 3, hh = handHeight / 3;
-  for (int y = cy - hh; y < cy + hh; ++y) {
-    if (y < 0 || y >= workHeight) continue;
-    for (int x = cx - hw; x < cx + hw; ++x) {
-      if (x < 0 || x >= workWidth) continue;
-      envMap[static_cast<std::size_t>(y) * workWidth + x] = 128 + platform.rand() % 128;
-    }
-  }
+  // The front end sizes the hand square from its hand picture; 32 pixels until it has one.
+  const int handW = pictures.hand.width > 0 ? pictures.hand.width : 32;
+  const int handH = pictures.hand.height > 0 ? pictures.hand.height : 32;
+  analyser_.SimulateScene(hand, view.height / 240.0, handW, handH, platform_.rand);
 }
 
 void Game::DrawFrame() {
   // Mirrored, scaled to the view's height with the aspect kept, and centred: a wider frame
   // loses equal parts at both sides, a narrower one leaves the side columns as they were.
-  const int dispW = displayBitmap.width, dispH = displayBitmap.height;
+  Bitmap& display = view.display;
+  const int dispW = display.width, dispH = display.height;
   const int scaledW =
-      frameBitmap.height > 0
-          ? static_cast<int>(static_cast<long long>(dispH) * frameBitmap.width / frameBitmap.height)
+      frame_.height > 0
+          ? static_cast<int>(static_cast<long long>(dispH) * frame_.width / frame_.height)
           : dispW;
   const int c = (scaledW - dispW) / 2;
-  StretchDraw(displayBitmap, dispW + c - 1, 0, -1 - c, dispH, frameBitmap);
+  StretchDraw(display, dispW + c - 1, 0, -1 - c, dispH, frame_);
 }
 
 void Game::DrawFallback(CaptureStatus status, bool caution) {
-  frameBitmap.SetSize(320, 240);
-  const int split = frameBitmap.height * 2 / 3;
-  frameBitmap.FillRect(0, 0, 320, split, MakeColour(0, 0, 255));
-  frameBitmap.FillRect(0, split, 320, 240, MakeColour(0, 128, 0));
+  frame_.SetSize(320, 240);
+  const int split = frame_.height * 2 / 3;
+  frame_.FillRect(0, 0, 320, split, MakeColour(0, 0, 255));
+  frame_.FillRect(0, split, 320, 240, MakeColour(0, 128, 0));
   DrawFrame();
   if (caution) {
-    const auto canvas = platform.canvasFor(displayBitmap);
+    const auto canvas = platform_.canvasFor(view.display);
     FontSpec font;
     font.colour = clWhite;
     canvas->SetFont(font);
@@ -209,23 +201,70 @@ void Game::DrawFallback(CaptureStatus status, bool caution) {
       if (text.lines[i]) canvas->TextOut(8, 8 + 16 * i, text.lines[i]);
   }
   // The working image holds the mirrored picture including the texts.
-  StretchDraw(workBitmap, 0, 0, workWidth, workHeight, displayBitmap);
+  StretchDraw(view.work, 0, 0, workWidth_, workHeight_, view.display);
 }
 
-void Game::Tick() {
+void Game::AnalyzeMotion() {
+  const MotionResult found = analyser_.AnalyzeMotion(view.work, motionParams_, platform_.rand);
+  if (!found.analysed) return;
+  motionLevel_ = found.level;
+  char text[40];
+  std::snprintf(text, sizeof text, "%.15g", found.level);
+  result_.laTest = text;
+  // Drawn now: without a camera the simulated scene replaces the ground right after.
+  if (controls.preview) {
+    RenderDiffView(analyser_.diffMap(), workWidth_, workHeight_, found.meanDiff, view.diffView);
+    RenderEnvView(analyser_.envMap(), workWidth_, workHeight_, view.envView);
+  }
+}
+
+void Game::MovePet() {
+  const std::vector<int>& env = analyser_.envMap();
+  const int w = analyser_.width(), h = analyser_.height();
+  if (w <= 0 || h <= 0 || env.size() != static_cast<std::size_t>(w) * h) return;
+  const MoveInput input{hand.heldFood, pet.rec.fullness, pet.figure.motion};
+  const MoveResult moved = mover_.MovePet(body, Ground{env.data(), w, h}, input, platform_.rand);
+  if (moved.roughTouch) ++touchCounts_.escapes;
+  if (moved.strokeStrength > 0) ++touchCounts_.touches;
+  ApplyMove(pet, moved, voiceBands_);
+}
+
+void Game::PB_OriginalPaint() {
+  OverlayScene scene;
+  scene.camera = &view.display;
+  scene.body = &body;
+  scene.hand = &hand;
+  scene.pictures = &pictures;
+  scene.noCamera = view.noCamera;
+  scene.stealth = controls.stealth;
+  scene.showClock = controls.showClock;
+  if (ComposeOverlay(view.composed, pet, scene, platform_)) {
+    // The food leaves the hand before the pet eats it, so a tick that runs while the feeding
+    // message is open cannot give it twice.
+    const int food = hand.heldFood;
+    hand.heldFood = -1;
+    result_.releaseFoodButtons = true;
+    if (std::optional<Notice> notice = pet.Feed(food)) result_.notices.push_back(*notice);
+  }
+}
+
+const TickResult& Game::Tick() {
+  result_.releaseFoodButtons = false;
+  result_.notices.clear();
+
   // 1. Help once after a new pet was made.
   if (helpPending_) {
     helpPending_ = false;
-    PM_HelpClick();
+    if (std::optional<Notice> notice = OpenHelp()) result_.notices.push_back(*notice);
   }
 
   // 2.-3. The newest frame, or the fallback picture.
-  frameBitmap.SetSize(0, 1);
-  if (decoder) decoder->CopyFrame(frameBitmap);
-  noCamera = false;
-  if (frameBitmap.width == 0) {
-    noCamera = true;
-    const CaptureStatus status = decoder ? decoder->Status() : CaptureStatus::NoSource;
+  frame_.SetSize(0, 1);
+  if (decoder_) decoder_->CopyFrame(frame_);
+  view.noCamera = false;
+  if (frame_.width == 0) {
+    view.noCamera = true;
+    const CaptureStatus status = decoder_ ? decoder_->Status() : CaptureStatus::NoSource;
     const bool caution = !controls.noCameraCaution && !controls.dontUseVideo;
     const int key = 1 + static_cast<int>(status) * 2 + (caution ? 1 : 0);
     // Nothing but this code writes the view and the working image, so when the fallback
@@ -238,31 +277,35 @@ void Game::Tick() {
   } else {
     fallbackShown_ = 0;
     DrawFrame();
-    StretchDraw(workBitmap, 0, 0, workWidth, workHeight, displayBitmap);
+    StretchDraw(view.work, 0, 0, workWidth_, workHeight_, view.display);
   }
 
   // 7.-8. Motion analysis, or the simulated scene without a camera.
   AnalyzeMotion();
-  if (noCamera) SimulateScene();
+  if (view.noCamera) SimulateScene();
 
   // 9. Life. Saving after every simulated minute means a crash or power cut costs at most
   // about a minute of life, never an earlier meal or stroke.
-  lastCatchUpSteps = pet.CatchUp();
-  if (lastCatchUpSteps > 0) store_.SaveReporting(pet.rec);
+  lastCatchUpSteps_ = pet.CatchUp();
+  if (lastCatchUpSteps_ > 0) {
+    PetStore::Report saved = store_.SaveReporting(pet.rec);
+    if (saved.notice) result_.notices.push_back(std::move(*saved.notice));
+  }
 
   // 10. Voice.
   {
-    std::lock_guard<std::mutex> lock(historyLock);
-    std::copy(spectrumHistory.begin() + 4, spectrumHistory.begin() + 12, voiceBands);
+    std::lock_guard<std::mutex> lock(historyLock_);
+    std::copy(spectrumHistory_.begin() + 4, spectrumHistory_.begin() + 12, voiceBands_);
   }
-  pet.RespondVoice(voiceBands);
+  pet.RespondVoice(voiceBands_);
 
   // 11.-12. Movement, then the overlay (which may feed the pet).
   MovePet();
   PB_OriginalPaint();
 
   // 14. The cursor hides while a food is held or the hand picture stands in for the camera.
-  cursorHidden = heldFood >= 0 || noCamera;
+  result_.cursorHidden = hand.heldFood >= 0 || view.noCamera;
+  return result_;
 }
 
 }  // namespace pumo

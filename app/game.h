@@ -1,18 +1,25 @@
 #pragma once
 // The main window's state and frame tick, free of any user-interface toolkit. The Qt window
-// (app/fomain) owns one Game, mirrors its controls into `controls` before each tick and shows
-// what the tick composed.
+// (app/fomain) owns one Game, mirrors its controls into `controls` before each tick, and does
+// what the tick's result asks: show the picture it composed, release the food buttons, hide
+// the cursor, show La_Test and the boxes. The game only orchestrates: the analysis, the
+// movement, the overlay and the pet each work on what they are handed.
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/bitmap.h"
 #include "base/platform.h"
+#include "base/scene.h"
+#include "drawing/overlay.h"
 #include "pet/pumo.h"
 #include "pet/store.h"
+#include "vision/analysis.h"
+#include "vision/movement.h"
 
 namespace pumo {
 
@@ -49,6 +56,31 @@ struct Controls {
   std::string sourceFile;
 };
 
+// What the window must do after a tick.
+struct TickResult {
+  bool releaseFoodButtons = false;  // the held food reached the pet
+  bool cursorHidden = false;  // over the view: a food is held or the hand picture stands in
+  std::string laTest;         // the caption of La_Test: the frame-difference level
+  std::vector<Notice> notices;  // OK boxes to show, in order, once the tick has returned
+};
+
+// The pictures of the view, which the tick writes: the capture step the camera and working
+// pictures, the analysis its two debug views, the overlay the composed picture. The window
+// shows them; a test may put a frame of its own into `work` and run the steps after it.
+struct ViewPictures {
+  int width = 320, height = 240;  // size of PB_Original
+  Bitmap display;   // the mirrored camera picture (or the fallback) at the view's size
+  Bitmap work;      // the same at the working size, which the analysis reads
+  Bitmap diffView, envView;  // the analysis views of the debug panel, drawn with Ch_Preview
+  Bitmap composed;  // the overlay of the last tick, as PB_Original shows it
+  bool noCamera = false;  // the last tick had no camera frame
+};
+
+// How often the pet escaped a rough hand and was stroked, for the debug panel.
+struct TouchCounts {
+  int escapes = 0, touches = 0;
+};
+
 class Game {
  public:
   static constexpr int kWorkWidth = 320;
@@ -65,13 +97,11 @@ class Game {
   void FormCreate();
   void InitCapture();
   void FreeCapture();
-  // One frame tick.
-  void Tick();
+  // One frame tick; the result stays valid until the next tick.
+  const TickResult& Tick();
   // Whether the next tick opens the help (a new pet was made and no tick has run yet).
   bool helpPending() const { return helpPending_; }
 
-  // Called by a tick's feeding to release the food buttons of the front end.
-  std::function<void()> releaseFoodButtons;
   // Help: hands "help.html" beside the program to the desktop; when the desktop cannot open
   // it, an OK box captioned "ヘルプ" gives the page's full path instead.
   void PM_HelpClick();
@@ -84,81 +114,86 @@ class Game {
   // Runs for every key pressed while the main window is active, whatever has the focus.
   KeyAction FormKeyDown(int key);
   // The last 11 key codes (low bytes), oldest first; zeros until 11 keys have come.
-  std::array<std::uint8_t, 11> keyHistory{};
+  const std::array<std::uint8_t, 11>& keyHistory() const { return keyHistory_; }
   // Trackbar handlers: param = position * 0.01f; returns the label text.
   std::string SetParam(int index, int position);
+  // Parameter 1..4 by index 0..3, the trackbar position it came from and its label.
+  float param(int index) const;
+  int trackbarPosition(int index) const { return trackbarPositions_[index]; }
+  const std::string& paramLabel(int index) const { return paramLabels_[index]; }
 
-  // Steps of the tick that live in their own subsystems.
+  // Steps of the tick, each handing its subsystem what it needs and taking back what it found.
   void AnalyzeMotion();
   void MovePet();
-  bool ComposeOverlay(Bitmap& picture);
   void PB_OriginalPaint();
   // The simulated scene without a camera: floor strip and the square around the mouse.
   void SimulateScene();
-  // Size of the hand picture; the simulated hand square reaches a third of it each way.
-  int handWidth = 32, handHeight = 32;
-  // The eight 48x48 food pictures with their masks (IL_Foods, by food index) and the hand
-  // whose white is its transparent colour (Im_Hand); the front end fills them.
-  std::array<Bitmap, 8> foodPictures;
-  Bitmap handPicture;
-
-  Platform& platform;
-  std::string programDir;
-  Controls controls;
 
  private:
+  // Declared before the pet, which the store loads.
+  Platform& platform_;
+  std::string programDir_;
   PetStore store_;
   // A new pet was made: the first tick opens the help.
   bool helpPending_ = false;
 
  public:
+  // Written by the window before the ticks: the settings and debug controls, and once the
+  // pictures of the foods and the hand.
+  Controls controls;
+  OverlayPictures pictures;
+  // Shared by the steps of the tick, handed to each by reference: the movement moves the body
+  // and the overlay draws it; the mouse moves the hand, the food buttons fill it, the feeding
+  // empties it.
+  PetBody body;
+  Hand hand;
+  ViewPictures view;
   TPumo pet;
 
-  std::unique_ptr<FrameSource> decoder;
-  Bitmap frameBitmap, displayBitmap, workBitmap, diffBitmap, envBitmap;
-  Bitmap composed;  // the overlay of the last tick, as PB_Original shows it
-  int viewWidth = 320, viewHeight = 240;  // size of PB_Original
-  int workWidth = kWorkWidth, workHeight = kWorkHeight;
-  bool noCamera = false;
-  std::vector<int> prevFrame, diffMap, envMap;
-  float param1 = 0, param2 = 0, param3 = 0, param4 = 0;
-  int trackbarPositions[4] = {0, 0, 0, 0};
-  std::string paramLabels[4];
-  std::string laTest;  // caption of La_Test
-  // Frame-difference level of the last analysis (what La_Test shows) and its running mean;
-  // the mean outlives a re-created capture chain.
-  double motionLevel = 0;
-  double noiseLevel = 0;
-  // Scratch of the analysis (one value per pixel, a value range per stretch of the smear),
-  // kept between ticks so a steady tick allocates nothing.
-  std::vector<int> motionScratch, smearBlocks;
-
-  std::mutex historyLock;
-  std::array<float, 192> spectrumHistory{};
-  float voiceBands[8]{};
-
-  double petX = 0.5, petY = 2.0;
-  double velocityX = 0;
-  int velocityY = 0;
-  int motionState = 0;
-  int heldFood = -1;
-  int handX = 160, handY = 320;
-  int escapeCount = 0, touchCount = 0;
-  // The map value 20 rows above the pet at the last stroke check.
-  int lastHeadValue = 0;
-
+  const MotionAnalyser& motion() const { return analyser_; }
+  // The newest frame as the last tick copied it from the capture (the fallback picture without
+  // one).
+  const Bitmap& frame() const { return frame_; }
+  // The capture source of the current chain (none after FreeCapture).
+  FrameSource* capture() const { return decoder_.get(); }
+  // Frame-difference level of the last analysis (what La_Test shows).
+  double motionLevel() const { return motionLevel_; }
+  const TouchCounts& touchCounts() const { return touchCounts_; }
   // Steps the last CatchUp ran (a tick that ran any saves the pet).
-  long long lastCatchUpSteps = 0;
-  // Whether the cursor over the view should be hidden after this tick.
-  bool cursorHidden = false;
+  long long lastCatchUpSteps() const { return lastCatchUpSteps_; }
 
  private:
-  // Step 4 of the tick: frameBitmap into the view.
+  // Step 4 of the tick: frame_ into the view.
   void DrawFrame();
   // Steps 3 to 6 without a frame: the fallback picture, with or without the caution.
   void DrawFallback(CaptureStatus status, bool caution);
+  // The help page, or the box to show when the desktop cannot open it.
+  std::optional<Notice> OpenHelp();
+
+  std::array<std::uint8_t, 11> keyHistory_{};
+
+  std::unique_ptr<FrameSource> decoder_;
+  Bitmap frame_;  // the newest camera frame, or the fallback picture
+  int workWidth_ = kWorkWidth, workHeight_ = kWorkHeight;
+  MotionAnalyser analyser_;
+  Movement mover_;
+  float param1_ = 0;  // shown on the debug panel only
+  MotionParams motionParams_;
+  int trackbarPositions_[4] = {0, 0, 0, 0};
+  std::string paramLabels_[4];
+  double motionLevel_ = 0;
+  TouchCounts touchCounts_;
+  long long lastCatchUpSteps_ = 0;
+
+  // The microphone's band history; the sound thread writes it under historyLock_.
+  std::mutex historyLock_;
+  std::array<float, 192> spectrumHistory_{};
+  float voiceBands_[8]{};
+
   // Which fallback picture the view holds (0: none, e.g. a camera frame).
   int fallbackShown_ = 0;
+  // Kept between ticks so that a steady tick allocates nothing.
+  TickResult result_;
 };
 
 }  // namespace pumo

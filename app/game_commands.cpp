@@ -14,10 +14,10 @@ const char kAccessCode[] = "GRAVELPATH\r";
 }  // namespace
 
 void Game::SB_FeedClick(int tag, bool down) {
-  heldFood = down ? tag : -1;
+  hand.heldFood = down ? tag : -1;
   // The food starts above the view until the mouse moves over it.
-  handX = 160;
-  handY = -100;
+  hand.x = 160;
+  hand.y = -100;
 }
 
 void Game::SB_CheckClick() { pet.ShowObservation(); }
@@ -32,14 +32,14 @@ void Game::Button1Click() {
 }
 
 KeyAction Game::FormKeyDown(int key) {
-  std::rotate(keyHistory.begin(), keyHistory.begin() + 1, keyHistory.end());
-  keyHistory.back() = static_cast<std::uint8_t>(key & 0xFF);
+  std::rotate(keyHistory_.begin(), keyHistory_.begin() + 1, keyHistory_.end());
+  keyHistory_.back() = static_cast<std::uint8_t>(key & 0xFF);
 
   // The history reads as text up to its first zero byte.
-  const auto end = std::find(keyHistory.begin(), keyHistory.end(), std::uint8_t{0});
-  const std::size_t length = static_cast<std::size_t>(end - keyHistory.begin());
+  const auto end = std::find(keyHistory_.begin(), keyHistory_.end(), std::uint8_t{0});
+  const std::size_t length = static_cast<std::size_t>(end - keyHistory_.begin());
   if (length == std::strlen(kAccessCode) &&
-      std::memcmp(keyHistory.data(), kAccessCode, length) == 0) {
+      std::memcmp(keyHistory_.data(), kAccessCode, length) == 0) {
     // The Enter that completes the code takes no photograph.
     pet.debugMode = pet.debugMode == 0 ? 1 : 0;
     return KeyAction::DebugToggled;

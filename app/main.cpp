@@ -7,7 +7,7 @@
 #include "app/fomain.h"
 #include "app/paths.h"
 #include "app/signals.h"
-#include "app/title.h"
+#include "base/title.h"
 
 namespace {
 

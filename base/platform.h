@@ -17,6 +17,12 @@ namespace pumo {
 enum class MsgButtons { Ok, OkCancel, YesNo };
 enum class MsgResult { Ok, Cancel, Yes, No };
 
+// An OK box that a step hands back instead of showing it: nothing waits on its answer, so the
+// window shows it once the tick that produced it has returned.
+struct Notice {
+  std::string text, caption;
+};
+
 // Why the capture source delivers no picture, for the caution drawn on the fallback picture.
 // The file values stand for a video file named on the command line, which replaces the camera:
 // a mistyped path must not send the player looking for a camera fault.

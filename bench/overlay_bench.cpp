@@ -4,35 +4,35 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
-#include <filesystem>
 #include <memory>
 
-#include "app/game.h"
-#include "bench/temp_folder.h"
+#include "drawing/overlay.h"
 #include "drawing/qpainter_canvas.h"
+#include "pet/store.h"
 
 namespace {
 
 struct Scene {
   pumo::Platform platform = pumo::DefaultPlatform();
-  pumo::bench::TempFolder folder;
-  std::unique_ptr<pumo::Game> game;
+  std::unique_ptr<pumo::TPumo> pet;
+  pumo::Bitmap camera, composed;
+  pumo::PetBody body;
+  pumo::Hand hand;
+  pumo::OverlayPictures pictures;
 
   explicit Scene(int viewSize) {
     platform.canvasFor = [](pumo::Bitmap& b) -> std::unique_ptr<pumo::Canvas> {
       return std::make_unique<pumo::QPainterCanvas>(b);
     };
-    game = std::make_unique<pumo::Game>(platform, folder.path() + "pumo.dat", folder.path());
-    game->controls.viewSize = viewSize;
-    game->controls.showClock = true;
-    game->FormCreate();
+    pet = std::make_unique<pumo::TPumo>(platform, pumo::NewPetRecord(platform));
     // The fallback picture of a tick without a camera.
-    pumo::Bitmap& d = game->displayBitmap;
-    d.FillRect(0, 0, d.width, d.height * 2 / 3, pumo::MakeColour(0, 0, 255));
-    d.FillRect(0, d.height * 2 / 3, d.width, d.height, pumo::MakeColour(0, 128, 0));
-    game->petX = 0.5;
-    game->petY = 200.0 / 240;
-    pumo::PumoRecord& r = game->pet.rec;
+    camera.SetSize(viewSize, viewSize * 3 / 4);
+    camera.FillRect(0, 0, camera.width, camera.height * 2 / 3, pumo::MakeColour(0, 0, 255));
+    camera.FillRect(0, camera.height * 2 / 3, camera.width, camera.height,
+                    pumo::MakeColour(0, 128, 0));
+    body.x = 0.5;
+    body.y = 200.0 / 240;
+    pumo::PumoRecord& r = pet->rec;
     r.fullness = 1;
     r.health = 1;
     r.flyCount = 50;
@@ -43,12 +43,16 @@ struct Scene {
   }
   // Back to the heaviest figure before each frame: the spring would ease the stretch away.
   void Reset() {
-    pumo::TPumo& pet = game->pet;
-    pet.figure.shownFullness = 1;
-    pet.figure.stretch = -1;
-    pet.figure.stretchSpeed = 0;
-    pet.figure.sizeScale = 1;
-    pet.figure.motion = 0;
+    pet->figure.shownFullness = 1;
+    pet->figure.stretch = -1;
+    pet->figure.stretchSpeed = 0;
+    pet->figure.sizeScale = 1;
+    pet->figure.motion = 0;
+  }
+  bool Compose() {
+    pumo::OverlayScene scene{&camera, &body, &hand, &pictures};
+    scene.showClock = true;
+    return pumo::ComposeOverlay(composed, *pet, scene, platform);
   }
 };
 
@@ -56,7 +60,7 @@ void BM_ComposeOverlay(benchmark::State& state) {
   Scene scene(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     scene.Reset();
-    benchmark::DoNotOptimize(scene.game->ComposeOverlay(scene.game->composed));
+    benchmark::DoNotOptimize(scene.Compose());
   }
 }
 BENCHMARK(BM_ComposeOverlay)->Arg(320)->Arg(640)->Arg(960)->Unit(benchmark::kMicrosecond);

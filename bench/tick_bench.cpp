@@ -24,7 +24,7 @@ void BM_NoCameraTick(benchmark::State& state) {
   game.FormCreate();
   game.Tick();
   for (auto _ : state) game.Tick();
-  state.SetLabel(std::to_string(game.viewWidth) + "x" + std::to_string(game.viewHeight));
+  state.SetLabel(std::to_string(game.view.width) + "x" + std::to_string(game.view.height));
 }
 BENCHMARK(BM_NoCameraTick)->Arg(320)->Arg(640)->Arg(960)->Unit(benchmark::kMicrosecond);
 

@@ -89,9 +89,9 @@ void BM_TickWithCapture640(benchmark::State& state) {
     game.controls.viewSize = 640;
     game.controls.sourceFile = MakeClip("clip4.webm", 4);
     game.FormCreate();
-    WaitForFirstFrame(*game.decoder);
+    WaitForFirstFrame(*game.capture());
     for (auto _ : state) game.Tick();
-    if (game.noCamera) state.SkipWithError("the tick had no frame");
+    if (game.view.noCamera) state.SkipWithError("the tick had no frame");
   }
   std::filesystem::remove_all(folder);
 }

@@ -65,7 +65,7 @@ struct Scene {
   // The tick has just drawn the working image when it analyses it; so does this, untimed.
   void NextFrame(benchmark::State* state) {
     if (state) state->PauseTiming();
-    game->workBitmap.pixels = frames[next++ % frames.size()].pixels;
+    game->view.work.pixels = frames[next++ % frames.size()].pixels;
     if (state) state->ResumeTiming();
   }
   void Step(bool move, benchmark::State* state = nullptr) {
@@ -84,8 +84,8 @@ BENCHMARK(BM_AnalyzeMotion)->Unit(benchmark::kMicrosecond);
 void BM_AnalyzeAndMove(benchmark::State& state) {
   Scene scene(false);
   for (auto _ : state) scene.Step(true, &state);
-  state.counters["escapes"] = scene.game->escapeCount;
-  state.counters["touches"] = scene.game->touchCount;
+  state.counters["escapes"] = scene.game->touchCounts().escapes;
+  state.counters["touches"] = scene.game->touchCounts().touches;
 }
 BENCHMARK(BM_AnalyzeAndMove)->Unit(benchmark::kMicrosecond);
 
@@ -106,11 +106,7 @@ void BM_MovePetReentry(benchmark::State& state) {
   Scene scene(false);
   Game& g = *scene.game;
   for (auto _ : state) {
-    g.petX = 0.5;
-    g.petY = 1.31;
-    g.motionState = 2;
-    g.velocityX = 0;
-    g.velocityY = 0;
+    g.body = pumo::PetBody{0.5, 1.31, 0, 0, 2};
     g.MovePet();
   }
 }

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/title.h"
+#include "base/title.h"
 #include "drawing/about_logo.h"
 #include "drawing/qpainter_canvas.h"
 

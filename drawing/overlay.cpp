@@ -1,10 +1,11 @@
-// The picture shown each tick: the camera picture with the pet, its signs, the food in the
-// hand (or the hand itself without a camera) and the clock on it.
+// The overlay of each tick, painted from the state it is given; a new one over the same
+// buffer every tick, so a steady tick allocates nothing here.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "app/game.h"
+#include "drawing/overlay.h"
+
 #include "base/datetime.h"
 #include "drawing/figure.h"
 #include "drawing/marks.h"
@@ -24,7 +25,13 @@ std::string ClockText(double now) {
 
 }  // namespace
 
-bool Game::ComposeOverlay(Bitmap& picture) {
+bool ComposeOverlay(Bitmap& picture, TPumo& pet, const OverlayScene& scene, Platform& platform) {
+  const Bitmap& displayBitmap = *scene.camera;
+  const double petX = scene.body->x, petY = scene.body->y;
+  const int heldFood = scene.hand->heldFood;
+  const int handX = scene.hand->x, handY = scene.hand->y;
+  const auto& foodPictures = scene.pictures->foods;
+  const Bitmap& handPicture = scene.pictures->hand;
   // 1. A copy of the camera picture, into the buffer the picture already has.
   picture.hasAlpha = false;
   picture.SetSize(displayBitmap.width, displayBitmap.height);
@@ -37,7 +44,7 @@ bool Game::ComposeOverlay(Bitmap& picture) {
   Canvas& canvas = *owned;
 
   // 2. The pet, or in stealth mode a plain marker 24 pixels above its foot.
-  if (controls.stealth) {
+  if (scene.stealth) {
     canvas.SetBrush(clWhite);
     canvas.SetPen(clBlack, 1);
     canvas.Ellipse(TruncInt(W * petX - 32), TruncInt(H * petY - 56), TruncInt(W * petX + 32),
@@ -60,13 +67,13 @@ bool Game::ComposeOverlay(Bitmap& picture) {
     } else {
       reached = true;
     }
-  } else if (noCamera) {
+  } else if (scene.noCamera) {
     // Without a camera the mouse stands in for the hand.
     canvas.Draw(handX - handPicture.width / 2, handY - handPicture.height / 2, handPicture, true);
   }
 
   // 4. The clock, white with a one-pixel shadow to the lower right, sized with the view.
-  if (controls.showClock) {
+  if (scene.showClock) {
     const std::string text = ClockText(platform.now());
     FontSpec font;
     font.sizePt = TruncInt(11 * s);
@@ -82,18 +89,6 @@ bool Game::ComposeOverlay(Bitmap& picture) {
     canvas.TextOut(x - 1, y - 1, text);
   }
   return reached;
-}
-
-void Game::PB_OriginalPaint() {
-  const bool reached = ComposeOverlay(composed);
-  if (reached) {
-    // The food leaves the hand before the pet eats it, so a tick that runs while the feeding
-    // message is open cannot give it twice.
-    const int food = heldFood;
-    heldFood = -1;
-    if (releaseFoodButtons) releaseFoodButtons();
-    pet.Feed(food);
-  }
 }
 
 }  // namespace pumo

@@ -35,14 +35,13 @@ const std::array<FoodInfo, 8> foodTable = {{
     {"牛乳", 0.05f, 60, Rate(0.1, 60), 0x00FFFFFF, 120, Rate(0.1, 120), 60, Rate(-0.2, 60)},
 }};
 
-void TPumo::Feed(int foodIndex) {
+std::optional<Notice> TPumo::Feed(int foodIndex) {
   // The index comes from the food buttons; anything else is no food at all.
-  if (foodIndex < 0 || foodIndex >= static_cast<int>(foodTable.size())) return;
+  if (foodIndex < 0 || foodIndex >= static_cast<int>(foodTable.size())) return std::nullopt;
   const FoodInfo& food = foodTable[static_cast<std::size_t>(foodIndex)];
   PumoRecord& r = rec;
   if (r.fullness >= 0.9) {
-    platform.messageBox("これ以上食べられないようです", "食事", MsgButtons::Ok);
-    return;
+    return Notice{"これ以上食べられないようです", "食事"};
   }
   Set(r.fullness, r.fullness + static_cast<double>(food.fill));
   Blend(r.moistureRate, r.moistureSteps, food.moistureRate, food.moistureSteps);
@@ -53,7 +52,7 @@ void TPumo::Feed(int foodIndex) {
   Set(r.happiness, r.happiness * 0.95 + 0.03);
   Set(r.anger, r.anger * 0.8);
   ClampStats();
-  platform.messageBox(std::string("「") + food.name + "」を与えました", "食事", MsgButtons::Ok);
+  return Notice{std::string("「") + food.name + "」を与えました", "食事"};
 }
 
 }  // namespace pumo

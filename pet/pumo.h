@@ -2,6 +2,7 @@
 // The pet: its persistent record, its run-time animation state and every operation on it. It is
 // made from a record; the store (pet/store.h) reads and writes the record's file.
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -83,7 +84,9 @@ class TPumo {
   void RespondVoice(const float* voiceBands);
 
   // --- feeding and reports ---
-  void Feed(int foodIndex);
+  // Feeds the food of that index (none for any other index) unless the pet is full; returns
+  // the OK box that tells which, for the window to show.
+  std::optional<Notice> Feed(int foodIndex);
   void ShowObservation();
   void ShowExamination();
 

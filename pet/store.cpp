@@ -129,25 +129,27 @@ bool PetStore::Save(const PumoRecord& record, std::string* error) {
   return result.ok();
 }
 
-void PetStore::ShowSaveFailure(const std::string& error) {
-  if (platform_.messageBox)
-    platform_.messageBox("ぷもを保存できませんでした。\n" + path_ + "\n" + error, "保存",
-                         MsgButtons::Ok);
+Notice PetStore::SaveFailure(const std::string& error) const {
+  return {"ぷもを保存できませんでした。\n" + path_ + "\n" + error, "保存"};
 }
 
-bool PetStore::SaveReporting(const PumoRecord& record) {
+PetStore::Report PetStore::SaveReporting(const PumoRecord& record) {
   std::string error;
-  const bool ok = Save(record, &error);
+  Report report;
+  report.saved = Save(record, &error);
   // Tell the player once when saving starts failing, not every minute.
-  if (!ok && !lastSaveFailed_) ShowSaveFailure(error);
-  lastSaveFailed_ = !ok;
-  return ok;
+  if (!report.saved && !lastSaveFailed_) report.notice = SaveFailure(error);
+  lastSaveFailed_ = !report.saved;
+  return report;
 }
 
 bool PetStore::SaveOnExit(const PumoRecord& record) {
   std::string error;
   const bool ok = Save(record, &error);
-  if (!ok) ShowSaveFailure(error);
+  if (!ok && platform_.messageBox) {
+    const Notice notice = SaveFailure(error);
+    platform_.messageBox(notice.text, notice.caption, MsgButtons::Ok);
+  }
   return ok;
 }
 

@@ -2,6 +2,7 @@
 // Where the pet lives between runs: its 560-byte record in one file. Loading and saving are
 // kept apart from the pet itself, so a pet can be made from a record alone (tests, benchmarks)
 // and only the game, which owns the store, touches the disk.
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -47,14 +48,18 @@ class PetStore {
   // the file it leads to is replaced and the link stays. The file keeps its permission bits (a
   // new one follows the umask). Returns false and fills error when it could not.
   bool Save(const PumoRecord& record, std::string* error = nullptr);
-  // Save, telling the player through a message box when saving starts to fail: once per run
-  // of failures, not every minute.
-  bool SaveReporting(const PumoRecord& record);
+  // Save, and the box that tells the player when saving starts to fail: once per run of
+  // failures, not every minute. The tick hands the box to the window.
+  struct Report {
+    bool saved = false;
+    std::optional<Notice> notice;
+  };
+  Report SaveReporting(const PumoRecord& record);
   // The save at the end of a run: a failure is always told.
   bool SaveOnExit(const PumoRecord& record);
 
  private:
-  void ShowSaveFailure(const std::string& error);
+  Notice SaveFailure(const std::string& error) const;
 
   Platform& platform_;
   std::string path_;

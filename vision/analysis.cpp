@@ -14,11 +14,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 
-#include "app/game.h"
+#include "vision/analysis.h"
+#include "base/numeric.h"
 #include "vision/fixed.h"
-#include "vision/views.h"
 
 namespace pumo {
 
@@ -184,20 +183,38 @@ void Smear(const int* dmap, std::size_t n, int m, int a, int b, int th,
 
 }  // namespace
 
-void Game::AnalyzeMotion() {
-  const int w = workWidth, h = workHeight;
-  if (w <= 0 || h <= 0) return;
+void MotionAnalyser::Reset(int width, int height) {
+  width_ = width > 0 ? width : 0;
+  height_ = height > 0 ? height : 0;
+  const std::size_t n = static_cast<std::size_t>(width_) * height_;
+  prevFrame_.assign(3 * n, 0);
+  diffMap_.assign(n, 0);
+  envMap_.assign(n, 0);
+}
+
+void MotionAnalyser::Free() {
+  prevFrame_.clear();
+  diffMap_.clear();
+  envMap_.clear();
+}
+
+MotionResult MotionAnalyser::AnalyzeMotion(const Bitmap& work, MotionParams& params,
+                                           RandSource& rand) {
+  MotionResult result;
+  const int w = width_, h = height_;
+  if (w <= 0 || h <= 0) return result;
   const std::size_t n = static_cast<std::size_t>(w) * h;
-  if (workBitmap.width != w || workBitmap.height != h || prevFrame.size() != 3 * n ||
-      diffMap.size() != n || envMap.size() != n)
-    return;
+  if (work.width != w || work.height != h || prevFrame_.size() != 3 * n ||
+      diffMap_.size() != n || envMap_.size() != n)
+    return result;
+  result.analysed = true;
   // The two scratch arrays: one value per pixel, and a value range per block of the smear.
-  if (motionScratch.size() != n) motionScratch.resize(n);
+  if (scratch_.size() != n) scratch_.resize(n);
   const std::size_t blocks = (n + kSmearBlock - 1) / kSmearBlock;
-  if (smearBlocks.size() != 2 * blocks) smearBlocks.resize(2 * blocks);
-  int* range = smearBlocks.data();
-  const std::uint32_t* pixels = workBitmap.pixels.data();
-  int* dmap = diffMap.data();
+  if (smearBlocks_.size() != 2 * blocks) smearBlocks_.resize(2 * blocks);
+  int* range = smearBlocks_.data();
+  const std::uint32_t* pixels = work.pixels.data();
+  int* dmap = diffMap_.data();
 
   // Brightness: the mean channel value. The sum starts at 1.
   const std::size_t channels = 3 * n;
@@ -205,18 +222,18 @@ void Game::AnalyzeMotion() {
       static_cast<double>(1 + SumChannels(pixels, n)) / static_cast<double>(channels);
 
   // Contrast from a random subsample of about one channel value in 15.5. The game's own
-  // generator is stepped here directly; any other (a test's) is called through the platform.
+  // generator is stepped here directly; any other (a test's) is called value by value.
   double deviation[256];
   for (int v = 0; v < 256; ++v) deviation[v] = (v - mean) * (v - mean);
   long long count = 0;
   double squares;
-  if (std::uint32_t* own = platform.rand.lcgState()) {
+  if (std::uint32_t* own = rand.lcgState()) {
     std::uint32_t state = *own;
     squares = SampleSquares(pixels, channels, deviation,
                             [&state] { return RandSource::Step(state); }, count);
     *own = state;
   } else {
-    squares = SampleSquares(pixels, channels, deviation, platform.rand, count);
+    squares = SampleSquares(pixels, channels, deviation, rand, count);
   }
   const double sd = std::sqrt(squares / (3.0 * static_cast<double>(count)));
   const double gain = sd > 0 ? 54 / sd : 1;
@@ -230,41 +247,58 @@ void Game::AnalyzeMotion() {
   }
 
   // Per-pixel squared colour distance to the previous frame, which the new frame replaces.
-  // The roots are taken later, and only on ticks that use them.
-  int* squared = motionScratch.data();
-  const long long total = SquaredDistances(pixels, table, prevFrame.data(), squared, n);
+  // The roots are taken later, and only on frames that use them.
+  int* squared = scratch_.data();
+  const long long total = SquaredDistances(pixels, table, prevFrame_.data(), squared, n);
 
   // Frame level: the root mean square of the colour distance, gated by its running mean.
   double level = static_cast<double>(total);
   if (level > 0) level = std::sqrt(level / static_cast<double>(n));
   if (level > 0 && level < 32)
-    noiseLevel = noiseLevel > 0 ? noiseLevel * 0.999 + level * 0.001 : level;
-  if (level < noiseLevel) level = 0;
-  motionLevel = level;
-  {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.15g", level);
-    laTest = text;
-  }
+    noiseLevel_ = noiseLevel_ > 0 ? noiseLevel_ * 0.999 + level * 0.001 : level;
+  if (level < noiseLevel_) level = 0;
+  result.level = level;
 
   // Temporal smoothing: the more the scene changes, the faster diffMap follows.
-  if (param2 < 0.5f) param2 = 0.5f;
-  const int keep = TruncInt(std::pow(static_cast<double>(param2), level) * 256);
+  if (params.param2 < 0.5f) params.param2 = 0.5f;
+  const int keep = TruncInt(std::pow(static_cast<double>(params.param2), level) * 256);
   const long long e =
       1 + (level > 1 ? BlendDifferences(dmap, squared, keep, n, range) : SumMap(dmap, n, range));
-  const double meanE = static_cast<double>(e) / static_cast<double>(n);
-  if (controls.preview) RenderDiffView(diffMap, w, h, meanE, diffBitmap);
+  result.meanDiff = static_cast<double>(e) / static_cast<double>(n);
 
   // The pet's ground: diffMap scaled to a mean of about 64, thresholded, and smeared both ways
   // along the flat index (across row ends) with a decay of a / 256 per pixel.
   if (level > 0 && level < 38400) {
-    const int a = TruncInt(256 * static_cast<double>(param3));
+    const int a = TruncInt(256 * static_cast<double>(params.param3));
     const int b = Sub32(256, a);
-    const int th = TruncInt(256 * static_cast<double>(param4));
-    const int m = TruncInt(64 / meanE);
-    Smear(dmap, n, m, a, b, th, range, envMap.data());
+    const int th = TruncInt(256 * static_cast<double>(params.param4));
+    const int m = TruncInt(64 / result.meanDiff);
+    Smear(dmap, n, m, a, b, th, range, envMap_.data());
   }
-  if (controls.preview) RenderEnvView(envMap, w, h, envBitmap);
+  return result;
+}
+
+void MotionAnalyser::SimulateScene(const Hand& hand, double handScale, int handWidth,
+                                   int handHeight, RandSource& rand) {
+  const int w = width_, h = height_;
+  std::fill(envMap_.begin(), envMap_.end(), 0);
+  if (envMap_.size() != static_cast<std::size_t>(w) * h) return;
+  const int floorTop = h * 2 / 3;
+  for (int y = floorTop; y < floorTop + 20 && y < h; ++y) {
+    int* row = envMap_.data() + static_cast<std::size_t>(y) * w;
+    for (int x = 0; x < w; ++x) row[x] = 128 + rand() % 128;
+  }
+  if (hand.heldFood >= 0) return;
+  const int cx = static_cast<int>(hand.x / handScale);
+  const int cy = static_cast<int>(hand.y / handScale);
+  const int hw = handWidth / 3, hh = handHeight / 3;
+  for (int y = cy - hh; y < cy + hh; ++y) {
+    if (y < 0 || y >= h) continue;
+    for (int x = cx - hw; x < cx + hw; ++x) {
+      if (x < 0 || x >= w) continue;
+      envMap_[static_cast<std::size_t>(y) * w + x] = 128 + rand() % 128;
+    }
+  }
 }
 
 }  // namespace pumo

@@ -1,7 +1,5 @@
-// The pet's movement on envMap: it stands on cells of 128 and more, creeps toward more motion,
-// falls where the ground vanishes, jumps away from a rough hand or toward food, feels strokes
-// through the change of the map above its foot, and leaps back into the picture after falling
-// out of it. Gravity is one pixel per tick per tick.
+// The pet's movement on the ground map. Every random draw and every rounding happens in the
+// order the rules give; the pet's responses come afterwards, through ApplyMove.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -9,7 +7,8 @@
 #include <cstdlib>
 #include <limits>
 
-#include "app/game.h"
+#include "vision/movement.h"
+#include "base/numeric.h"
 
 namespace pumo {
 
@@ -29,15 +28,21 @@ std::size_t CountValue(const int* row, int w, int value) {
 
 }  // namespace
 
-void Game::MovePet() {
-  const int w = workWidth, h = workHeight;
-  const std::size_t n = static_cast<std::size_t>(w) * h;
-  if (w <= 0 || h <= 0 || envMap.size() != n) return;
-  const int* env = envMap.data();
+MoveResult Movement::MovePet(PetBody& body, const Ground& ground, const MoveInput& input,
+                             RandSource& rnd) {
+  MoveResult result;
+  const int w = ground.width, h = ground.height;
+  if (w <= 0 || h <= 0 || ground.values == nullptr) return result;
+  const int* env = ground.values;
   auto at = [env, w](int x, int y) { return env[static_cast<std::size_t>(y) * w + x]; };
-  const auto& rnd = platform.rand;
+  double& petX = body.x;
+  double& petY = body.y;
+  double& velocityX = body.velocityX;
+  int& velocityY = body.velocityY;
+  int& motionState = body.motionState;
+  const int heldFood = input.heldFood;
   // The figure's stretch shows each take-off and landing.
-  FigureState& figure = pet.figure;
+  std::optional<float>& stretch = result.stretchSpeed;
 
   // Position in pixels; the column is held inside the picture, the row is not.
   int px = TruncInt(w * petX);
@@ -72,22 +77,21 @@ void Game::MovePet() {
 
       // Probes above the tick-start position: the head 40 rows up, the body 20 rows up.
       const int head = py - 40 >= 0 ? at(px, py - 40) : 0;
-      const int body = py - 20 >= 0 ? at(px, py - 20) : 0;
+      const int bodyValue = py - 20 >= 0 ? at(px, py - 20) : 0;
 
       // A jump search (spontaneous, for food, or away from a rough hand) or a stroke check.
       bool spontaneous = false;
       if (motionState == 0) {
         const bool now = rnd() % 100 == 0;
-        const bool hungry = heldFood >= 0 && static_cast<double>(pet.rec.fullness) < 0.9;
-        spontaneous = (now || hungry) && figure.motion == 0;
+        const bool hungry = heldFood >= 0 && static_cast<double>(input.fullness) < 0.9;
+        spontaneous = (now || hungry) && input.figureMotion == 0;
       }
       const bool rough = head > 38.4;
       if (spontaneous || rough) {
         int threshold = v;
         if (rough) {
           threshold = -1;
-          ++escapeCount;
-          pet.RespondRoughTouch();
+          result.roughTouch = true;
         }
         if (heldFood >= 0) threshold = 0;
         for (int k = 0; k < 30; ++k) {
@@ -99,7 +103,7 @@ void Game::MovePet() {
             // Up to a place above: a jump just high enough, over the rise plus three ticks.
             velocityY = TruncInt(-std::sqrt(2.0 * (py - ty) + 9));
             velocityX = (static_cast<double>(tx) / w - petX) / (3 - velocityY);
-            if (figure.motion == 0) figure.stretchSpeed = static_cast<float>(velocityY * 0.03125);
+            if (input.figureMotion == 0) stretch = static_cast<float>(velocityY * 0.03125);
             break;
           }
           // Down to a place at or below: a hop, timed to reach the row on the way down. A
@@ -109,18 +113,17 @@ void Game::MovePet() {
               std::sqrt(static_cast<double>(velocityY) * velocityY + 2.0 * (ty - py)) -
               velocityY);
           velocityX = (static_cast<double>(tx) / w - petX) / ticks;
-          if (figure.motion == 0) figure.stretchSpeed = static_cast<float>(velocityY * 0.03125);
+          if (input.figureMotion == 0) stretch = static_cast<float>(velocityY * 0.03125);
         }
       } else {
         // A gentle change of the motion at the body since the last check is a stroke.
-        const long long d = std::llabs(static_cast<long long>(body) - lastHeadValue);
+        const long long d = std::llabs(static_cast<long long>(bodyValue) - lastHeadValue_);
         if (d > 2.56) {
           const long long strength = d / 2 + 1;
-          pet.RespondStroke(static_cast<int>(std::min<long long>(strength, INT_MAX)), voiceBands);
-          ++touchCount;
+          result.strokeStrength = static_cast<int>(std::min<long long>(strength, INT_MAX));
         }
       }
-      lastHeadValue = body;
+      lastHeadValue_ = bodyValue;
     }
   }
 
@@ -135,7 +138,7 @@ void Game::MovePet() {
         petX += velocityX / velocityY;
         py = TruncInt(h * petY);
         if (px >= 4 && px < w - 4 && py >= 0 && py + 1 < h && at(px, py + 1) > 128) {
-          if (figure.motion == 0) figure.stretchSpeed = static_cast<float>(velocityY * 0.03125);
+          if (input.figureMotion == 0) stretch = static_cast<float>(velocityY * 0.03125);
           velocityY = 0;
           motionState = 0;
           landed = true;
@@ -203,9 +206,16 @@ void Game::MovePet() {
       motionState = 2;
       velocityY = TruncInt(-std::sqrt(2.0 * (py - ty) + 9) - 1);
       velocityX = (static_cast<double>(tx) / w - petX) / (3 - velocityY);
-      figure.stretchSpeed = static_cast<float>(velocityY * 0.02);
+      stretch = static_cast<float>(velocityY * 0.02);
     }
   }
+  return result;
+}
+
+void ApplyMove(TPumo& pet, const MoveResult& result, const float* voiceBands) {
+  if (result.roughTouch) pet.RespondRoughTouch();
+  if (result.stretchSpeed) pet.figure.stretchSpeed = *result.stretchSpeed;
+  if (result.strokeStrength > 0) pet.RespondStroke(result.strokeStrength, voiceBands);
 }
 
 }  // namespace pumo

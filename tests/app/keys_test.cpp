@@ -4,18 +4,15 @@
 #include <string>
 
 #include "app/game.h"
-#include "tests/support/test_platform.h"
+#include "tests/support/game_fixture.h"
 
 namespace pumo {
 namespace {
 
-using testing::TempFolder;
-using testing::TestPlatform;
-
-class KeysTest : public ::testing::Test {
+class KeysTest : public ::testing::Test, public testing::GameFixture {
  protected:
-  KeysTest() : game(tp.platform, folder.path() + "pumo.dat", folder.path()) {
-  }
+  // The commands work before FormCreate has run as well.
+  Game& game = StartGame({}, false);
 
   // Presses each key of text in turn ('\r' is Enter) and returns what the last one did.
   KeyAction Type(const std::string& text) {
@@ -23,10 +20,6 @@ class KeysTest : public ::testing::Test {
     for (char c : text) last = game.FormKeyDown(static_cast<unsigned char>(c));
     return last;
   }
-
-  TestPlatform tp;
-  TempFolder folder;
-  Game game;
 };
 
 TEST_F(KeysTest, AccessCodeTogglesDebugModeAndNeverPhotographs) {
@@ -59,12 +52,12 @@ TEST_F(KeysTest, AnythingElseBeforeEnterIsNoCode) {
 TEST_F(KeysTest, HistoryKeepsTheLowBytesOfTheLast11Keys) {
   for (char c : std::string("ABC")) game.FormKeyDown(c);
   const std::array<std::uint8_t, 11> afterThree = {0, 0, 0, 0, 0, 0, 0, 0, 'A', 'B', 'C'};
-  EXPECT_EQ(game.keyHistory, afterThree);
+  EXPECT_EQ(game.keyHistory(), afterThree);
   // A code beyond one byte is kept by its low byte: 0x147 as 'G'.
   for (char c : std::string("RAVELPATH")) game.FormKeyDown(c);
   game.FormKeyDown(0x100 + 'G');
-  EXPECT_EQ(game.keyHistory.back(), 'G');
-  EXPECT_EQ(game.keyHistory.front(), 'C');
+  EXPECT_EQ(game.keyHistory().back(), 'G');
+  EXPECT_EQ(game.keyHistory().front(), 'C');
 }
 
 TEST_F(KeysTest, SpaceEnterAltAndF1) {
@@ -107,11 +100,13 @@ TEST_F(KeysTest, HelpThatCannotBeOpenedSaysWhereThePageIs) {
   tp.messages.clear();
   ASSERT_TRUE(game.helpPending());
   game.FormCreate();
-  game.Tick();
-  ASSERT_EQ(tp.messages.size(), 1u);
-  EXPECT_EQ(tp.messages[0].text, box);
-  game.Tick();
-  EXPECT_EQ(tp.messages.size(), 1u) << "once only";
+  // The tick hands its box to the window instead of showing it.
+  const TickResult& first = game.Tick();
+  ASSERT_EQ(first.notices.size(), 1u);
+  EXPECT_EQ(first.notices[0].caption, "ヘルプ");
+  EXPECT_EQ(first.notices[0].text, box);
+  EXPECT_TRUE(tp.messages.empty());
+  EXPECT_TRUE(game.Tick().notices.empty()) << "once only";
 }
 
 TEST_F(KeysTest, DigitsRequestMotionsOnlyWhileNoneRuns) {
@@ -134,17 +129,17 @@ TEST_F(KeysTest, DigitsRequestMotionsOnlyWhileNoneRuns) {
 }
 
 TEST_F(KeysTest, FoodButtonsHoldTheFoodAboveTheView) {
-  game.handX = 10;
-  game.handY = 20;
+  game.hand.x = 10;
+  game.hand.y = 20;
   game.SB_FeedClick(2, true);
-  EXPECT_EQ(game.heldFood, 2);
-  EXPECT_EQ(game.handX, 160);
-  EXPECT_EQ(game.handY, -100);
-  game.handX = game.handY = 50;
+  EXPECT_EQ(game.hand.heldFood, 2);
+  EXPECT_EQ(game.hand.x, 160);
+  EXPECT_EQ(game.hand.y, -100);
+  game.hand.x = game.hand.y = 50;
   game.SB_FeedClick(2, false);
-  EXPECT_EQ(game.heldFood, -1);
-  EXPECT_EQ(game.handX, 160);
-  EXPECT_EQ(game.handY, -100);
+  EXPECT_EQ(game.hand.heldFood, -1);
+  EXPECT_EQ(game.hand.x, 160);
+  EXPECT_EQ(game.hand.y, -100);
 }
 
 TEST_F(KeysTest, DebugPanelButtons) {
@@ -160,15 +155,15 @@ TEST_F(KeysTest, DebugPanelButtons) {
 
 TEST_F(KeysTest, TrackbarsStartAt30_89_89_62) {
   game.FormCreate();
-  EXPECT_EQ(game.trackbarPositions[0], 30);
-  EXPECT_EQ(game.trackbarPositions[1], 89);
-  EXPECT_EQ(game.trackbarPositions[2], 89);
-  EXPECT_EQ(game.trackbarPositions[3], 62);
-  EXPECT_EQ(game.param1, static_cast<float>(30 * static_cast<double>(0.01f)));
-  EXPECT_EQ(game.param4, static_cast<float>(62 * static_cast<double>(0.01f)));
-  EXPECT_EQ(game.paramLabels[0], "0.299999982118607");
-  EXPECT_EQ(game.paramLabels[1], "0.889999985694885");
-  EXPECT_EQ(game.paramLabels[3], "0.620000004768372");
+  EXPECT_EQ(game.trackbarPosition(0), 30);
+  EXPECT_EQ(game.trackbarPosition(1), 89);
+  EXPECT_EQ(game.trackbarPosition(2), 89);
+  EXPECT_EQ(game.trackbarPosition(3), 62);
+  EXPECT_EQ(game.param(0), static_cast<float>(30 * static_cast<double>(0.01f)));
+  EXPECT_EQ(game.param(3), static_cast<float>(62 * static_cast<double>(0.01f)));
+  EXPECT_EQ(game.paramLabel(0), "0.299999982118607");
+  EXPECT_EQ(game.paramLabel(1), "0.889999985694885");
+  EXPECT_EQ(game.paramLabel(3), "0.620000004768372");
 }
 
 }  // namespace

@@ -1,54 +1,43 @@
 // The frame tick without a camera: fallback picture, caution, simulated scene, help, saving.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "app/game.h"
 #include "drawing/recording_canvas.h"
-#include "tests/support/test_platform.h"
+#include "tests/support/game_fixture.h"
 
 namespace pumo {
 namespace {
 
-using testing::TempFolder;
-using testing::TestPlatform;
-
-class TickTest : public ::testing::Test {
+class TickTest : public ::testing::Test, public testing::GameFixture {
  protected:
-
-  std::unique_ptr<Game> MakeGame(int viewSize = 320) {
-    auto game = std::make_unique<Game>(tp.platform, folder.path() + "pumo.dat", folder.path());
-    game->controls.viewSize = viewSize;
-    game->FormCreate();
-    return game;
-  }
+  Game* MakeGame(int viewSize = 320) { return &StartGame(viewSize); }
   std::vector<CanvasCall> Texts() const {
     std::vector<CanvasCall> out;
     for (const auto& c : tp.Drawn())
       if (c.op == "TextOut") out.push_back(c);
     return out;
   }
-
-  TestPlatform tp;
-  TempFolder folder;
 };
 
 TEST_F(TickTest, StartValuesOfTheParameters) {
   auto game = MakeGame();
-  EXPECT_EQ(game->trackbarPositions[0], 30);
-  EXPECT_EQ(game->trackbarPositions[1], 89);
-  EXPECT_EQ(game->trackbarPositions[2], 89);
-  EXPECT_EQ(game->trackbarPositions[3], 62);
+  EXPECT_EQ(game->trackbarPosition(0), 30);
+  EXPECT_EQ(game->trackbarPosition(1), 89);
+  EXPECT_EQ(game->trackbarPosition(2), 89);
+  EXPECT_EQ(game->trackbarPosition(3), 62);
   // Position times the single-precision 0.01, stored as single precision.
-  EXPECT_EQ(game->param1, 0.29999998f);
-  EXPECT_EQ(game->param2, 0.88999999f);
-  EXPECT_EQ(game->param3, 0.88999999f);
-  EXPECT_EQ(game->param4, 0.61999999f);
-  EXPECT_EQ(game->paramLabels[0], "0.299999982118607");
-  EXPECT_EQ(game->paramLabels[1], "0.889999985694885");
-  EXPECT_EQ(game->petY, 2.0);
-  EXPECT_EQ(game->handY, 320);
+  EXPECT_EQ(game->param(0), 0.29999998f);
+  EXPECT_EQ(game->param(1), 0.88999999f);
+  EXPECT_EQ(game->param(2), 0.88999999f);
+  EXPECT_EQ(game->param(3), 0.61999999f);
+  EXPECT_EQ(game->paramLabel(0), "0.299999982118607");
+  EXPECT_EQ(game->paramLabel(1), "0.889999985694885");
+  EXPECT_EQ(game->body.y, 2.0);
+  EXPECT_EQ(game->hand.y, 320);
 }
 
 TEST_F(TickTest, FallbackPictureWithTheCautionAtEachViewSize) {
@@ -56,16 +45,16 @@ TEST_F(TickTest, FallbackPictureWithTheCautionAtEachViewSize) {
     tp.canvases.clear();
     auto game = MakeGame(size);
     game->Tick();
-    EXPECT_TRUE(game->noCamera);
-    const Bitmap& d = game->displayBitmap;
+    EXPECT_TRUE(game->view.noCamera);
+    const Bitmap& d = game->view.display;
     ASSERT_EQ(d.height, size * 3 / 4);
     // Blue above two thirds of the height, green below, across the whole width.
     EXPECT_EQ(d.PixelColour(d.width - 1, 0), MakeColour(0, 0, 255));
     EXPECT_EQ(d.PixelColour(0, d.height * 2 / 3 - 1), MakeColour(0, 0, 255));
     EXPECT_EQ(d.PixelColour(0, d.height * 2 / 3), MakeColour(0, 128, 0));
     EXPECT_EQ(d.PixelColour(d.width - 1, d.height - 1), MakeColour(0, 128, 0));
-    EXPECT_EQ(game->workBitmap.PixelColour(0, 159), MakeColour(0, 0, 255));
-    EXPECT_EQ(game->workBitmap.PixelColour(319, 160), MakeColour(0, 128, 0));
+    EXPECT_EQ(game->view.work.PixelColour(0, 159), MakeColour(0, 0, 255));
+    EXPECT_EQ(game->view.work.PixelColour(319, 160), MakeColour(0, 128, 0));
     const auto texts = Texts();
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[0].text, "カメラが接続されていません");
@@ -86,7 +75,7 @@ TEST_F(TickTest, CautionIsLeftOutWhenEitherSettingSaysSo) {
     (which == 0 ? game->controls.noCameraCaution : game->controls.dontUseVideo) = true;
     game->Tick();
     EXPECT_TRUE(Texts().empty());
-    EXPECT_EQ(game->displayBitmap.PixelColour(10, 10), MakeColour(0, 0, 255));
+    EXPECT_EQ(game->view.display.PixelColour(10, 10), MakeColour(0, 0, 255));
   }
 }
 
@@ -96,7 +85,7 @@ TEST_F(TickTest, CautionFollowsTheSettingsWhileTheGameRuns) {
   EXPECT_EQ(Texts().size(), 3u);
   game->controls.noCameraCaution = true;
   game->Tick();
-  EXPECT_EQ(game->displayBitmap.PixelColour(10, 10), MakeColour(0, 0, 255));
+  EXPECT_EQ(game->view.display.PixelColour(10, 10), MakeColour(0, 0, 255));
   tp.canvases.clear();
   game->controls.noCameraCaution = false;
   game->Tick();
@@ -116,8 +105,8 @@ TEST_F(TickTest, FramesAreMirroredAndKeepTheirAspect) {
     frame.FillRect(0, 0, 8, 8, clWhite);  // top-left corner marked
     tp.frames.push_back(frame);
     game->Tick();
-    EXPECT_FALSE(game->noCamera);
-    const Bitmap& d = game->displayBitmap;
+    EXPECT_FALSE(game->view.noCamera);
+    const Bitmap& d = game->view.display;
     // The marked corner lands top-right of the covered part; a 640x360 frame loses 53
     // scaled columns at each side, so its corner is cut off.
     const bool cornerShown = c.frameW != 640;
@@ -133,12 +122,12 @@ TEST_F(TickTest, FramesAreMirroredAndKeepTheirAspect) {
 
 TEST_F(TickTest, SimulatedFloorAndHandWithoutACamera) {
   auto game = MakeGame(640);
-  game->handX = 100;  // working (50, 30)
-  game->handY = 60;
+  game->hand.x = 100;  // working (50, 30)
+  game->hand.y = 60;
   game->Tick();
   for (int y = 0; y < 240; ++y) {
     for (int x = 0; x < 320; ++x) {
-      const int v = game->envMap[y * 320 + x];
+      const int v = game->motion().envMap()[y * 320 + x];
       const bool floor = y >= 160 && y < 180;
       const bool hand = x >= 40 && x < 60 && y >= 20 && y < 40;
       if (floor || hand) {
@@ -150,20 +139,19 @@ TEST_F(TickTest, SimulatedFloorAndHandWithoutACamera) {
     }
   }
   // With a food in the hand only the floor remains.
-  game->heldFood = 2;
-  game->Tick();
-  EXPECT_EQ(game->envMap[30 * 320 + 50], 0);
-  EXPECT_TRUE(game->cursorHidden);
+  game->hand.heldFood = 2;
+  EXPECT_TRUE(game->Tick().cursorHidden);
+  EXPECT_EQ(game->motion().envMap()[30 * 320 + 50], 0);
 }
 
 TEST_F(TickTest, HandSquareIsClippedAtThePictureEdges) {
   auto game = MakeGame();
-  game->handX = 2;
-  game->handY = 238;
+  game->hand.x = 2;
+  game->hand.y = 238;
   game->Tick();
-  EXPECT_GE(game->envMap[239 * 320 + 0], 128);
-  EXPECT_GE(game->envMap[228 * 320 + 11], 128);
-  EXPECT_EQ(game->envMap[228 * 320 + 12], 0);
+  EXPECT_GE(game->motion().envMap()[239 * 320 + 0], 128);
+  EXPECT_GE(game->motion().envMap()[228 * 320 + 11], 128);
+  EXPECT_EQ(game->motion().envMap()[228 * 320 + 12], 0);
 }
 
 TEST_F(TickTest, HelpOpensOnceAfterANewPetAndNeverForALoadedOne) {
@@ -186,7 +174,7 @@ TEST_F(TickTest, SavesAfterEveryTickThatLivedAMinute) {
   EXPECT_FALSE(std::filesystem::exists(path));  // nothing lived yet
   tp.clock += 61.0 / 86400;
   game->Tick();
-  EXPECT_EQ(game->lastCatchUpSteps, 1);
+  EXPECT_EQ(game->lastCatchUpSteps(), 1);
   ASSERT_TRUE(std::filesystem::exists(path));
   const std::string saved = testing::ReadFile(path);
   EXPECT_EQ(saved.size(), 560u);
@@ -204,13 +192,13 @@ TEST_F(TickTest, TickWithinTheSameMinuteWritesNothing) {
   game->pet.rec.happiness = 0.25f;
   tp.clock += 20.0 / 86400;  // still the same minute
   game->Tick();
-  EXPECT_EQ(game->lastCatchUpSteps, 0);
+  EXPECT_EQ(game->lastCatchUpSteps(), 0);
   ASSERT_NE(std::memcmp(saved.data(), &game->pet.rec, 560), 0);
   EXPECT_EQ(testing::ReadFile(path), saved);
   // The next minute writes it again.
   tp.clock += 60.0 / 86400;
   game->Tick();
-  EXPECT_EQ(game->lastCatchUpSteps, 1);
+  EXPECT_EQ(game->lastCatchUpSteps(), 1);
   const std::string again = testing::ReadFile(path);
   ASSERT_EQ(again.size(), 560u);
   EXPECT_EQ(std::memcmp(again.data(), &game->pet.rec, 560), 0);
@@ -225,10 +213,10 @@ TEST_F(TickTest, StepsOfATickRunInTheirOrder) {
   tp.clock += 61.0 / 86400;
   const Game& g = *game;
   tp.watches = {
-      {"analysed", [&g] { return !g.laTest.empty(); }},
+      {"analysed", [&g] { return g.motionLevel() != 0; }},
       {"saved", [&path] { return std::filesystem::exists(path); }},
       {"voice", [&g] { return g.pet.voice.voiceMatch[0] != 0; }},
-      {"moved", [&g] { return g.motionState != 0 || g.petY != 2.0 || g.velocityX != 0; }},
+      {"moved", [&g] { return g.body.motionState != 0 || g.body.y != 2.0 || g.body.velocityX != 0; }},
   };
   tp.logEvents = true;
   game->Tick();
@@ -259,10 +247,65 @@ TEST_F(TickTest, StepsOfATickRunInTheirOrder) {
 TEST_F(TickTest, CursorShowsOnlyWithACameraAndNoFood) {
   auto game = MakeGame();
   tp.frames.push_back(Bitmap(320, 240));
+  EXPECT_FALSE(game->Tick().cursorHidden);
+  // No frame: the hand picture stands in.
+  EXPECT_TRUE(game->Tick().cursorHidden);
+}
+
+TEST_F(TickTest, LaTestShowsTheLevelOfTheLastAnalysis) {
+  Game* game = MakeGame();
+  tp.frames.push_back(Bitmap(320, 240));
+  const TickResult& result = game->Tick();
+  ASSERT_GT(game->motionLevel(), 32);  // a black frame against the cleared previous one
+  char text[40];
+  std::snprintf(text, sizeof text, "%.15g", game->motionLevel());
+  EXPECT_EQ(result.laTest, text);
+}
+
+// The food leaves the hand before the pet eats it, and the window hears of both through the
+// tick's result: the buttons to release and the box to show. Nothing is shown by the tick.
+TEST_F(TickTest, FoodThatReachesThePetIsEatenOnce) {
+  Game* game = MakeGame();
+  game->Tick();  // the help of the new pet
+  // Every draw 2: the pet stands still on the simulated floor (values 130), no creep and no
+  // jump target, so it stays where it is put.
+  tp.randConstant = 2;
+  game->body.x = 160.5 / 320;
+  game->body.y = 165.5 / 240;
+  game->body.motionState = 0;
+  game->SB_FeedClick(0, true);
+  game->hand.x = 160;
+  game->hand.y = 176;  // 10 units below the foot
+  const TickResult& result = game->Tick();
+  EXPECT_EQ(game->hand.heldFood, -1);
+  EXPECT_TRUE(result.releaseFoodButtons);
+  ASSERT_EQ(result.notices.size(), 1u);
+  EXPECT_EQ(result.notices[0].text, "「ご飯」を与えました");
+  EXPECT_EQ(result.notices[0].caption, "食事");
+  EXPECT_FLOAT_EQ(game->pet.rec.fullness, 0.2f);
+  EXPECT_TRUE(tp.messages.empty());
+  // The picture of that tick has no food in the hand, and the next tick gives nothing.
+  EXPECT_TRUE(tp.canvases.back().Named("Draw").empty());
+  const TickResult& next = game->Tick();
+  EXPECT_FALSE(next.releaseFoodButtons);
+  EXPECT_TRUE(next.notices.empty());
+  EXPECT_FLOAT_EQ(game->pet.rec.fullness, 0.2f);
+}
+
+TEST_F(TickTest, ASaveThatStartsFailingIsToldOnceThroughTheResult) {
+  Game* game = MakeGame();
   game->Tick();
-  EXPECT_FALSE(game->cursorHidden);
-  game->Tick();  // no frame: the hand picture stands in
-  EXPECT_TRUE(game->cursorHidden);
+  // pumo.dat turned into a folder: nothing can be written over it.
+  std::filesystem::create_directory(savePath());
+  tp.clock += 61.0 / 86400;
+  const TickResult& failed = game->Tick();
+  ASSERT_EQ(failed.notices.size(), 1u);
+  EXPECT_EQ(failed.notices[0].caption, "保存");
+  EXPECT_NE(failed.notices[0].text.find(savePath()), std::string::npos);
+  tp.clock += 60.0 / 86400;
+  EXPECT_TRUE(game->Tick().notices.empty());
+  EXPECT_TRUE(tp.messages.empty());
+  std::filesystem::remove(savePath());
 }
 
 TEST_F(TickTest, CaptureIsRequestedFromTheSettings) {

@@ -105,31 +105,42 @@ TEST_F(ToolbarTest, FoodButtonsFormAGroupThatMayBeAllUp) {
   meat->click();
   EXPECT_TRUE(meat->isChecked());
   EXPECT_EQ(CheckedFoods(), 1);
-  EXPECT_EQ(game().heldFood, 2);
-  EXPECT_EQ(game().handX, 160);
-  EXPECT_EQ(game().handY, -100);
+  EXPECT_EQ(game().hand.heldFood, 2);
+  EXPECT_EQ(game().hand.x, 160);
+  EXPECT_EQ(game().hand.y, -100);
 
-  game().handX = game().handY = 77;
+  game().hand.x = game().hand.y = 77;
   fish->click();
   EXPECT_FALSE(meat->isChecked());
   EXPECT_TRUE(fish->isChecked());
   EXPECT_EQ(CheckedFoods(), 1);
-  EXPECT_EQ(game().heldFood, 3);
-  EXPECT_EQ(game().handX, 160);
-  EXPECT_EQ(game().handY, -100);
+  EXPECT_EQ(game().hand.heldFood, 3);
+  EXPECT_EQ(game().hand.x, 160);
+  EXPECT_EQ(game().hand.y, -100);
 
-  game().handX = game().handY = 77;
+  game().hand.x = game().hand.y = 77;
   fish->click();
   EXPECT_EQ(CheckedFoods(), 0);
-  EXPECT_EQ(game().heldFood, -1);
-  EXPECT_EQ(game().handX, 160);
-  EXPECT_EQ(game().handY, -100);
+  EXPECT_EQ(game().hand.heldFood, -1);
+  EXPECT_EQ(game().hand.x, 160);
+  EXPECT_EQ(game().hand.y, -100);
 
-  // The feeding releases the buttons through the game's callback.
+  // A tick whose overlay hands the food to the pet releases the buttons, and its box shows once
+  // the tick has returned. Every draw 2 keeps the pet where it is put on the simulated floor.
   window->Bu_Food[7]->click();
-  ASSERT_TRUE(game().releaseFoodButtons);
-  game().releaseFoodButtons();
+  window->Ti_Timer->stop();
+  tp.randConstant = 2;
+  game().body = PetBody{160.5 / 320, 165.5 / 240};
+  game().hand.x = 160;
+  game().hand.y = 176;  // 10 units below the foot
+  tp.messages.clear();
+  window->Ti_TimerTimer();
   EXPECT_EQ(CheckedFoods(), 0);
+  EXPECT_EQ(game().hand.heldFood, -1);
+  EXPECT_TRUE(tp.messages.empty());
+  QCoreApplication::processEvents();
+  ASSERT_EQ(tp.messages.size(), 1u);
+  EXPECT_EQ(tp.messages[0].text, "「牛乳」を与えました");
 }
 
 TEST_F(ToolbarTest, ReportButtonsOpenTheirBoxes) {
@@ -183,11 +194,11 @@ TEST_F(ToolbarTest, KeysWorkWhateverHasTheFocus) {
     EXPECT_EQ(tp.messages[0].caption, "観察");
 
     QTest::keyClick(receiver, Qt::Key_Return);
-    EXPECT_EQ(game().keyHistory.back(), 13);
+    EXPECT_EQ(game().keyHistory().back(), 13);
     EXPECT_EQ(tp.messages.size(), 1u);
 
     QTest::keyClick(receiver, Qt::Key_Alt);
-    EXPECT_EQ(game().keyHistory.back(), 18);
+    EXPECT_EQ(game().keyHistory().back(), 18);
     EXPECT_TRUE(window->PM->isVisible());
     window->PM->hide();
 
@@ -225,7 +236,7 @@ TEST_F(ToolbarTest, DebugPanelControls) {
     EXPECT_EQ(window->La_Param[i]->text(), QString::fromUtf8(labels[i]));
   }
   window->TB_Param[2]->setValue(50);
-  EXPECT_EQ(game().param3, 0.5f);
+  EXPECT_EQ(game().param(2), 0.5f);
   EXPECT_EQ(window->La_Param[2]->text(), QStringLiteral("0.5"));
 
   // Hidden until the debug button is down; the window then fits the analysis views.
@@ -475,7 +486,7 @@ TEST_F(ToolbarTest, AltAloneOpensTheMenuWhenReleased) {
     window->PM->hide();
     QTest::keyPress(w, Qt::Key_Alt);
     // The press itself is a key like any other.
-    EXPECT_EQ(game().keyHistory.back(), 18) << c.name;
+    EXPECT_EQ(game().keyHistory().back(), 18) << c.name;
     EXPECT_FALSE(window->PM->isVisible()) << c.name << ": not before the release";
     c.between();
     QTest::keyRelease(w, Qt::Key_Alt);
@@ -500,7 +511,7 @@ TEST_F(ToolbarTest, CtrlQClosesTheWindowAsItsCloseButtonDoes) {
   for (const auto& c : cases) {
     window->show();
     QTest::keyClick(window.get(), Qt::Key_Q, c.modifiers);
-    EXPECT_EQ(game().keyHistory.back(), 'Q');
+    EXPECT_EQ(game().keyHistory().back(), 'Q');
     EXPECT_EQ(!window->isVisible(), c.closes) << c.modifiers.toInt();
     EXPECT_EQ(window->Ti_Timer->isActive(), !c.closes) << c.modifiers.toInt();
   }

@@ -1,10 +1,11 @@
 // The game's own pictures, and the overlay composed on the real canvas with them.
 #include <gtest/gtest.h>
 
-#include "app/game.h"
 #include "base/datetime.h"
+#include "drawing/overlay.h"
 #include "drawing/pictures.h"
 #include "drawing/qpainter_canvas.h"
+#include "pet/store.h"
 #include "tests/support/test_platform.h"
 
 namespace pumo {
@@ -85,29 +86,30 @@ TEST(Pictures, IconHasTheUsualSizes) {
 // foot point, the clock sits at the lower right, the food is drawn through its mask.
 TEST(OverlayPixels, ComposesThePetFoodAndClockOnACopy) {
   testing::TestPlatform tp;
-  testing::TempFolder dir;
   tp.platform.canvasFor = [](Bitmap& b) -> std::unique_ptr<Canvas> {
     return std::make_unique<QPainterCanvas>(b);
   };
   tp.clock = EncodeDateTime(2010, 5, 3, 14, 5, 9);
-  Game game(tp.platform, dir.path() + "pumo.dat", dir.path());
-  game.controls.viewSize = 640;
-  game.controls.showClock = true;
-  game.FormCreate();
+  TPumo pet(tp.platform, NewPetRecord(tp.platform));
+  pet.rec.flyCount = 0;
+  pet.rec.smell = 0;
+  OverlayPictures pictures;
   for (int i = 0; i < kFoodCount; ++i)
-    game.foodPictures[static_cast<std::size_t>(i)] = BitmapFromImage(FoodImage(i), true);
-  game.displayBitmap.Fill(clBlue);
-  game.petX = 0.5;
-  game.petY = 200.0 / 240;
-  game.pet.rec.flyCount = 0;
-  game.pet.rec.smell = 0;
-  game.heldFood = 5;
-  game.handX = 100;
-  game.handY = 100;
-  EXPECT_FALSE(game.ComposeOverlay(game.composed));
+    pictures.foods[static_cast<std::size_t>(i)] = BitmapFromImage(FoodImage(i), true);
+  Bitmap camera(640, 480), out;
+  camera.Fill(clBlue);
+  PetBody petBody;
+  petBody.x = 0.5;
+  petBody.y = 200.0 / 240;
+  Hand hand;
+  hand.heldFood = 5;
+  hand.x = 100;
+  hand.y = 100;
+  OverlayScene scene{&camera, &petBody, &hand, &pictures};
+  scene.showClock = true;
+  EXPECT_FALSE(ComposeOverlay(out, pet, scene, tp.platform));
 
-  const Bitmap& out = game.composed;
-  for (std::uint32_t p : game.displayBitmap.pixels) ASSERT_EQ(p, PixelOf(clBlue));
+  for (std::uint32_t p : camera.pixels) ASSERT_EQ(p, PixelOf(clBlue));
   // The coil just above the foot point (display 320, 400), in its body colours.
   const Colour body = out.PixelColour(328, 392);
   EXPECT_NE(body, clBlue);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
 #include "pet/feeding.h"
 #include "tests/pet/pet_fixture.h"
@@ -25,7 +26,7 @@ TEST(Feeding, TableKeepsPerMinuteRatesAsFloats) {
 
 TEST(Feeding, NewPetEatsRice) {
   NewPet pet;
-  pet->Feed(0);
+  const std::optional<Notice> told = pet->Feed(0);
   const PumoRecord& r = pet->rec;
   EXPECT_FLOAT_EQ(r.fullness, 0.2f);
   EXPECT_EQ(r.moistureRate, static_cast<float>(0.01 / 180));
@@ -35,36 +36,37 @@ TEST(Feeding, NewPetEatsRice) {
   EXPECT_EQ(r.targetColour, 0x00000D80u);
   EXPECT_FLOAT_EQ(r.happiness, 0.505f);
   EXPECT_EQ(r.anger, 0);
-  ASSERT_EQ(pet.tp.messages.size(), 1u);
-  EXPECT_EQ(pet.tp.messages[0].text, "「ご飯」を与えました");
-  EXPECT_EQ(pet.tp.messages[0].caption, "食事");
-  EXPECT_EQ(pet.tp.messages[0].buttons, MsgButtons::Ok);
+  // The box is the window's to show, once the tick is over.
+  ASSERT_TRUE(told);
+  EXPECT_EQ(told->text, "「ご飯」を与えました");
+  EXPECT_EQ(told->caption, "食事");
+  EXPECT_TRUE(pet.tp.messages.empty());
 }
 
 TEST(Feeding, FullPetRefusesAndNothingChanges) {
   NewPet pet;
   pet->rec.fullness = 0.85f;
   pet->rec.anger = 0.5f;
-  pet->Feed(2);  // meat, 0.25: accepted and clamped
+  const std::optional<Notice> eaten = pet->Feed(2);  // meat, 0.25: accepted and clamped
   EXPECT_EQ(pet->rec.fullness, 1);
   EXPECT_FLOAT_EQ(pet->rec.anger, 0.4f);
   PumoRecord before;
   std::memcpy(&before, &pet->rec, sizeof before);
-  pet->Feed(0);
+  const std::optional<Notice> refused = pet->Feed(0);
   EXPECT_EQ(std::memcmp(&before, &pet->rec, sizeof before), 0);
-  ASSERT_EQ(pet.tp.messages.size(), 2u);
-  EXPECT_EQ(pet.tp.messages[0].text, "「肉」を与えました");
-  EXPECT_EQ(pet.tp.messages[1].text, "これ以上食べられないようです");
-  EXPECT_EQ(pet.tp.messages[1].caption, "食事");
-  EXPECT_EQ(pet.tp.messages[1].buttons, MsgButtons::Ok);
+  ASSERT_TRUE(eaten && refused);
+  EXPECT_EQ(eaten->text, "「肉」を与えました");
+  EXPECT_EQ(refused->text, "これ以上食べられないようです");
+  EXPECT_EQ(refused->caption, "食事");
 }
 
 TEST(Feeding, JustBelowNineTenthsStillEats) {
   NewPet pet;
   pet->rec.fullness = 0.9f;  // 0.89999998
-  pet->Feed(7);
+  const std::optional<Notice> told = pet->Feed(7);
   EXPECT_FLOAT_EQ(pet->rec.fullness, static_cast<float>(0.9f + 0.05f));
-  EXPECT_EQ(pet.tp.messages.back().text, "「牛乳」を与えました");
+  ASSERT_TRUE(told);
+  EXPECT_EQ(told->text, "「牛乳」を与えました");
 }
 
 TEST(Feeding, WhatIsLeftOfAnEffectJoinsTheNextMeal) {

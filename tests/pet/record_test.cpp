@@ -166,15 +166,24 @@ TEST_F(RecordTest, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
 TEST_F(RecordTest, FailedSavesAreShownOncePerRunOfFailures) {
   FiledPet filed(tp, folder.path() + "missing/pumo.dat");
   TPumo& pet = filed.pet;
-  EXPECT_FALSE(filed.store.SaveReporting(pet.rec));
-  EXPECT_FALSE(filed.store.SaveReporting(pet.rec));
-  ASSERT_EQ(tp.messages.size(), 1u);
-  EXPECT_NE(tp.messages[0].text.find("保存できませんでした"), std::string::npos);
+  const PetStore::Report first = filed.store.SaveReporting(pet.rec);
+  const PetStore::Report second = filed.store.SaveReporting(pet.rec);
+  EXPECT_FALSE(first.saved);
+  EXPECT_FALSE(second.saved);
+  ASSERT_TRUE(first.notice);
+  EXPECT_FALSE(second.notice);
+  EXPECT_NE(first.notice->text.find("保存できませんでした"), std::string::npos);
+  EXPECT_EQ(first.notice->caption, "保存");
   std::filesystem::create_directory(folder.path() + "missing");
-  EXPECT_TRUE(filed.store.SaveReporting(pet.rec));
+  const PetStore::Report mended = filed.store.SaveReporting(pet.rec);
+  EXPECT_TRUE(mended.saved);
+  EXPECT_FALSE(mended.notice);
   std::filesystem::remove_all(folder.path() + "missing");
-  EXPECT_FALSE(filed.store.SaveReporting(pet.rec));
-  EXPECT_EQ(tp.messages.size(), 2u);
+  const PetStore::Report again = filed.store.SaveReporting(pet.rec);
+  EXPECT_FALSE(again.saved);
+  EXPECT_TRUE(again.notice);
+  // The boxes are the caller's to show.
+  EXPECT_TRUE(tp.messages.empty());
   filed.saveOnExit = false;
 }
 

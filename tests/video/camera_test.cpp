@@ -105,34 +105,33 @@ TEST_F(Cameras, SlowCameraDoesNotHoldUpStartUp) {
   FakeCamera camera{"pumo slow cam", CameraKind::Working, 320, 240, 0xFF00FF00};
   camera.holdFirstFrame = true;
   const int handle = Plug(camera);
-  TempFolder folder;
   const auto start = Clock::now();
-  GameWithCapture run(folder, "", 320, PositionOf(camera.name));
+  GameWithCapture run("", 320, PositionOf(camera.name));
   // Well under the time a first frame is worth waiting for; the held frame never comes by
   // itself, so waiting for it would take until some time limit.
   EXPECT_LT(Clock::now() - start, 1s);
   Game& game = run.game();
-  EXPECT_EQ(game.decoder->Status(), CaptureStatus::Starting);
+  EXPECT_EQ(game.capture()->Status(), CaptureStatus::Starting);
 
   Bitmap untouched(7, 5);
   untouched.Fill(MakeColour(1, 2, 3));
   Bitmap bitmap = untouched;
-  game.decoder->CopyFrame(bitmap);
+  game.capture()->CopyFrame(bitmap);
   EXPECT_EQ(bitmap.width, 7);
   EXPECT_EQ(bitmap.height, 5);
   EXPECT_EQ(bitmap.pixels, untouched.pixels);
 
   for (int i = 0; i < 3; ++i) {
     EXPECT_FALSE(run.Tick());
-    EXPECT_EQ(game.displayBitmap.PixelColour(160, 10), MakeColour(0, 0, 255));
+    EXPECT_EQ(game.view.display.PixelColour(160, 10), MakeColour(0, 0, 255));
     // A source that is starting needs nothing from the player: no advice about cameras.
     EXPECT_EQ(run.LastCaution(), std::vector<std::string>{"映像を準備しています"});
   }
 
   ReleaseFirstFrame(handle);
   ASSERT_TRUE(run.TickUntilPicture());
-  EXPECT_EQ(game.decoder->Status(), CaptureStatus::Running);
-  EXPECT_TRUE(Near(game.displayBitmap.PixelColour(160, 120), MakeColour(0, 255, 0), 8));
+  EXPECT_EQ(game.capture()->Status(), CaptureStatus::Running);
+  EXPECT_TRUE(Near(game.view.display.PixelColour(160, 120), MakeColour(0, 255, 0), 8));
 }
 
 // Ending a camera that has not given its first picture yet is as prompt as ending one that has.
@@ -163,15 +162,14 @@ class CameraFailure : public Cameras, public ::testing::WithParamInterface<Failu
 TEST_P(CameraFailure, GameStartsOnTheFallbackAndNamesTheCause) {
   const FailureCase& c = GetParam();
   Plug({"pumo failing cam", c.kind, 320, 240, 0xFF00FF00});
-  TempFolder folder;
   const auto start = Clock::now();
-  GameWithCapture run(folder, "", 320, PositionOf("pumo failing cam"));
+  GameWithCapture run("", 320, PositionOf("pumo failing cam"));
   EXPECT_LT(Clock::now() - start, 2s);
-  ASSERT_TRUE(WaitFor([&] { return run.game().decoder->Status() == c.status; }))
-      << ::testing::PrintToString(run.game().decoder->Status());
+  ASSERT_TRUE(WaitFor([&] { return run.game().capture()->Status() == c.status; }))
+      << ::testing::PrintToString(run.game().capture()->Status());
 
   EXPECT_FALSE(run.Tick());
-  EXPECT_EQ(run.game().displayBitmap.PixelColour(300, 10), MakeColour(0, 0, 255));
+  EXPECT_EQ(run.game().view.display.PixelColour(300, 10), MakeColour(0, 0, 255));
   EXPECT_EQ(run.LastCaution(), Caution(c.firstLine));
 }
 
@@ -194,24 +192,23 @@ TEST_P(Unplugging, ViewFallsBackAndCaptureResumesWhenTheCameraReturns) {
   FakeCamera camera{"pumo unplugged cam", CameraKind::Working, 320, 240, 0xFF00FF00};
   camera.serial = "PUMO-0001";
   int handle = Plug(camera);
-  TempFolder folder;
-  GameWithCapture run(folder, "", 320, PositionOf(camera.name));
+  GameWithCapture run("", 320, PositionOf(camera.name));
   Game& game = run.game();
   ASSERT_TRUE(run.TickUntilPicture());
-  EXPECT_TRUE(Near(game.displayBitmap.PixelColour(160, 120), MakeColour(0, 255, 0), 8));
+  EXPECT_TRUE(Near(game.view.display.PixelColour(160, 120), MakeColour(0, 255, 0), 8));
   EXPECT_NE(PositionOf(camera.name), -1);  // the settings dialog lists the cameras meanwhile
 
   Unplug(handle, readError);
-  ASSERT_TRUE(WaitFor([&] { return game.decoder->Status() == CaptureStatus::Disconnected; }));
+  ASSERT_TRUE(WaitFor([&] { return game.capture()->Status() == CaptureStatus::Disconnected; }));
   EXPECT_FALSE(run.Tick());
-  EXPECT_EQ(game.displayBitmap.PixelColour(160, 10), MakeColour(0, 0, 255));
-  EXPECT_EQ(game.displayBitmap.PixelColour(160, 200), MakeColour(0, 128, 0));
+  EXPECT_EQ(game.view.display.PixelColour(160, 10), MakeColour(0, 0, 255));
+  EXPECT_EQ(game.view.display.PixelColour(160, 200), MakeColour(0, 128, 0));
   EXPECT_EQ(run.LastCaution(), Caution("カメラの接続が切れました"));
 
   handle = Plug(camera);
   ASSERT_TRUE(run.TickUntilPicture());
-  EXPECT_EQ(game.decoder->Status(), CaptureStatus::Running);
-  EXPECT_TRUE(Near(game.displayBitmap.PixelColour(160, 120), MakeColour(0, 255, 0), 8));
+  EXPECT_EQ(game.capture()->Status(), CaptureStatus::Running);
+  EXPECT_TRUE(Near(game.view.display.PixelColour(160, 120), MakeColour(0, 255, 0), 8));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, Unplugging, ::testing::Bool(), [](const auto& info) {
@@ -245,14 +242,13 @@ TEST_P(Replugging, OnlyTheChosenCameraIsOpenedAgain) {
   const ReplugCase& c = GetParam();
   int chosen = Plug(c.chosen);
   const int position = PositionOf(c.chosen.name);
-  TempFolder folder;
-  GameWithCapture run(folder, "", 320, position);
+  GameWithCapture run("", 320, position);
   Game& game = run.game();
   ASSERT_TRUE(run.TickUntilPicture());
-  EXPECT_TRUE(Near(game.displayBitmap.PixelColour(160, 120), MakeColour(0, 255, 0), 8));
+  EXPECT_TRUE(Near(game.view.display.PixelColour(160, 120), MakeColour(0, 255, 0), 8));
 
   Unplug(chosen, false);
-  ASSERT_TRUE(WaitFor([&] { return game.decoder->Status() == CaptureStatus::Disconnected; }));
+  ASSERT_TRUE(WaitFor([&] { return game.capture()->Status() == CaptureStatus::Disconnected; }));
   const int other = Plug(c.other);
   ASSERT_EQ(PositionOf(c.other.name), position) << "the other camera must take the position";
   EXPECT_FALSE(run.Tick());
@@ -262,9 +258,9 @@ TEST_P(Replugging, OnlyTheChosenCameraIsOpenedAgain) {
 
   chosen = Plug(c.back);
   ASSERT_TRUE(run.TickUntilPicture());
-  EXPECT_EQ(game.decoder->Status(), CaptureStatus::Running);
-  EXPECT_TRUE(Near(game.displayBitmap.PixelColour(160, 120), MakeColour(0, 255, 0), 8))
-      << "showing " << std::hex << game.displayBitmap.PixelColour(160, 120);
+  EXPECT_EQ(game.capture()->Status(), CaptureStatus::Running);
+  EXPECT_TRUE(Near(game.view.display.PixelColour(160, 120), MakeColour(0, 255, 0), 8))
+      << "showing " << std::hex << game.view.display.PixelColour(160, 120);
   // Messages are handled in order, so the other camera's arrival was dealt with before the
   // chosen camera's return.
   EXPECT_EQ(c.otherLeavesFirst ? otherOpened : SourcesMade(other), 0);

@@ -6,33 +6,28 @@
 
 #include "app/game.h"
 #include "drawing/recording_canvas.h"
-#include "tests/support/test_platform.h"
+#include "tests/support/game_fixture.h"
 #include "tests/video/clips.h"
 #include "video/dsdecoder.h"
 
 namespace pumo::testing {
 
-class GameWithCapture {
+class GameWithCapture : public GameFixture {
  public:
   // sourceFile empty: the camera at deviceIndex.
-  GameWithCapture(const TempFolder& folder, const std::string& sourceFile, int viewSize,
-                  int deviceIndex = 0) {
-    test_.platform.openCapture = [](const CaptureRequest& request) {
-      return OpenCapture(request);
-    };
-    game_ = std::make_unique<Game>(test_.platform, folder.path() + "pumo.dat", folder.path());
-    game_->controls.viewSize = viewSize;
-    game_->controls.sourceFile = sourceFile;
-    game_->controls.videoInput = deviceIndex;
-    game_->FormCreate();
+  GameWithCapture(const std::string& sourceFile, int viewSize, int deviceIndex = 0) {
+    tp.platform.openCapture = [](const CaptureRequest& request) { return OpenCapture(request); };
+    StartGame([&](Game& g) {
+      g.controls.viewSize = viewSize;
+      g.controls.sourceFile = sourceFile;
+      g.controls.videoInput = deviceIndex;
+    });
   }
-
-  Game& game() { return *game_; }
 
   // One tick; whether it showed a camera or file picture.
   bool Tick() {
-    game_->Tick();
-    return !game_->noCamera;
+    game().Tick();
+    return !game().view.noCamera;
   }
   // Ticks until a picture shows (start-up does not wait for the first one); false if none came
   // within the limit.
@@ -40,13 +35,13 @@ class GameWithCapture {
   // Waits without ticking until the capture thread holds its first frame, so that the next tick
   // is the first to draw into the view.
   bool WaitForFirstFrame() {
-    return WaitFor([this] { return game_->decoder->Status() == CaptureStatus::Running; });
+    return WaitFor([this] { return game().capture()->Status() == CaptureStatus::Running; });
   }
 
   // The caution lines written on the view, each caution starting with its line at y = 8.
   std::vector<std::vector<std::string>> Cautions() const {
     std::vector<std::vector<std::string>> cautions;
-    for (const CanvasCall& c : test_.Drawn()) {
+    for (const CanvasCall& c : tp.Drawn()) {
       if (c.op != "TextOut" || c.args.size() != 2 || c.args[0] != 8) continue;
       if (c.args[1] == 8) cautions.emplace_back();
       if (!cautions.empty() && (c.args[1] == 8 || c.args[1] == 24 || c.args[1] == 40))
@@ -54,17 +49,13 @@ class GameWithCapture {
     }
     return cautions;
   }
-  void ClearTexts() { test_.canvases.clear(); }
+  void ClearTexts() { tp.canvases.clear(); }
   // The caution most recently written (the tick writes it only when the fallback picture or
   // its cause changes).
   std::vector<std::string> LastCaution() const {
     const auto cautions = Cautions();
     return cautions.empty() ? std::vector<std::string>{} : cautions.back();
   }
-
- private:
-  TestPlatform test_;
-  std::unique_ptr<Game> game_;
 };
 
 }  // namespace pumo::testing

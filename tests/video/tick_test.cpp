@@ -49,25 +49,25 @@ TEST_P(Aspect, CornerLandsMirroredWhereTheStretchPutsIt) {
     f.FillRect(0, 0, f.width / 4, f.height / 4, kCorner);
   }));
 
-  GameWithCapture run(folder, clip, c.viewSize);
+  GameWithCapture run(clip, c.viewSize);
   // Side columns that the picture leaves keep what the view held, black only if no fallback
   // picture was drawn before.
   ASSERT_TRUE(run.WaitForFirstFrame());
   ASSERT_TRUE(run.Tick());
   Game& game = run.game();
-  EXPECT_EQ(game.frameBitmap.width, c.frameWidth);
-  EXPECT_EQ(game.frameBitmap.height, c.frameHeight);
-  ASSERT_EQ(game.displayBitmap.width, c.viewSize);
+  EXPECT_EQ(game.frame().width, c.frameWidth);
+  EXPECT_EQ(game.frame().height, c.frameHeight);
+  ASSERT_EQ(game.view.display.width, c.viewSize);
   for (const Probe& p : c.probes) {
-    EXPECT_TRUE(Near(game.displayBitmap.PixelColour(p.x, p.y), p.expected))
+    EXPECT_TRUE(Near(game.view.display.PixelColour(p.x, p.y), p.expected))
         << "at " << p.x << "," << p.y << ": " << std::hex
-        << game.displayBitmap.PixelColour(p.x, p.y) << " instead of " << p.expected;
+        << game.view.display.PixelColour(p.x, p.y) << " instead of " << p.expected;
   }
   // The working image is the view scaled to 320 × 240: the corner is at its top right too.
   const int s = c.viewSize / 320;
   for (const Probe& p : c.probes) {
     if (p.x % s || p.y % s) continue;
-    EXPECT_TRUE(Near(game.workBitmap.PixelColour(p.x / s, p.y / s), p.expected))
+    EXPECT_TRUE(Near(game.view.work.PixelColour(p.x / s, p.y / s), p.expected))
         << "work at " << p.x / s << "," << p.y / s;
   }
 }
@@ -115,7 +115,7 @@ TEST_P(UnusableFile, FallbackPictureNamesTheFileProblem) {
   ::testing::internal::CaptureStderr();
   {
     ObeyFilePermissions obey;
-    GameWithCapture run(folder, clip, 320);
+    GameWithCapture run(clip, 320);
     Game& game = run.game();
     const std::vector<std::string> expected = {c.firstLine, kCheckFile};
     EXPECT_FALSE(run.Tick());
@@ -129,8 +129,8 @@ TEST_P(UnusableFile, FallbackPictureNamesTheFileProblem) {
     }
     for (int i = 0; i < 5; ++i) {
       EXPECT_FALSE(run.Tick());
-      EXPECT_EQ(game.displayBitmap.PixelColour(300, 10), MakeColour(0, 0, 255));
-      EXPECT_EQ(game.displayBitmap.PixelColour(300, 200), MakeColour(0, 128, 0));
+      EXPECT_EQ(game.view.display.PixelColour(300, 10), MakeColour(0, 0, 255));
+      EXPECT_EQ(game.view.display.PixelColour(300, 200), MakeColour(0, 128, 0));
       EXPECT_EQ(run.LastCaution(), expected);
     }
   }

@@ -1,5 +1,5 @@
-// A steady tick of the analysis and the movement allocates no memory: every allocation of
-// this test program is counted.
+// A steady tick of the analysis, its views and the movement allocates no memory: every
+// allocation of this test program is counted.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,6 +7,7 @@
 #include <new>
 
 #include "tests/vision/scene.h"
+#include "vision/views.h"
 
 namespace {
 std::atomic<long> allocations{0};
@@ -25,23 +26,29 @@ namespace {
 
 TEST(AllocationTest, ASteadyTickAllocatesNothing) {
   Scene scene;
-  Game& g = scene.g();
-  g.controls.preview = true;
+  Bitmap diffView(Scene::kWidth, Scene::kHeight), envView(Scene::kWidth, Scene::kHeight);
+  Bitmap work(Scene::kWidth, Scene::kHeight);
+  // The steps of a tick with the debug panel's preview on.
+  auto tick = [&] {
+    const MotionResult& found = scene.Analyze(work);
+    RenderDiffView(scene.analyser.diffMap(), Scene::kWidth, Scene::kHeight, found.meanDiff,
+                   diffView);
+    RenderEnvView(scene.analyser.envMap(), Scene::kWidth, Scene::kHeight, envView);
+    scene.Move();
+  };
   const Bitmap room = Background(13);
   std::vector<Bitmap> frames;
   for (int t = 0; t < 40; ++t) frames.push_back(WithSquare(room, 20 + 6 * t, 100, 40));
   // The pet leaps in from below and moves about on the square's ground.
   for (int t = 0; t < 20; ++t) {
-    g.workBitmap.pixels = frames[t].pixels;
-    g.AnalyzeMotion();
-    g.MovePet();
+    work.pixels = frames[t].pixels;
+    tick();
   }
   const long before = allocations;
   ASSERT_GT(before, 0);  // the counting works
   for (int t = 20; t < 40; ++t) {
-    std::copy(frames[t].pixels.begin(), frames[t].pixels.end(), g.workBitmap.pixels.begin());
-    g.AnalyzeMotion();
-    g.MovePet();
+    std::copy(frames[t].pixels.begin(), frames[t].pixels.end(), work.pixels.begin());
+    tick();
   }
   EXPECT_EQ(allocations - before, 0);
 }

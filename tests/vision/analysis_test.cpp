@@ -28,7 +28,7 @@ struct Reference {
   std::vector<int> envMap = std::vector<int>(kN, 0);
   double noiseLevel = 0;
   float param2 = 0.89f, param3 = 0.89f, param4 = 0.62f;
-  std::string laTest;
+  double level = 0;
   double meanE = 0;
 
   void Analyze(const Bitmap& work, const std::function<int()>& rnd) {
@@ -76,9 +76,7 @@ struct Reference {
         noiseLevel = level;
     }
     if (level < noiseLevel) level = 0;
-    char text[64];
-    std::snprintf(text, sizeof text, "%.15g", level);
-    laTest = text;
+    this->level = level;
     if (param2 < 0.5) param2 = 0.5f;
     const int keep = TruncInt(std::pow(static_cast<double>(param2), level) * 256);
     const int fresh = 256 - keep;
@@ -137,22 +135,21 @@ TEST(AnalysisTest, IntegerSquareRootIsExactOverTheIntRange) {
 // copy of the same rand() sequence, and compares everything after every frame.
 void ExpectSameAsReference(const std::vector<Bitmap>& frames, float p2, float p3, float p4) {
   Scene scene;
-  Game& g = scene.g();
-  g.param2 = p2, g.param3 = p3, g.param4 = p4;
+  scene.params = MotionParams{p2, p3, p4};
   TestPlatform twin;  // the same fixed-seed sequences as scene.test
   Reference ref;
   ref.param2 = p2, ref.param3 = p3, ref.param4 = p4;
   for (std::size_t f = 0; f < frames.size(); ++f) {
     SCOPED_TRACE("frame " + std::to_string(f));
-    g.workBitmap = frames[f];
-    g.AnalyzeMotion();
+    const MotionResult found = scene.Analyze(frames[f]);
     ref.Analyze(frames[f], twin.platform.rand);
-    ASSERT_EQ(g.laTest, ref.laTest);
-    ASSERT_EQ(g.noiseLevel, ref.noiseLevel);
-    ASSERT_EQ(g.param2, ref.param2);
-    ASSERT_TRUE(g.prevFrame == ref.prevFrame);
-    ASSERT_TRUE(g.diffMap == ref.diffMap);
-    ASSERT_TRUE(g.envMap == ref.envMap);
+    ASSERT_EQ(found.level, ref.level);
+    ASSERT_EQ(found.meanDiff, ref.meanE);
+    ASSERT_EQ(scene.analyser.noiseLevel(), ref.noiseLevel);
+    ASSERT_EQ(scene.params.param2, ref.param2);
+    ASSERT_TRUE(scene.analyser.prevFrame() == ref.prevFrame);
+    ASSERT_TRUE(scene.analyser.diffMap() == ref.diffMap);
+    ASSERT_TRUE(scene.analyser.envMap() == ref.envMap);
   }
 }
 
@@ -189,13 +186,9 @@ TEST(AnalysisTest, TheOwnGeneratorDrawsWhatTheSameGeneratorCalledValueByValueDra
   ASSERT_NE(own.test.platform.rand.lcgState(), nullptr);
   ASSERT_EQ(called.test.platform.rand.lcgState(), nullptr);
   for (const Bitmap& frame : CameraLikeFrames()) {
-    own.g().workBitmap = frame;
-    called.g().workBitmap = frame;
-    own.g().AnalyzeMotion();
-    called.g().AnalyzeMotion();
-    ASSERT_EQ(own.g().laTest, called.g().laTest);
-    ASSERT_TRUE(own.g().diffMap == called.g().diffMap);
-    ASSERT_TRUE(own.g().envMap == called.g().envMap);
+    ASSERT_EQ(own.Analyze(frame).level, called.Analyze(frame).level);
+    ASSERT_TRUE(own.analyser.diffMap() == called.analyser.diffMap());
+    ASSERT_TRUE(own.analyser.envMap() == called.analyser.envMap());
     ASSERT_EQ(*own.test.platform.rand.lcgState(), state);
   }
   EXPECT_EQ(own.test.platform.rand(), called.test.platform.rand());
@@ -225,24 +218,22 @@ TEST(AnalysisTest, AUniformPictureKeepsGainOne) {
   flat.Fill(Grey(7));
   flat.SetPixelColour(kW - 1, kH - 1, MakeColour(6, 7, 7));
   Scene scene;
-  Game& g = scene.g();
+  Scene& g = scene;
   scene.test.randValues.assign(3 * kN / 30 + 1, 29);
-  g.workBitmap = flat;
-  g.AnalyzeMotion();
+  g.Analyze(flat);
   // Gain 1: 127 scaled to 85, and 126 to 84 for the odd value.
-  EXPECT_EQ(g.prevFrame[0], 85);
-  EXPECT_EQ(g.prevFrame[3 * kN - 2], 85);
-  EXPECT_EQ(g.prevFrame[3 * kN - 1], 84);
+  EXPECT_EQ(g.analyser.prevFrame()[0], 85);
+  EXPECT_EQ(g.analyser.prevFrame()[3 * kN - 2], 85);
+  EXPECT_EQ(g.analyser.prevFrame()[3 * kN - 1], 84);
 }
 
 // Feeds frames until the running noise level has settled and returns the levels seen after.
-std::vector<double> Levels(Game& g, const std::function<Bitmap(int)>& frame, int settle,
+std::vector<double> Levels(Scene& g, const std::function<Bitmap(int)>& frame, int settle,
                            int count) {
   std::vector<double> levels;
   for (int t = 0; t < settle + count; ++t) {
-    g.workBitmap = frame(t);
-    g.AnalyzeMotion();
-    if (t >= settle) levels.push_back(g.motionLevel);
+    g.Analyze(frame(t));
+    if (t >= settle) levels.push_back(g.found.level);
   }
   return levels;
 }
@@ -251,20 +242,17 @@ TEST(AnalysisTest, AStillSceneSettlesToNoMotion) {
   // With every value sampled (a step of 1 each time) the contrast is measured exactly, so a
   // still picture normalises to the same values tick after tick.
   Scene scene;
-  Game& g = scene.g();
+  Scene& g = scene;
   scene.test.randConstant = 0;
   const Bitmap room = Background(2);
-  g.workBitmap = room;
-  g.AnalyzeMotion();
-  EXPECT_GT(g.motionLevel, 32);  // against the cleared previous frame
+  g.Analyze(room);
+  EXPECT_GT(g.found.level, 32);  // against the cleared previous frame
   for (int t = 0; t < 5; ++t) {
-    const std::vector<int> diffBefore = g.diffMap, envBefore = g.envMap;
-    g.workBitmap = room;
-    g.AnalyzeMotion();
-    ASSERT_EQ(g.motionLevel, 0);
-    ASSERT_EQ(g.laTest, "0");
-    ASSERT_TRUE(g.diffMap == diffBefore);
-    ASSERT_TRUE(g.envMap == envBefore);
+    const std::vector<int> diffBefore = g.analyser.diffMap(), envBefore = g.analyser.envMap();
+    g.Analyze(room);
+    ASSERT_EQ(g.found.level, 0);
+        ASSERT_TRUE(g.analyser.diffMap() == diffBefore);
+    ASSERT_TRUE(g.analyser.envMap() == envBefore);
   }
 }
 
@@ -272,19 +260,18 @@ TEST(AnalysisTest, TheSampledContrastOnlyWobblesAStillScene) {
   // With the usual sparse sample the normalisation wobbles a little from tick to tick; the
   // running noise level swallows much of it, and a still tick touches neither map.
   Scene scene;
-  Game& g = scene.g();
+  Scene& g = scene;
   const Bitmap room = Background(2);
   Levels(g, [&](int) { return room; }, 300, 0);
   int still = 0;
   for (int t = 0; t < 100; ++t) {
-    const std::vector<int> diffBefore = g.diffMap, envBefore = g.envMap;
-    g.workBitmap = room;
-    g.AnalyzeMotion();
-    ASSERT_LT(g.motionLevel, 4.0);  // a hand moving gives tens
-    if (g.motionLevel == 0) {
+    const std::vector<int> diffBefore = g.analyser.diffMap(), envBefore = g.analyser.envMap();
+    g.Analyze(room);
+    ASSERT_LT(g.found.level, 4.0);  // a hand moving gives tens
+    if (g.found.level == 0) {
       ++still;
-      ASSERT_TRUE(g.diffMap == diffBefore);
-      ASSERT_TRUE(g.envMap == envBefore);
+      ASSERT_TRUE(g.analyser.diffMap() == diffBefore);
+      ASSERT_TRUE(g.analyser.envMap() == envBefore);
     }
   }
   EXPECT_GE(still, 20);
@@ -292,7 +279,7 @@ TEST(AnalysisTest, TheSampledContrastOnlyWobblesAStillScene) {
 
 TEST(AnalysisTest, AChangeOfLightIsNotMotion) {
   Scene scene;
-  Game& g = scene.g();
+  Scene& g = scene;
   const Bitmap room = Background(4);
   Levels(g, [&](int) { return room; }, 100, 0);
   // The light rises by 3 a tick for 30 ticks; the normalisation takes it out.
@@ -301,9 +288,9 @@ TEST(AnalysisTest, AChangeOfLightIsNotMotion) {
     lightest = std::max(lightest, d);
   // A hand-sized square moving 9 pixels a tick, for comparison.
   Scene other;
-  Levels(other.g(), [&](int) { return room; }, 100, 0);
+  Levels(other, [&](int) { return room; }, 100, 0);
   double moving = 0;
-  for (double d : Levels(other.g(), [&](int t) { return WithSquare(room, 40 + 9 * t, 80, 48); }, 0, 20))
+  for (double d : Levels(other, [&](int t) { return WithSquare(room, 40 + 9 * t, 80, 48); }, 0, 20))
     moving = std::max(moving, d);
   EXPECT_LT(lightest, 3.0);
   EXPECT_GT(moving, 10 * lightest);
@@ -311,69 +298,66 @@ TEST(AnalysisTest, AChangeOfLightIsNotMotion) {
 
 TEST(AnalysisTest, AMovingSquareRaisesGroundAroundIt) {
   Scene scene;
-  Game& g = scene.g();
+  Scene& g = scene;
   const Bitmap room = Background(6);
   Levels(g, [&](int) { return room; }, 100, 0);
   int x = 0;
   for (int t = 0; t < 12; ++t) {
     x = 60 + 6 * t;
-    g.workBitmap = WithSquare(room, x, 100, 40);
-    g.AnalyzeMotion();
+    g.Analyze(WithSquare(room, x, 100, 40));
   }
   // The leading and trailing edges change most; the smear spreads them along the rows.
   int strong = 0;
   for (int y = 100; y < 140; ++y)
-    for (int c = x - 6; c < x + 46; ++c) strong += g.envMap[y * kW + c] >= 128;
+    for (int c = x - 6; c < x + 46; ++c) strong += g.analyser.envMap()[y * kW + c] >= 128;
   EXPECT_GT(strong, 40 * 20);
   // Far from the square nothing stands out.
   for (int y = 0; y < 60; ++y)
-    for (int c = 0; c < kW; ++c) ASSERT_LT(g.envMap[y * kW + c], 128) << c << "," << y;
+    for (int c = 0; c < kW; ++c) ASSERT_LT(g.analyser.envMap()[y * kW + c], 128) << c << "," << y;
 }
 
 TEST(AnalysisTest, AThresholdAboveEverythingClearsTheGround) {
   Scene scene;
-  Game& g = scene.g();
+  Scene& g = scene;
   const Bitmap room = Background(7);
   for (int t = 0; t < 10; ++t) {
-    g.workBitmap = WithSquare(room, 60 + 6 * t, 100, 40);
-    g.AnalyzeMotion();
+    g.Analyze(WithSquare(room, 60 + 6 * t, 100, 40));
   }
-  ASSERT_GT(*std::max_element(g.envMap.begin(), g.envMap.end()), 128);
-  g.param4 = 1e9f;
-  g.workBitmap = WithSquare(room, 200, 100, 40);
-  g.AnalyzeMotion();
-  ASSERT_GT(g.motionLevel, 0);
-  EXPECT_EQ(*std::max_element(g.envMap.begin(), g.envMap.end()), 0);
+  ASSERT_GT(*std::max_element(g.analyser.envMap().begin(), g.analyser.envMap().end()), 128);
+  g.params.param4 = 1e9f;
+  g.Analyze(WithSquare(room, 200, 100, 40));
+  ASSERT_GT(g.found.level, 0);
+  EXPECT_EQ(*std::max_element(g.analyser.envMap().begin(), g.analyser.envMap().end()), 0);
 }
 
 TEST(AnalysisTest, TheFirstTickAfterStartIsTooLargeForTheNoiseLevel) {
   Scene scene;
-  Game& g = scene.g();
-  g.workBitmap = Background(8);
-  g.AnalyzeMotion();
-  EXPECT_GT(g.motionLevel, 32);
-  EXPECT_EQ(g.noiseLevel, 0);
-  // Re-creating the capture chain clears the maps but keeps the noise level.
-  g.noiseLevel = 4.5;
-  g.FreeCapture();
-  g.InitCapture();
-  EXPECT_EQ(g.noiseLevel, 4.5);
-  EXPECT_EQ(*std::max_element(g.prevFrame.begin(), g.prevFrame.end()), 0);
+  Scene& g = scene;
+  g.Analyze(Background(8));
+  EXPECT_GT(g.found.level, 32);
+  EXPECT_EQ(g.analyser.noiseLevel(), 0);
+  // A small change starts the running noise level. Re-creating the capture chain frees and
+  // resets the maps but keeps the noise level.
+  g.Analyze(Brighter(Background(8), 1));
+  const double noise = g.analyser.noiseLevel();
+  ASSERT_GT(noise, 0);
+  g.analyser.Free();
+  g.analyser.Reset(kW, kH);
+  EXPECT_EQ(g.analyser.noiseLevel(), noise);
+  EXPECT_EQ(*std::max_element(g.analyser.prevFrame().begin(), g.analyser.prevFrame().end()), 0);
 }
 
 TEST(AnalysisTest, ASteadyTickKeepsItsScratchArrays) {
   Scene scene;
-  Game& g = scene.g();
-  g.workBitmap = Background(9);
-  g.AnalyzeMotion();
-  const int* scratch = g.motionScratch.data();
-  const int* prev = g.prevFrame.data();
+  Scene& g = scene;
+  g.Analyze(Background(9));
+  const int* scratch = g.analyser.scratch().data();
+  const int* prev = g.analyser.prevFrame().data();
   for (int t = 0; t < 5; ++t) {
-    g.workBitmap = WithSquare(Background(9), 50 + 10 * t, 50, 30);
-    g.AnalyzeMotion();
+    g.Analyze(WithSquare(Background(9), 50 + 10 * t, 50, 30));
   }
-  EXPECT_EQ(g.motionScratch.data(), scratch);
-  EXPECT_EQ(g.prevFrame.data(), prev);
+  EXPECT_EQ(g.analyser.scratch().data(), scratch);
+  EXPECT_EQ(g.analyser.prevFrame().data(), prev);
 }
 
 }  // namespace

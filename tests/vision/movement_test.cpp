@@ -30,8 +30,8 @@ TEST(MovementTest, StandsOn128AndFallsBelowIt) {
     scene.PlacePet(120, 155);
     ScriptQuietRest(scene.test, 1);
     scene.test.randValues.push_back(5);  // the drift draw if it falls: no drift
-    scene.g().MovePet();
-    EXPECT_EQ(scene.g().motionState, value >= 128 ? 0 : 2);
+    scene.Move();
+    EXPECT_EQ(scene.body.motionState, value >= 128 ? 0 : 2);
   }
 }
 
@@ -39,37 +39,37 @@ TEST(MovementTest, LandsOnlyOnMoreThan128) {
   for (int value : {128, 129}) {
     SCOPED_TRACE(value);
     Scene scene;
-    Game& g = scene.g();
+    Scene& g = scene;
     scene.FillEnv(0, 200, kW, 240, value);
     scene.PlacePet(120, 100);
-    g.motionState = 2;
-    g.velocityY = 3;
-    for (int t = 0; t < 40 && g.motionState == 2; ++t) g.MovePet();
+    g.body.motionState = 2;
+    g.body.velocityY = 3;
+    for (int t = 0; t < 40 && g.body.motionState == 2; ++t) g.Move();
     if (value == 129) {
-      EXPECT_EQ(g.motionState, 0);
+      EXPECT_EQ(g.body.motionState, 0);
       // It stops one row above the first solid row, at the pixel where it met it.
       EXPECT_EQ(scene.PetRow(), 199);
-      EXPECT_EQ(g.velocityY, 0);
+      EXPECT_EQ(g.body.velocityY, 0);
     } else {
-      EXPECT_EQ(g.motionState, 2);
-      EXPECT_GT(g.petY, 1.0);
+      EXPECT_EQ(g.body.motionState, 2);
+      EXPECT_GT(g.body.y, 1.0);
     }
   }
 }
 
 TEST(MovementTest, AFallMovesOnePixelAtATimeAndSetsTheLandingSpring) {
   Scene scene;
-  Game& g = scene.g();
+  Scene& g = scene;
   scene.FillEnv(0, 107, kW, 108, 200);  // a one-pixel ledge
   scene.PlacePet(50, 100);
-  g.motionState = 2;
-  g.velocityY = 12;  // twelve pixels this tick: the ledge lies within them
-  g.velocityX = 6.0 / kW;
-  g.MovePet();
-  EXPECT_EQ(g.motionState, 0);
+  g.body.motionState = 2;
+  g.body.velocityY = 12;  // twelve pixels this tick: the ledge lies within them
+  g.body.velocityX = 6.0 / kW;
+  g.Move();
+  EXPECT_EQ(g.body.motionState, 0);
   EXPECT_EQ(scene.PetRow(), 106);
   // Six of the twelve steps were made before it landed, each with a twelfth of the move.
-  EXPECT_NEAR(g.petX * kW, 50.5 + 3.0, 1e-9);
+  EXPECT_NEAR(g.body.x * kW, 50.5 + 3.0, 1e-9);
   EXPECT_FLOAT_EQ(g.pet.figure.stretchSpeed, 12 * 0.03125f);
 }
 
@@ -77,44 +77,44 @@ TEST(MovementTest, AFallingPetNearTheSideEdgesFallsThrough) {
   for (int column : {0, 3, 4, 315, 316, 319}) {
     SCOPED_TRACE(column);
     Scene scene;
-    Game& g = scene.g();
+    Scene& g = scene;
     scene.FillEnv(0, 150, kW, 240, 255);
     scene.PlacePet(column, 100);
-    g.motionState = 2;
-    g.velocityY = 1;
-    for (int t = 0; t < 40 && g.motionState == 2 && g.petY < 1.0; ++t) g.MovePet();
+    g.body.motionState = 2;
+    g.body.velocityY = 1;
+    for (int t = 0; t < 40 && g.body.motionState == 2 && g.body.y < 1.0; ++t) g.Move();
     const bool inside = column >= 4 && column < kW - 4;
-    EXPECT_EQ(g.motionState, inside ? 0 : 2);
+    EXPECT_EQ(g.body.motionState, inside ? 0 : 2);
   }
 }
 
 TEST(MovementTest, AnEmptyMapLetsThePetFallWithDriftAndWaitBelow) {
   Scene scene;
-  Game& g = scene.g();
+  Scene& g = scene;
   scene.PlacePet(160, 100);
   scene.test.randValues = {10};  // drift ((10 mod 11) - 5) * 0.2 = one pixel a tick to the right
-  g.MovePet();
-  EXPECT_EQ(g.motionState, 2);
-  EXPECT_DOUBLE_EQ(g.velocityX, 1.0 / kW);
+  g.Move();
+  EXPECT_EQ(g.body.motionState, 2);
+  EXPECT_DOUBLE_EQ(g.body.velocityX, 1.0 / kW);
   // Gravity: one pixel per tick per tick, until it is held at 1.3 below the picture.
-  double lastY = g.petY;
-  int speed = g.velocityY;
-  for (int t = 0; t < 30 && g.petY != 1.3; ++t) {
-    g.MovePet();
-    if (g.petY == 1.3) break;
-    EXPECT_EQ(g.velocityY, speed + 1);
-    speed = g.velocityY;
-    EXPECT_GE(g.petY, lastY);
-    lastY = g.petY;
+  double lastY = g.body.y;
+  int speed = g.body.velocityY;
+  for (int t = 0; t < 30 && g.body.y != 1.3; ++t) {
+    g.Move();
+    if (g.body.y == 1.3) break;
+    EXPECT_EQ(g.body.velocityY, speed + 1);
+    speed = g.body.velocityY;
+    EXPECT_GE(g.body.y, lastY);
+    lastY = g.body.y;
   }
-  EXPECT_EQ(g.petY, 1.3);
+  EXPECT_EQ(g.body.y, 1.3);
   // It waits there: back to 1.3 every other tick while nothing is solid.
   for (int t = 0; t < 10; ++t) {
-    g.MovePet();
-    EXPECT_GE(g.petY, 1.3);
-    EXPECT_LE(g.petY, 1.3 + 1.0 / kH + 1e-12);
+    g.Move();
+    EXPECT_GE(g.body.y, 1.3);
+    EXPECT_LE(g.body.y, 1.3 + 1.0 / kH + 1e-12);
   }
-  EXPECT_EQ(g.motionState, 2);
+  EXPECT_EQ(g.body.motionState, 2);
 }
 
 TEST(MovementTest, CreepsOnlyTowardHigherGround) {
@@ -125,17 +125,17 @@ TEST(MovementTest, CreepsOnlyTowardHigherGround) {
   // dx = draw mod 5 - 2, dy = draw mod 5 - 4.
   for (const Case& c : {Case{4, 1, 201, true}, Case{4, 1, 200, false}, Case{0, 4, 250, true}}) {
     Scene scene;
-    Game& g = scene.g();
+    Scene& g = scene;
     scene.FillEnv(100, 140, 140, 160, 200);  // nothing 20 or 40 rows up
     const int dx = c.dxDraw % 5 - 2, dy = c.dyDraw % 5 - 4;
     scene.Env(120 + dx, 150 + dy) = c.target;
     scene.PlacePet(120, 150);
-    const double x0 = g.petX, y0 = g.petY;
+    const double x0 = g.body.x, y0 = g.body.y;
     scene.test.randValues = {c.dxDraw, c.dyDraw, 1};
-    g.MovePet();
-    EXPECT_EQ(g.motionState, c.moves ? 1 : 0);
-    EXPECT_DOUBLE_EQ(g.petX, c.moves ? x0 + static_cast<double>(dx) / kW : x0);
-    EXPECT_DOUBLE_EQ(g.petY, c.moves ? y0 + static_cast<double>(dy) / kH : y0);
+    g.Move();
+    EXPECT_EQ(g.body.motionState, c.moves ? 1 : 0);
+    EXPECT_DOUBLE_EQ(g.body.x, c.moves ? x0 + static_cast<double>(dx) / kW : x0);
+    EXPECT_DOUBLE_EQ(g.body.y, c.moves ? y0 + static_cast<double>(dy) / kH : y0);
   }
 }
 
@@ -153,24 +153,24 @@ TEST(MovementTest, MotionOf39FortyRowsAboveIsARoughTouch) {
   for (int head : {38, 39}) {
     SCOPED_TRACE(head);
     HandAbove scene(head);
-    Game& g = scene.g();
+    Scene& g = scene;
     const float anger = g.pet.rec.anger;
     ScriptQuietRest(scene.test, 1);
     // Samples: the first lies below the pet (a hop of -3 - (2 mod 6) = -5), the second above.
     scene.test.randValues.insert(scene.test.randValues.end(), {50, 200, 2, 300, 100});
-    g.MovePet();
+    g.Move();
     if (head == 39) {
-      EXPECT_EQ(g.escapeCount, 1);
+      EXPECT_EQ(g.escapes, 1);
       EXPECT_NEAR(g.pet.rec.anger, anger + 0.05, 1e-6);
       // The sample above ends the search: up to row 100 at column 300.
-      EXPECT_EQ(g.motionState, 2);
+      EXPECT_EQ(g.body.motionState, 2);
       const int vy = static_cast<int>(-std::sqrt(2.0 * (150 - 100) + 9));
-      EXPECT_EQ(g.velocityY, vy + 1);  // gravity of this tick already applied
-      EXPECT_DOUBLE_EQ(g.velocityX, (300.0 / kW - 120.5 / kW) / (3 - vy));
-      EXPECT_EQ(g.lastHeadValue, 0);
+      EXPECT_EQ(g.body.velocityY, vy + 1);  // gravity of this tick already applied
+      EXPECT_DOUBLE_EQ(g.body.velocityX, (300.0 / kW - 120.5 / kW) / (3 - vy));
+      EXPECT_EQ(g.mover.lastHeadValue(), 0);
     } else {
-      EXPECT_EQ(g.escapeCount, 0);
-      EXPECT_EQ(g.motionState, 0);
+      EXPECT_EQ(g.escapes, 0);
+      EXPECT_EQ(g.body.motionState, 0);
       EXPECT_EQ(g.pet.rec.anger, anger);
     }
   }
@@ -178,7 +178,7 @@ TEST(MovementTest, MotionOf39FortyRowsAboveIsARoughTouch) {
 
 TEST(MovementTest, ARoughTouchWithNothingAboveHopsToTheLastSampleBelow) {
   HandAbove scene(255);
-  Game& g = scene.g();
+  Scene& g = scene;
   ScriptQuietRest(scene.test, 1);
   std::vector<int> samples;
   for (int k = 0; k < 30; ++k) {
@@ -187,14 +187,14 @@ TEST(MovementTest, ARoughTouchWithNothingAboveHopsToTheLastSampleBelow) {
     samples.push_back(k);        // the hop's draw
   }
   scene.test.randValues.insert(scene.test.randValues.end(), samples.begin(), samples.end());
-  g.MovePet();
-  EXPECT_EQ(g.escapeCount, 1);
-  EXPECT_EQ(g.motionState, 2);
+  g.Move();
+  EXPECT_EQ(g.escapes, 1);
+  EXPECT_EQ(g.body.motionState, 2);
   // The 30th sample won: column 39, row 229, hop -3 - (29 mod 6) = -8.
   const int vy = -8;
   const int ticks = static_cast<int>(std::sqrt(64.0 + 2 * (229 - 150)) - vy);
-  EXPECT_DOUBLE_EQ(g.velocityX, (39.0 / kW - 120.5 / kW) / ticks);
-  EXPECT_EQ(g.velocityY, vy + 1);
+  EXPECT_DOUBLE_EQ(g.body.velocityX, (39.0 / kW - 120.5 / kW) / ticks);
+  EXPECT_EQ(g.body.velocityY, vy + 1);
 }
 
 TEST(MovementTest, AChangeOf3TwentyRowsAboveIsAStroke) {
@@ -205,31 +205,31 @@ TEST(MovementTest, AChangeOf3TwentyRowsAboveIsAStroke) {
                         Case{30, 8, 12}}) {
     SCOPED_TRACE(c.after);
     HandAbove scene(0, c.before);
-    Game& g = scene.g();
+    Scene& g = scene;
     ScriptQuietRest(scene.test, 1);
-    g.MovePet();  // the first rest tick records the value 20 rows up
-    ASSERT_EQ(g.lastHeadValue, c.before);
-    g.touchCount = 0;
+    g.Move();  // the first rest tick records the value 20 rows up
+    ASSERT_EQ(g.mover.lastHeadValue(), c.before);
+    g.touches = 0;
     const double happiness = g.pet.rec.happiness;
     scene.Env(120, 130) = c.after;
     ScriptQuietRest(scene.test, 1);
     scene.test.randValues.push_back(1);  // the stroke's wave direction
-    g.MovePet();
-    EXPECT_EQ(g.touchCount, c.strength > 0 ? 1 : 0);
+    g.Move();
+    EXPECT_EQ(g.touches, c.strength > 0 ? 1 : 0);
     EXPECT_NEAR(g.pet.rec.happiness, happiness + c.strength * 0.0001, 1e-7);
-    EXPECT_EQ(g.lastHeadValue, c.after);
+    EXPECT_EQ(g.mover.lastHeadValue(), c.after);
   }
 }
 
 TEST(MovementTest, NoTouchOrStrokeWhileAirborne) {
   HandAbove scene(255, 255);
-  Game& g = scene.g();
-  g.motionState = 2;
-  g.velocityY = -5;
-  g.MovePet();
-  EXPECT_EQ(g.escapeCount, 0);
-  EXPECT_EQ(g.touchCount, 0);
-  EXPECT_EQ(g.lastHeadValue, 0);
+  Scene& g = scene;
+  g.body.motionState = 2;
+  g.body.velocityY = -5;
+  g.Move();
+  EXPECT_EQ(g.escapes, 0);
+  EXPECT_EQ(g.touches, 0);
+  EXPECT_EQ(g.mover.lastHeadValue(), 0);
 }
 
 TEST(MovementTest, FoodInHandMakesAHungryPetJumpToAnyMotion) {
@@ -237,69 +237,69 @@ TEST(MovementTest, FoodInHandMakesAHungryPetJumpToAnyMotion) {
   for (float fullness : {0.5f, 0.9f, 0.95f}) {
     SCOPED_TRACE(fullness);
     Scene scene;
-    Game& g = scene.g();
+    Scene& g = scene;
     scene.FillEnv(0, 150, kW, 160, 200);
     scene.Env(300, 20) = 1;  // a faint motion far above
     scene.PlacePet(120, 155);
-    g.heldFood = 3;
+    g.hand.heldFood = 3;
     g.pet.rec.fullness = fullness;
     // Creep draws, the spontaneous draw (not one in a hundred), then the samples.
     scene.test.randValues = {2, 4, 7, 300, 20};
-    g.MovePet();
+    g.Move();
     if (fullness < 0.9) {
-      EXPECT_EQ(g.motionState, 2);
-      EXPECT_LT(g.velocityY, 0);
-      EXPECT_GT(g.velocityX, 0);
+      EXPECT_EQ(g.body.motionState, 2);
+      EXPECT_LT(g.body.velocityY, 0);
+      EXPECT_GT(g.body.velocityX, 0);
     } else {
-      EXPECT_EQ(g.motionState, 0);  // only one tick in a hundred for a full pet
+      EXPECT_EQ(g.body.motionState, 0);  // only one tick in a hundred for a full pet
     }
   }
 }
 
 TEST(MovementTest, AFigureMotionHoldsBackTheSpontaneousJump) {
   Scene scene;
-  Game& g = scene.g();
+  Scene& g = scene;
   scene.FillEnv(0, 150, kW, 160, 200);
   scene.Env(300, 20) = 255;
   scene.PlacePet(120, 155);
   g.pet.figure.motion = 4;
   scene.test.randValues = {2, 4, 0, 300, 20};  // r mod 100 = 0
-  g.MovePet();
-  EXPECT_EQ(g.motionState, 0);
+  g.Move();
+  EXPECT_EQ(g.body.motionState, 0);
   g.pet.figure.motion = 0;
   scene.test.randValues = {2, 4, 0, 300, 20};
-  g.MovePet();
-  EXPECT_EQ(g.motionState, 2);
+  g.Move();
+  EXPECT_EQ(g.body.motionState, 2);
 }
 
 // Puts the pet just below the re-entry line with no speed, runs a tick with r as the pick
 // (unless r < 0), and returns the column the leap aims at.
 double Reenter(Scene& scene, int r) {
-  Game& g = scene.g();
-  g.petX = 0.5;
-  g.petY = 1.31;
-  g.motionState = 2;
-  g.velocityX = 0;
-  g.velocityY = 0;
+  Scene& g = scene;
+  g.body.x = 0.5;
+  g.body.y = 1.31;
+  g.body.motionState = 2;
+  g.body.velocityX = 0;
+  g.body.velocityY = 0;
   if (r >= 0) scene.test.randValues = {r};
-  g.MovePet();
-  return (g.velocityX * (3 - g.velocityY) + g.petX) * kW;
+  g.Move();
+  return (g.body.velocityX * (3 - g.body.velocityY) + g.body.x) * kW;
 }
 
 TEST(MovementTest, ReentryLeapsToTheHighestStrongPlace) {
   Scene scene;
-  Game& g = scene.g();
+  Scene& g = scene;
   scene.FillEnv(0, 160, kW, 180, 255);  // floor: (240 - 160) * 255 = 20400
   scene.Env(40, 10) = 153;              // would score 35190, but 153 is too weak to count
   scene.FillEnv(190, 120, 211, 121, 200);  // (240 - 120) * 200 = 24000, a row of ties
   EXPECT_NEAR(Reenter(scene, 0), 190, 1e-9);
-  EXPECT_EQ(g.motionState, 2);
+  EXPECT_EQ(g.body.motionState, 2);
   const int vy = static_cast<int>(-std::sqrt(2.0 * (312 - 120) + 9) - 1);
-  EXPECT_EQ(g.velocityY, vy);
+  EXPECT_EQ(g.body.velocityY, vy);
   EXPECT_FLOAT_EQ(g.pet.figure.stretchSpeed, static_cast<float>(vy * 0.02));
   // The leap carries it over the place and down onto it.
-  for (int t = 0; t < 60 && g.motionState == 2; ++t) g.MovePet();
-  EXPECT_EQ(g.motionState, 0);
+  for (int t = 0; t < 60 && g.body.motionState == 2; ++t) g.Move();
+  EXPECT_EQ(g.body.motionState, 0);
   EXPECT_EQ(scene.PetRow(), 119);
   EXPECT_GE(scene.PetColumn(), 190);
   EXPECT_LE(scene.PetColumn(), 210);
@@ -332,24 +332,24 @@ TEST(MovementTest, WithNothingStrongThePetWaitsBelow) {
   Scene scene;
   scene.FillEnv(0, 0, kW, kH, 153);
   Reenter(scene, -1);
-  EXPECT_EQ(scene.g().petY, 1.3);
-  EXPECT_EQ(scene.g().velocityY, 0);
+  EXPECT_EQ(scene.body.y, 1.3);
+  EXPECT_EQ(scene.body.velocityY, 0);
 }
 
 TEST(MovementTest, TheColumnIsHeldInsideThePicture) {
   Scene scene;
-  Game& g = scene.g();
-  g.petX = -0.2;
-  g.petY = 0.5;
+  Scene& g = scene;
+  g.body.x = -0.2;
+  g.body.y = 0.5;
   scene.test.randValues = {5};
-  g.MovePet();
-  EXPECT_GE(g.petX, 0);
-  g.petX = 1.5;
-  g.motionState = 0;
+  g.Move();
+  EXPECT_GE(g.body.x, 0);
+  g.body.x = 1.5;
+  g.body.motionState = 0;
   scene.test.randValues = {5};
-  g.MovePet();
-  EXPECT_LE(g.petX, 1.0);
-  EXPECT_GE(g.petX, 319.0 / kW);
+  g.Move();
+  EXPECT_LE(g.body.x, 1.0);
+  EXPECT_GE(g.body.x, 319.0 / kW);
 }
 
 }  // namespace

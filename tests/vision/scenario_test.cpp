@@ -31,24 +31,23 @@ Bitmap Noisy(const Bitmap& room, unsigned seed) {
 }
 
 // Whether the pet stands on the ground a square swinging through rows 100 .. 139 makes.
-bool StandsOnTheSquare(Game& g) {
-  const int row = static_cast<int>(240 * g.petY);
-  return g.motionState != 2 && row >= 90 && row < 140;
+bool StandsOnTheSquare(Scene& g) {
+  const int row = static_cast<int>(240 * g.body.y);
+  return g.body.motionState != 2 && row >= 90 && row < 140;
 }
 
-bool WaitsBelow(Game& g) { return g.motionState == 2 && g.petY >= 1.3; }
+bool WaitsBelow(Scene& g) { return g.body.motionState == 2 && g.body.y >= 1.3; }
 
 TEST(ScenarioTest, ThePetRidesOnMotionFallsWhenItStopsAndComesBack) {
   Scene scene;
-  Game& g = scene.g();
+  Scene& g = scene;
   const Bitmap room = Background(11);
   std::vector<Bitmap> still;
   for (unsigned k = 0; k < 16; ++k) still.push_back(Noisy(room, k));
   // The analysis and the movement of a tick, on the frame as the working image.
   auto tick = [&](const Bitmap& frame) {
-    g.workBitmap.pixels = frame.pixels;
-    g.AnalyzeMotion();
-    g.MovePet();
+    g.Analyze(frame);
+    g.Move();
   };
 
   // The program starts with the pet below the picture; nothing moves, so it waits there.

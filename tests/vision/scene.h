@@ -1,73 +1,70 @@
 #pragma once
-// A game on the test platform, and small synthetic frames for the analysis and the movement.
-#include <memory>
-#include <string>
+// The analysis and the movement on their own, as the tick hands them their state: a pet made
+// from a new record, the maps of one analyser, and the body, the hand and the parameters at
+// their start values. The pet's responses follow each move the way the tick applies them.
+#include <algorithm>
+#include <vector>
 
-#include "app/game.h"
+#include "pet/store.h"
+#include "tests/support/frames.h"
 #include "tests/support/test_platform.h"
+#include "vision/analysis.h"
+#include "vision/movement.h"
 
 namespace pumo::testing {
 
-// A game whose pet lives in a temporary folder and is never saved; FormCreate has run, so the
-// parameters, maps and pictures are as at start.
 struct Scene {
-  TestPlatform test;
-  TempFolder folder;
-  std::unique_ptr<Game> game;
+  static constexpr int kWidth = 320, kHeight = 240;
 
-  Scene() {
-    game = std::make_unique<Game>(test.platform, folder.path() + "pumo.dat", folder.path());
-    game->FormCreate();
+  TestPlatform test;
+  TPumo pet{test.platform, NewPetRecord(test.platform)};
+  MotionAnalyser analyser;
+  // The values the debug panel's trackbars start at.
+  MotionParams params{0.89f, 0.89f, 0.62f};
+  Movement mover;
+  PetBody body;
+  Hand hand;
+  // The voice heard: silence.
+  float voiceBands[8]{};
+  // Rough touches and strokes the moves found.
+  int escapes = 0, touches = 0;
+  MotionResult found;
+
+  Scene() { analyser.Reset(kWidth, kHeight); }
+
+  // One analysis of `work` as the working image.
+  const MotionResult& Analyze(const Bitmap& work) {
+    found = analyser.AnalyzeMotion(work, params, test.platform.rand);
+    return found;
+  }
+  // One tick of movement on the ground, and the pet's response to it.
+  MoveResult Move() {
+    const MoveInput input{hand.heldFood, pet.rec.fullness, pet.figure.motion};
+    const MoveResult moved = mover.MovePet(
+        body, Ground{analyser.envMap().data(), kWidth, kHeight}, input, test.platform.rand);
+    escapes += moved.roughTouch;
+    touches += moved.strokeStrength > 0;
+    ApplyMove(pet, moved, voiceBands);
+    return moved;
   }
 
-  Game& g() { return *game; }
-  int& Env(int x, int y) { return game->envMap[static_cast<std::size_t>(y) * 320 + x]; }
-  void ClearEnv() { std::fill(game->envMap.begin(), game->envMap.end(), 0); }
-  // Fills columns x0 .. x1 - 1 of rows y0 .. y1 - 1 of envMap with value.
+  int& Env(int x, int y) { return analyser.envMap()[static_cast<std::size_t>(y) * kWidth + x]; }
+  void ClearEnv() { std::fill(analyser.envMap().begin(), analyser.envMap().end(), 0); }
+  // Fills columns x0 .. x1 - 1 of rows y0 .. y1 - 1 of the ground with value.
   void FillEnv(int x0, int y0, int x1, int y1, int value) {
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x) Env(x, y) = value;
   }
   // Puts the pet's foot on pixel (x, y), resting.
   void PlacePet(int x, int y) {
-    game->petX = (x + 0.5) / 320;
-    game->petY = (y + 0.5) / 240;
-    game->motionState = 0;
-    game->velocityX = 0;
-    game->velocityY = 0;
+    body.x = (x + 0.5) / kWidth;
+    body.y = (y + 0.5) / kHeight;
+    body.motionState = 0;
+    body.velocityX = 0;
+    body.velocityY = 0;
   }
-  int PetColumn() const { return static_cast<int>(320 * game->petX); }
-  int PetRow() const { return static_cast<int>(240 * game->petY); }
+  int PetColumn() const { return static_cast<int>(kWidth * body.x); }
+  int PetRow() const { return static_cast<int>(kHeight * body.y); }
 };
-
-// A still background with texture (a fixed pattern), as a camera would see a room.
-inline Bitmap Background(unsigned seed = 1) {
-  Bitmap b(320, 240);
-  unsigned s = seed;
-  for (auto& p : b.pixels) {
-    s = s * 1103515245u + 12345u;
-    const int v = 40 + static_cast<int>((s >> 16) % 161);
-    p = PixelOf(MakeColour(v, (v * 3) / 4, v / 2));
-  }
-  return b;
-}
-
-// The same picture with every channel moved by delta (clamped), as a change of light.
-inline Bitmap Brighter(const Bitmap& picture, int delta) {
-  Bitmap b = picture;
-  for (auto& p : b.pixels) {
-    const Colour c = ColourOfPixel(p);
-    auto ch = [delta](int v) { return v + delta < 0 ? 0 : v + delta > 255 ? 255 : v + delta; };
-    p = PixelOf(MakeColour(ch(RedOf(c)), ch(GreenOf(c)), ch(BlueOf(c))));
-  }
-  return b;
-}
-
-// The picture with a bright square of the given size whose top-left is (x, y).
-inline Bitmap WithSquare(const Bitmap& picture, int x, int y, int size) {
-  Bitmap b = picture;
-  b.FillRect(x, y, x + size, y + size, MakeColour(230, 190, 160));
-  return b;
-}
 
 }  // namespace pumo::testing
