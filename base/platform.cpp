@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <thread>
 
 #include "base/datetime.h"
 #include "base/null_canvas.h"
@@ -72,6 +73,11 @@ Platform DefaultPlatform() {
   p.openCapture = [](const CaptureRequest&) -> std::unique_ptr<FrameSource> {
     return std::make_unique<NoFrames>();
   };
+  p.openWave = [](WaveDirection, const WaveFormat&,
+                  std::function<void()>) -> std::unique_ptr<WaveDevice> {
+    return std::make_unique<NoWaveDevice>();
+  };
+  p.sleepMillisecond = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
   return p;
 }
 

@@ -11,6 +11,7 @@
 
 #include "base/bitmap.h"
 #include "base/canvas.h"
+#include "base/wave_device.h"
 
 namespace pumo {
 
@@ -115,6 +116,10 @@ struct Platform {
   std::function<std::unique_ptr<Canvas>(Bitmap&)> canvasFor;
   // Starts a capture thread for the request; never null.
   std::function<std::unique_ptr<FrameSource>(const CaptureRequest&)> openCapture;
+  // Opens the default sound device of a direction (the default platform has none).
+  WaveOpener openWave;
+  // Sleeps about one millisecond: the wave thread's poll.
+  std::function<void()> sleepMillisecond;
 };
 
 // Clock, generators and shell that need no user interface; the front end and the

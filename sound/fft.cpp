@@ -1,0 +1,3 @@
+#include "sound/fft.h"
+
+namespace pumo {}  // to be written

@@ -1,0 +1,3 @@
+#include "sound/mmeio.h"
+
+namespace pumo {}  // to be written

@@ -1,0 +1,3 @@
+#include "sound/sound_view.h"
+
+namespace pumo {}  // to be written

@@ -1,0 +1,3 @@
+#include "sound/voice.h"
+
+namespace pumo {}  // to be written
