@@ -246,6 +246,7 @@ void TFo_Main::Ti_TimerTimer() {
     for (QToolButton* button : Bu_Food) button->setChecked(false);
   PB_Original->Show(&g.view.composed);
   if (g.controls.preview) {
+    if (PB_Sound->isVisible()) PB_Sound->Show(&g.view.sound);
     if (PB_Diff->isVisible()) PB_Diff->Show(&g.view.diffView);
     if (PB_Env->isVisible()) PB_Env->Show(&g.view.envView);
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "sound/sound_view.h"
 #include "vision/views.h"
 
 namespace pumo {
@@ -57,6 +58,10 @@ Game::Game(Platform& platform, std::string savePath, std::string programDir)
       }()) {}
 
 Game::~Game() {
+  // The wave thread's loop ends before the transform and the history it uses go.
+  soundAnalyzer_.reset();
+  voiceAnalyser_.reset();
+  fft_.reset();
   FreeCapture();
   store_.SaveOnExit(pet.rec);
 }
@@ -73,10 +78,15 @@ void Game::FormCreate() {
     SetParam(i, static_cast<int>(static_cast<long double>(start[i]) * 100.0L));
   }
   InitCapture();
-  {
-    std::lock_guard<std::mutex> lock(historyLock_);
-    spectrumHistory_.fill(0.0f);
-  }
+  // The analyser's thread starts writing the history and using the transform at once, so both
+  // are ready before it.
+  soundAnalyzer_.reset();
+  spectrumHistory_.Clear();
+  fft_ = std::make_unique<TFFT>(8192);
+  voiceAnalyser_ = std::make_unique<VoiceAnalyser>(*fft_, spectrumHistory_);
+  soundAnalyzer_ = std::make_unique<TMME>(
+      *voiceAnalyser_, platform_.openWave,
+      WaveClock{platform_.milliseconds, platform_.sleepMillisecond});
   body = PetBody{};
   hand = Hand{};
   touchCounts_ = TouchCounts{};
@@ -248,6 +258,15 @@ void Game::PB_OriginalPaint() {
   }
 }
 
+void Game::PB_SoundPaint() {
+  // Drawn off-screen and shown in one piece by the window.
+  view.sound.SetSize(320, 80);
+  spectrumHistory_.Copy(soundViewHistory_);
+  const auto canvas = platform_.canvasFor(view.sound);
+  DrawSoundView(*canvas, view.sound.width, view.sound.height, soundViewHistory_,
+                pet.rec.voicePatterns, pet.voice.voiceMatch);
+}
+
 const TickResult& Game::Tick() {
   result_.releaseFoodButtons = false;
   result_.notices.clear();
@@ -292,16 +311,16 @@ const TickResult& Game::Tick() {
     if (saved.notice) result_.notices.push_back(std::move(*saved.notice));
   }
 
-  // 10. Voice.
-  {
-    std::lock_guard<std::mutex> lock(historyLock_);
-    std::copy(spectrumHistory_.begin() + 4, spectrumHistory_.begin() + 12, voiceBands_);
-  }
+  // 10. Voice: one copy of the newest bands serves the voice response and any stroke.
+  spectrumHistory_.CopyVoiceBands(voiceBands_);
   pet.RespondVoice(voiceBands_);
 
   // 11.-12. Movement, then the overlay (which may feed the pet).
   MovePet();
   PB_OriginalPaint();
+
+  // 13. The sound view, while the debug panel shows it with the preview on.
+  if (controls.preview && controls.debugDown) PB_SoundPaint();
 
   // 14. The cursor hides while a food is held or the hand picture stands in for the camera.
   result_.cursorHidden = hand.heldFood >= 0 || view.noCamera;

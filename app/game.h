@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +17,8 @@
 #include "drawing/overlay.h"
 #include "pet/pumo.h"
 #include "pet/store.h"
+#include "sound/fft.h"
+#include "sound/voice.h"
 #include "vision/analysis.h"
 #include "vision/movement.h"
 
@@ -73,6 +74,7 @@ struct ViewPictures {
   Bitmap work;      // the same at the working size, which the analysis reads
   Bitmap diffView, envView;  // the analysis views of the debug panel, drawn with Ch_Preview
   Bitmap composed;  // the overlay of the last tick, as PB_Original shows it
+  Bitmap sound;     // the sound view of the debug panel (320 x 80), drawn with Ch_Preview
   bool noCamera = false;  // the last tick had no camera frame
 };
 
@@ -92,8 +94,9 @@ class Game {
   Game(Platform& platform, std::string savePath, std::string programDir);
   ~Game();
 
-  // Start: seeds nothing (the platform owns its generators), sets the analysis parameters and
-  // builds the capture chain. Call once, after the controls hold the settings.
+  // Start: seeds nothing (the platform owns its generators), sets the analysis parameters,
+  // builds the capture chain, clears the spectrum history and starts the transform and the
+  // sound analyser, in that order. Call once, after the controls hold the settings.
   void FormCreate();
   void InitCapture();
   void FreeCapture();
@@ -128,6 +131,8 @@ class Game {
   void PB_OriginalPaint();
   // The simulated scene without a camera: floor strip and the square around the mouse.
   void SimulateScene();
+  // The sound view into view.sound, from a copy of the history taken under its lock.
+  void PB_SoundPaint();
 
  private:
   // Declared before the pet, which the store loads.
@@ -161,6 +166,12 @@ class Game {
   const TouchCounts& touchCounts() const { return touchCounts_; }
   // Steps the last CatchUp ran (a tick that ran any saves the pet).
   long long lastCatchUpSteps() const { return lastCatchUpSteps_; }
+  // The microphone's history of octave bands, and the peak of its latest buffer (0 before the
+  // analyser has run or without a microphone).
+  const SpectrumHistory& spectrumHistory() const { return spectrumHistory_; }
+  float inputPeak() const { return voiceAnalyser_ ? voiceAnalyser_->inputPeak() : 0.0f; }
+  // The voice bands the last tick handed the pet.
+  const float (&voiceBands() const)[8] { return voiceBands_; }
 
  private:
   // Step 4 of the tick: frame_ into the view.
@@ -185,10 +196,14 @@ class Game {
   TouchCounts touchCounts_;
   long long lastCatchUpSteps_ = 0;
 
-  // The microphone's band history; the sound thread writes it under historyLock_.
-  std::mutex historyLock_;
-  std::array<float, 192> spectrumHistory_{};
+  // The sound: the wave thread writes the history under its lock; the transform and the
+  // analyser outlive the thread, which is stopped first when the game ends.
+  SpectrumHistory spectrumHistory_;
+  std::unique_ptr<TFFT> fft_;
+  std::unique_ptr<VoiceAnalyser> voiceAnalyser_;
+  std::unique_ptr<TMME> soundAnalyzer_;
   float voiceBands_[8]{};
+  std::array<float, SpectrumHistory::kValues> soundViewHistory_{};  // the view's copy
 
   // Which fallback picture the view holds (0: none, e.g. a camera frame).
   int fallbackShown_ = 0;

@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QLockFile>
 #include <exception>
+#include <utility>
 
 #include "app/fomain.h"
 #include "app/paths.h"
 #include "app/signals.h"
 #include "base/title.h"
+#include "sound/portaudio_wave.h"
 
 namespace {
 
@@ -51,7 +53,10 @@ int main(int argc, char* argv[]) {
       if (mainWindow) mainWindow->CloseOnSignal();
       else if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     });
-    pumo::TFo_Main window(folders, sourceFile);
+    // The microphone through the system's sound server; the window's tests leave it out.
+    pumo::Platform platform = pumo::DefaultPlatform();
+    platform.openWave = pumo::OpenPortAudioWave;
+    pumo::TFo_Main window(folders, sourceFile, std::move(platform));
     mainWindow = &window;
     if (quitRequested) {
       window.CloseOnSignal();
