@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test. Under CI (CI=true) the tests run a
-# second time in a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# second time in a build with AddressSanitizer and UndefinedBehaviorSanitizer, and the tests of
+# the threaded code a third time with ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -12,4 +13,10 @@ if [ "${CI:-}" = "true" ] || [ "${PUMO_SANITIZE:-}" = "1" ]; then
     -DPUMO_RUNTIME_DIR="$PWD/build-asan/run"
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)"
+  scripts/build.sh build-tsan -DPUMO_SANITIZE_THREAD=ON -DPUMO_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPUMO_RUNTIME_DIR="$PWD/build-tsan/run"
+  # Reports from inside libraries that ThreadSanitizer cannot see into are listed, each with
+  # the reason it is not ours, in tests/tsan.supp.
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
+    ctest --test-dir build-tsan --output-on-failure --parallel "$(nproc)" -L threads
 fi
