@@ -6,8 +6,10 @@
 #include <cstdint>
 
 // Loops worth compiling twice: for the baseline instruction set and for AVX2, chosen once at
-// load time by the processor the game runs on.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
+// load time by the processor the game runs on. Not under the sanitizers: their instrumented
+// resolvers would run before the sanitizer's run time is set up.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__) && \
+    !defined(__SANITIZE_THREAD__)
 #define PUMO_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define PUMO_VECTOR_CLONES
