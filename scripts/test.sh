@@ -15,8 +15,8 @@ if [ "${CI:-}" = "true" ] || [ "${PUMO_SANITIZE:-}" = "1" ]; then
     ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)"
   scripts/build.sh build-tsan -DPUMO_SANITIZE_THREAD=ON -DPUMO_BENCH=OFF \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPUMO_RUNTIME_DIR="$PWD/build-tsan/run"
-  # Reports from inside libraries that ThreadSanitizer cannot see into are listed, each with
-  # the reason it is not ours, in tests/tsan.supp.
-  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
+  # The libraries below our code are not instrumented; what that means, and any report left from
+  # inside one of them with the reason it is not ours, is in tests/tsan.supp.
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1 suppressions=$PWD/tests/tsan.supp" \
     ctest --test-dir build-tsan --output-on-failure --parallel "$(nproc)" -L threads
 fi

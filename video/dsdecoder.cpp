@@ -191,7 +191,9 @@ class TDSDecoder final : public FrameSource {
   }
 
   // Streaming-thread side.
-  static GstBusSyncReply Forward(GstBus*, GstMessage* message, gpointer self);
+  // Moves a message onto our own bus, which the handler is given as its data: a streaming
+  // thread then reads nothing of this object.
+  static GstBusSyncReply Forward(GstBus*, GstMessage* message, gpointer ownBus);
   static GstFlowReturn OnSample(GstAppSink* sink, gpointer self);
   static GstFlowReturn OnPreroll(GstAppSink* sink, gpointer self);
   static void OnPadAdded(GstElement*, GstPad* pad, gpointer self);
@@ -233,8 +235,8 @@ class TDSDecoder final : public FrameSource {
 
 // --- streaming threads -------------------------------------------------------------------
 
-GstBusSyncReply TDSDecoder::Forward(GstBus*, GstMessage* message, gpointer self) {
-  gst_bus_post(static_cast<TDSDecoder*>(self)->bus_, gst_message_ref(message));
+GstBusSyncReply TDSDecoder::Forward(GstBus*, GstMessage* message, gpointer ownBus) {
+  gst_bus_post(static_cast<GstBus*>(ownBus), gst_message_ref(message));
   return GST_BUS_DROP;
 }
 
@@ -321,7 +323,7 @@ void TDSDecoder::Execute() {
   } else if (request_.deviceIndex >= 0) {
     monitor_ = video::NewVideoMonitor();
     GstBus* monitorBus = gst_device_monitor_get_bus(monitor_);
-    gst_bus_set_sync_handler(monitorBus, &TDSDecoder::Forward, this, nullptr);
+    gst_bus_set_sync_handler(monitorBus, &TDSDecoder::Forward, bus_, nullptr);
     gst_object_unref(monitorBus);
     gst_device_monitor_start(monitor_);
     video::DeviceList devices(monitor_);
@@ -460,7 +462,7 @@ bool TDSDecoder::Assemble(GstElement* decoder, bool live) {
   }
   pipeline_ = gst_pipeline_new("capture");
   GstBus* bus = gst_element_get_bus(pipeline_);
-  gst_bus_set_sync_handler(bus, &TDSDecoder::Forward, this, nullptr);
+  gst_bus_set_sync_handler(bus, &TDSDecoder::Forward, bus_, nullptr);
   gst_object_unref(bus);
   convert_ = convert;
   gst_bin_add_many(GST_BIN(pipeline_), decoder, convert, sink, nullptr);
