@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -53,6 +56,14 @@ class RecordingThread final : public TMMEIO {
     std::lock_guard<std::mutex> hold(lock_);
     return threadName_;
   }
+  int nice() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return nice_;
+  }
+  int policy() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return policy_;
+  }
 
  protected:
   void ProcessBuffer(const std::int16_t* input, std::int16_t* output, int frames) override {
@@ -68,6 +79,8 @@ class RecordingThread final : public TMMEIO {
       char name[16] = {};
       pthread_getname_np(pthread_self(), name, sizeof name);
       threadName_ = name;
+      nice_ = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+      policy_ = sched_getscheduler(0);
     }
     script_.log.Add("process");
     if (during_) during_(call);
@@ -81,6 +94,7 @@ class RecordingThread final : public TMMEIO {
   std::vector<std::vector<std::int16_t>> inputs_;
   std::vector<std::string> faults_;
   std::string threadName_;
+  int nice_ = 0, policy_ = -1;
 };
 
 // The samples of the n-th recorded buffer (from 0): each sample holds its position in the stream
@@ -132,6 +146,9 @@ TEST(WaveThread, PrimesWithSixSilentCyclesThenQueuesThreePlaybackBuffersAndStart
     EXPECT_EQ(format.bitsPerSample, 16);
   }
   EXPECT_EQ(thread.threadName(), "pumo-wave");
+  // A little ahead of the other threads where the system allows it, never real-time.
+  EXPECT_LE(thread.nice(), getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())));
+  EXPECT_EQ(thread.policy(), SCHED_OTHER);
   EXPECT_TRUE(thread.faults().empty());
 }
 
