@@ -3,6 +3,7 @@
 // microphone samples: X[k] = sum over n of x[n] * e^(-2 pi i k n / N), natural order, no
 // scaling in Transform. The size is the largest power of two not above the length asked for.
 #include <complex>
+#include <cstdint>
 #include <vector>
 
 namespace pumo {
@@ -35,7 +36,13 @@ class TFFT {
   int size_ = 0;
   int log2Size_ = 0;
   std::vector<std::complex<double>> twiddles_;
-  std::vector<std::complex<double>> work_;  // kept so that a call allocates nothing
+  // Derived from twiddles_ once, so that the passes read their factors contiguously.
+  std::vector<std::uint32_t> bitReverse_;  // of each index over log2Size bits
+  std::vector<double> passTwiddles_;       // per radix-4 pass: real and imaginary lanes
+  std::vector<double> splitTwiddles_;      // W^k for k < size / 4: real lane, imaginary lane
+  // The half-size transform of RealSpectrum, real lane then imaginary lane; kept so that a
+  // call allocates nothing.
+  std::vector<double> work_;
 };
 
 }  // namespace pumo
