@@ -96,3 +96,5 @@ void BM_FftwReal(benchmark::State& state) {
 BENCHMARK(BM_FftwReal);
 
 }  // namespace
+
+BENCHMARK_MAIN();

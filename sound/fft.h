@@ -3,7 +3,6 @@
 // microphone samples: X[k] = sum over n of x[n] * e^(-2 pi i k n / N), natural order, no
 // scaling in Transform. The size is the largest power of two not above the length asked for.
 #include <complex>
-#include <cstdint>
 #include <vector>
 
 namespace pumo {
@@ -24,7 +23,8 @@ class TFFT {
   // e^(-2 pi i k / N).
   const std::vector<std::complex<double>>& twiddles() const { return twiddles_; }
 
-  // In place over `size` complex values.
+  // In place over `size` complex values. The passes use a buffer of the calling thread, made
+  // on its first call, so calls from several threads at once are safe.
   void Transform(std::complex<double>* data) const;
   // `size` real samples in; size / 2 complex values out, each X[k] / N in single precision,
   // except that element 0's imaginary part holds X[N/2] / N (the Nyquist value; for real input
@@ -37,11 +37,10 @@ class TFFT {
   int log2Size_ = 0;
   std::vector<std::complex<double>> twiddles_;
   // Derived from twiddles_ once, so that the passes read their factors contiguously.
-  std::vector<std::uint32_t> bitReverse_;  // of each index over log2Size bits
-  std::vector<double> passTwiddles_;       // per radix-4 pass: real and imaginary lanes
-  std::vector<double> splitTwiddles_;      // W^k for k < size / 4: real lane, imaginary lane
-  // The half-size transform of RealSpectrum, real lane then imaginary lane; kept so that a
-  // call allocates nothing.
+  std::vector<double> passTwiddles_;   // per pass: real and imaginary lanes of W^p, W^2p, W^3p
+  std::vector<double> splitTwiddles_;  // W^k for k < size / 2: real lane, imaginary lane
+  // The two buffers of RealSpectrum's half-size transform, each a real lane then an imaginary
+  // lane; kept so that a call allocates nothing.
   std::vector<double> work_;
 };
 
