@@ -136,9 +136,8 @@ std::vector<PaDeviceIndex> CandidateDevices(WaveDirection direction) {
       }
     }
   }
-  const PaDeviceIndex fallback = direction == WaveDirection::Capture
-                                     ? Pa_GetDefaultInputDevice()
-                                     : Pa_GetDefaultOutputDevice();
+  const PaDeviceIndex fallback = direction == WaveDirection::Capture ? Pa_GetDefaultInputDevice()
+                                                                     : Pa_GetDefaultOutputDevice();
   if (fallback != paNoDevice &&
       std::find(devices.begin(), devices.end(), fallback) == devices.end()) {
     devices.push_back(fallback);
@@ -274,9 +273,9 @@ class PortAudioWave final : public WaveDevice {
     parameters.suggestedLatency =
         capture ? info->defaultHighInputLatency : info->defaultHighOutputLatency;
     PaStream* stream = nullptr;
-    const PaError error = Pa_OpenStream(&stream, capture ? &parameters : nullptr,
-                                        capture ? nullptr : &parameters, format_.sampleRate,
-                                        paFramesPerBufferUnspecified, paClipOff, &Callback, this);
+    const PaError error =
+        Pa_OpenStream(&stream, capture ? &parameters : nullptr, capture ? nullptr : &parameters,
+                      format_.sampleRate, paFramesPerBufferUnspecified, paClipOff, &Callback, this);
     if (error != paNoError) return false;
     stream_ = stream;
     streamChannels_ = parameters.channelCount;
@@ -332,8 +331,7 @@ class PortAudioWave final : public WaveDevice {
       } else if (capture) {
         std::fill_n(samples, n * static_cast<std::size_t>(format_.channels), std::int16_t{0});
       } else {
-        CopyFrames(samples, format_.channels, output + moved * streamChannels_, streamChannels_,
-                   n);
+        CopyFrames(samples, format_.channels, output + moved * streamChannels_, streamChannels_, n);
       }
       moved += n;
       headFrame_ += n;

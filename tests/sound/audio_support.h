@@ -20,12 +20,12 @@
 namespace pumo::testing {
 
 // Skips the test, saying why, when the session could not start a server.
-#define PUMO_REQUIRE_SOUND_SERVER()                                                       \
-  do {                                                                                    \
-    if (std::getenv("PUMO_SOUND_SERVER") == nullptr) {                                    \
-      const char* why = std::getenv("PUMO_SOUND_SKIP");                                   \
+#define PUMO_REQUIRE_SOUND_SERVER()                                                          \
+  do {                                                                                       \
+    if (std::getenv("PUMO_SOUND_SERVER") == nullptr) {                                       \
+      const char* why = std::getenv("PUMO_SOUND_SKIP");                                      \
       GTEST_SKIP() << (why != nullptr ? why : "not run inside tests/support/sound-session"); \
-    }                                                                                     \
+    }                                                                                        \
   } while (false)
 
 // How long a test waits for sound that should come within a fraction of a second: only a

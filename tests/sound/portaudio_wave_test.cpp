@@ -1,6 +1,8 @@
 // The PortAudio devices against a real sound server of the test's own, whose default output's
 // monitor is the default input: what the playback device plays, the capture device records.
 // A numbered signal shows that buffers are played and filled in queue order without a gap.
+#include "sound/portaudio_wave.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "sound/portaudio_wave.h"
 #include "tests/sound/audio_support.h"
 
 namespace pumo {
@@ -222,9 +223,8 @@ std::vector<std::string> OurStreams(const std::string& listing, const std::strin
     at = next + 2;
     if (block.find(ours) == std::string::npos) continue;
     const std::size_t line = block.find(key + " = ");
-    found.push_back(line == std::string::npos
-                        ? "(no " + key + ")"
-                        : block.substr(line, block.find('\n', line) - line));
+    found.push_back(line == std::string::npos ? "(no " + key + ")"
+                                              : block.substr(line, block.find('\n', line) - line));
   }
   return found;
 }
