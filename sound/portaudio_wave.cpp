@@ -94,7 +94,8 @@ void ReleasePortAudio() {
 // when they connect, and PipeWire streams take PIPEWIRE_PROPS when they are made; both happen
 // while a stream opens. The variables are set only for that moment, so that nothing the game
 // starts later (the help's browser) inherits the game's name, and left alone where the player
-// set them.
+// set them. Another thread reading the environment meanwhile sees the variables or not; the
+// game opens two devices, so that comes twice a run.
 class StreamNameInEnvironment {
  public:
   StreamNameInEnvironment() {
