@@ -7,10 +7,13 @@ packages=(
   qt6-base-dev libgl-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-tools
-  portaudio19-dev libjpeg62-turbo-dev
+  portaudio19-dev libasound2-dev libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
   fonts-noto-cjk qt6-translations-l10n
   xvfb openbox x11-utils xdotool x11-xkb-utils
+  # The sound tests' private server (tests/support/sound-session), the ALSA "pulse" device that
+  # reaches it, and a voice to play into it.
+  pulseaudio pulseaudio-utils libasound2-plugins espeak-ng
 )
 
 missing=()
