@@ -1,0 +1,159 @@
+// The real program under an X server with a sound server of its own: it records from the
+// default input as a player's desktop would have it, shows up in the mixer by its own name, and
+// a logout signal still ends it promptly, its pet saved; with no server to reach it runs as
+// before and writes nothing to standard error.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "pet/record.h"
+#include "tests/pet/pet_fixture.h"
+#include "tests/support/test_platform.h"
+
+namespace pumo {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::TestPlatform;
+
+// The program copied into a folder of its own, where it keeps its pet, with its standard error
+// in a file.
+class Program {
+ public:
+  Program(const std::string& folder, const std::function<void()>& environment = {}) {
+    const std::string exe = folder + "pumo";
+    std::filesystem::copy_file(PUMO_PROGRAM, exe,
+                               std::filesystem::copy_options::overwrite_existing);
+    errors_ = folder + "stderr.txt";
+    pid_ = fork();
+    if (pid_ == 0) {
+      const int fd = ::open(errors_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd >= 0) ::dup2(fd, 2);
+      if (environment) environment();
+      execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~Program() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  pid_t pid() const { return pid_; }
+  void Signal(int sig) { kill(pid_, sig); }
+  // The exit status, or -1 when it did not end within the limit.
+  int WaitForExit(std::chrono::milliseconds limit) {
+    const auto end = Clock::now() + limit;
+    do {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (Clock::now() < end);
+    return -1;
+  }
+  std::string Errors() const { return ReadFile(errors_); }
+
+ private:
+  pid_t pid_ = -1;
+  bool exited_ = false;
+  std::string errors_;
+};
+
+// What a command prints, or empty when it fails to run.
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    std::array<char, 4096> chunk{};
+    std::size_t n;
+    while ((n = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) out.append(chunk.data(), n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+// The server's description of the recording stream the process opened, or empty.
+std::string RecordingOf(pid_t pid) {
+  const std::string all = Output("pactl list source-outputs 2>/dev/null");
+  const std::string mark = "application.process.id = \"" + std::to_string(pid) + "\"";
+  const std::size_t at = all.find(mark);
+  if (at == std::string::npos) return {};
+  const std::size_t begin = all.rfind("Source Output #", at);
+  const std::size_t end = all.find("Source Output #", at);
+  return all.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+bool Eventually(const std::function<bool()>& cond, std::chrono::seconds limit) {
+  const auto end = Clock::now() + limit;
+  while (Clock::now() < end) {
+    if (cond()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return cond();
+}
+
+class SoundProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("PUMO_SOUND_SERVER") == nullptr)
+      GTEST_SKIP() << "no sound server: " << (std::getenv("PUMO_SOUND_SKIP") ?: "unknown");
+    // A pet already there, so no name dialog waits.
+    TestPlatform tp;
+    testing::FiledPet pet(tp, folder.path() + "pumo.dat");
+  }
+  TempFolder folder;
+};
+
+TEST_F(SoundProgram, RecordsUnderItsOwnNameAndEndsWithinTwoSecondsOfALogoutSignal) {
+  const auto before = std::filesystem::last_write_time(folder.path() + "pumo.dat");
+  Program game(folder.path());
+  std::string recording;
+  ASSERT_TRUE(Eventually([&] { return !(recording = RecordingOf(game.pid())).empty(); },
+                         std::chrono::seconds(20)))
+      << "no recording stream; standard error:\n" << game.Errors();
+  EXPECT_NE(recording.find("application.name = \"pumo\""), std::string::npos) << recording;
+  EXPECT_NE(recording.find("application.icon_name = \"pumo\""), std::string::npos) << recording;
+  EXPECT_NE(recording.find("Corked: no"), std::string::npos) << recording;
+  // A second or so of sound: the wave thread is in its steady cycle when the signal comes.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+
+  const auto signalled = Clock::now();
+  game.Signal(SIGTERM);
+  const int status = game.WaitForExit(std::chrono::milliseconds(2000));
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
+  ASSERT_EQ(status, 0) << "took " << took.count() << " ms; standard error:\n" << game.Errors();
+  EXPECT_LT(took.count(), 2000);
+  EXPECT_GT(std::filesystem::last_write_time(folder.path() + "pumo.dat"), before);
+  EXPECT_EQ(game.Errors(), "");
+  EXPECT_TRUE(RecordingOf(game.pid()).empty());
+}
+
+TEST_F(SoundProgram, WithoutAServerToReachItRunsAndSaysNothing) {
+  Program game(folder.path(), [] {
+    // The same machine with the sound server gone: every device the program tries fails.
+    setenv("PULSE_SERVER", "unix:/nonexistent/pumo-no-server", 1);
+  });
+  // Long enough for the window, the capture and the sound devices to have been tried.
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  game.Signal(SIGTERM);
+  ASSERT_EQ(game.WaitForExit(std::chrono::milliseconds(5000)), 0) << game.Errors();
+  EXPECT_EQ(game.Errors(), "");
+}
+
+}  // namespace
+}  // namespace pumo
