@@ -86,7 +86,8 @@ void Game::FormCreate() {
   voiceAnalyser_ = std::make_unique<VoiceAnalyser>(*fft_, spectrumHistory_);
   soundAnalyzer_ = std::make_unique<TMME>(
       *voiceAnalyser_, platform_.openWave,
-      WaveClock{platform_.milliseconds, platform_.sleepMillisecond});
+      // No poll sleep: the thread sleeps until a device's notice wakes it.
+      WaveClock{platform_.milliseconds, nullptr});
   body = PetBody{};
   hand = Hand{};
   touchCounts_ = TouchCounts{};

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <memory>
-#include <thread>
 
 #include "base/datetime.h"
 #include "base/null_canvas.h"
@@ -77,7 +76,6 @@ Platform DefaultPlatform() {
                   std::function<void()>) -> std::unique_ptr<WaveDevice> {
     return std::make_unique<NoWaveDevice>();
   };
-  p.sleepMillisecond = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
   return p;
 }
 

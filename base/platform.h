@@ -118,8 +118,6 @@ struct Platform {
   std::function<std::unique_ptr<FrameSource>(const CaptureRequest&)> openCapture;
   // Opens the default sound device of a direction (the default platform has none).
   WaveOpener openWave;
-  // Sleeps about one millisecond: the wave thread's poll.
-  std::function<void()> sleepMillisecond;
 };
 
 // Clock, generators and shell that need no user interface; the front end and the

@@ -4,7 +4,8 @@
 #   bench/mic_cpu.sh [PATH/TO/pumo]
 # Each run lasts 30 s in a virtual X display, in a copy of the game's folder with a new pet (named
 # by a key press), so the real pet is never touched. The microphone run has a sound server of its
-# own (tests/support/sound-session, whose null sink's monitor is the default input); the other
+# own (tests/support/sound-session, whose null sink's monitor is the default input, left idle as
+# a desktop's microphone would be); the other
 # points the game at no server, so no device opens. The two runs alternate twice. Needs xvfb,
 # xdotool and pulseaudio. Other work on the machine skews the figures: check `uptime` first.
 set -eu
@@ -54,7 +55,7 @@ echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for round in 1 2; do
   for kind in none mic; do
     if [ "$kind" = mic ]; then
-      line=$("$root/tests/support/sound-session" "$root/tests/support/x11-session" \
+      line=$(PUMO_SOUND_QUICK=0 "$root/tests/support/sound-session" "$root/tests/support/x11-session" \
         "$work/run.sh" mic "$work/game" $seconds $tck)
     else
       line=$("$root/tests/support/x11-session" "$work/run.sh" none "$work/game" $seconds $tck)

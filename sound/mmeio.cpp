@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <utility>
 
 namespace pumo {
@@ -64,10 +65,14 @@ TMMEIO::TMMEIO(int sampleRate, int bufferFrames, const WaveOpener& open, WaveClo
     pair.in.data = pair.inSamples.data();
     pair.in.bytes = bytes;
   }
-  outDevice_ = open(WaveDirection::Playback, format,
-                    [this] { outDone_.fetch_add(1, std::memory_order_acq_rel); });
-  inDevice_ = open(WaveDirection::Capture, format,
-                   [this] { inReady_.fetch_add(1, std::memory_order_acq_rel); });
+  outDevice_ = open(WaveDirection::Playback, format, [this] {
+    outDone_.fetch_add(1, std::memory_order_acq_rel);
+    Wake();
+  });
+  inDevice_ = open(WaveDirection::Capture, format, [this] {
+    inReady_.fetch_add(1, std::memory_order_acq_rel);
+    Wake();
+  });
   if (!outDevice_) outDevice_ = std::make_unique<NoWaveDevice>();
   if (!inDevice_) inDevice_ = std::make_unique<NoWaveDevice>();
 }
@@ -110,7 +115,7 @@ void TMMEIO::Execute() {
         for (int i = 0; i < 3; ++i) outDevice_->Queue(pairs_[i].out);
         inDevice_->Start();
       }
-      clock_.sleepMillisecond();
+      Idle();
     }
   } catch (...) {
     // A failing analysis ends the thread quietly: the game goes on without sound, as it does
@@ -119,20 +124,44 @@ void TMMEIO::Execute() {
   finished_.store(true, std::memory_order_release);
 }
 
+void TMMEIO::Wake() {
+  // Taking the lock orders this against an Idle between its check and its wait, so no wake is
+  // lost.
+  { std::lock_guard<std::mutex> lock(wakeLock_); }
+  wake_.notify_one();
+}
+
+void TMMEIO::Idle() {
+  if (clock_.sleepMillisecond) {
+    clock_.sleepMillisecond();
+    return;
+  }
+  std::unique_lock<std::mutex> lock(wakeLock_);
+  wake_.wait(lock, [this] {
+    return terminate_.load(std::memory_order_acquire) ||
+           (outDone_.load(std::memory_order_acquire) > 0 &&
+            inReady_.load(std::memory_order_acquire) > 0);
+  });
+}
+
+void TMMEIO::SleepMillisecond() {
+  if (clock_.sleepMillisecond) clock_.sleepMillisecond();
+  else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 bool TMMEIO::StopLoop() { return StopLoopBy(clock_.milliseconds()); }
 
 bool TMMEIO::StopLoopBy(std::uint32_t start) {
   terminate_.store(true, std::memory_order_release);
+  Wake();
   if (!thread_.joinable()) return true;
-  while (!finished() && clock_.milliseconds() - start < kTeardownDeadlineMs) {
-    clock_.sleepMillisecond();
-  }
+  while (!finished() && clock_.milliseconds() - start < kTeardownDeadlineMs) SleepMillisecond();
   return finished();
 }
 
 void TMMEIO::Retry(std::uint32_t start, const std::function<WaveResult()>& step) {
   while (step() == WaveResult::StillBusy && clock_.milliseconds() - start < kTeardownDeadlineMs) {
-    clock_.sleepMillisecond();
+    SleepMillisecond();
   }
 }
 

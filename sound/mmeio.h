@@ -10,9 +10,11 @@
 // ProcessBuffer runs exactly six times and the thread idles, polling every millisecond, until it
 // is told to stop.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -20,10 +22,15 @@
 
 namespace pumo {
 
-// The clock and the sleep of the thread's poll and of the teardown's deadline, injected so that
-// tests never wait on the wall clock.
+// The clock of the teardown's deadline and the sleep of the thread's poll, injected so that tests
+// never wait on the wall clock.
 struct WaveClock {
   std::function<std::uint32_t()> milliseconds;  // wraps like a 32-bit counter
+  // Given: the loop polls the counters, sleeping with this a millisecond at a time, and the
+  // teardown waits with it too (tests count those milliseconds). Empty: the loop sleeps until a
+  // notice or the stop request wakes it, so a thread with nothing to do costs nothing between
+  // buffers (a poll every millisecond would wake it a thousand times a second); the teardown
+  // then sleeps a real millisecond between its tries.
   std::function<void()> sleepMillisecond;
 };
 
@@ -67,6 +74,12 @@ class TMMEIO {
   };
   void Execute();
   bool StopLoopBy(std::uint32_t start);
+  // The loop's pause when no cycle can run: see WaveClock.
+  void Idle();
+  // A millisecond of the teardown's waiting.
+  void SleepMillisecond();
+  // A notice, or the stop request: wakes an idle loop.
+  void Wake();
   // Runs step until it answers other than StillBusy or the deadline from `start` passes.
   void Retry(std::uint32_t start, const std::function<WaveResult()>& step);
 
@@ -76,6 +89,9 @@ class TMMEIO {
   std::atomic<int> outDone_{kBuffers}, inReady_{kBuffers};
   // Set by the owner's thread, read by the loop.
   std::atomic<bool> terminate_{false};
+  // An idle loop waits here for Wake (only without a poll sleep).
+  std::mutex wakeLock_;
+  std::condition_variable wake_;
   // Set by the loop when it ends, read by the owner's thread.
   std::atomic<bool> finished_{false};
   // The loop's alone while it runs; the owner's once it has ended.

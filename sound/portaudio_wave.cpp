@@ -88,6 +88,10 @@ void ReleasePortAudio() {
   if (--portAudioUsers == 0) Pa_Terminate();
 }
 
+// How much sound the device may hold, and how much each callback moves.
+constexpr double kDeviceLatencySeconds = 0.5;
+constexpr unsigned long kFramesPerCallback = 8192;
+
 // --- The game's name on its streams ------------------------------------------------------------
 // Through ALSA the sound server would see "ALSA plug-in [pumo]" and no icon. PulseAudio clients
 // (the ALSA "pulse" plug-in among them) take PULSE_PROP_OVERRIDE_<key> into their properties
@@ -269,14 +273,17 @@ class PortAudioWave final : public WaveDevice {
     parameters.device = device;
     parameters.channelCount = std::min(format_.channels, Channels(*info, direction_));
     parameters.sampleFormat = paInt16;
-    // The wave thread works in buffers of a sixth of a second or so; a roomy device buffer
-    // costs nothing and rides out a busy machine.
-    parameters.suggestedLatency =
+    // The wave thread works in buffers of a sixth of a second or so, and nothing is ever heard
+    // from the game: a roomy device buffer moved in large periods costs nothing in latency,
+    // rides out a busy machine, and wakes the sound threads (ours and the sound server's
+    // client) a few dozen times a second instead of hundreds.
+    const double defaultLatency =
         capture ? info->defaultHighInputLatency : info->defaultHighOutputLatency;
+    parameters.suggestedLatency = std::max(defaultLatency, kDeviceLatencySeconds);
     PaStream* stream = nullptr;
     const PaError error =
         Pa_OpenStream(&stream, capture ? &parameters : nullptr, capture ? nullptr : &parameters,
-                      format_.sampleRate, paFramesPerBufferUnspecified, paClipOff, &Callback, this);
+                      format_.sampleRate, kFramesPerCallback, paClipOff, &Callback, this);
     if (error != paNoError) return false;
     stream_ = stream;
     streamChannels_ = parameters.channelCount;

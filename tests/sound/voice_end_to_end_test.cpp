@@ -117,7 +117,7 @@ class EndToEnd : public ::testing::Test {
                                });
     };
     mme_ = std::make_unique<TMME>(analyser_, open,
-                                  WaveClock{platform.milliseconds, platform.sleepMillisecond});
+                                  WaveClock{platform.milliseconds, nullptr});
   }
   void TearDown() override {
     mme_.reset();

@@ -1,12 +1,10 @@
 #include "tests/support/test_platform.h"
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <sstream>
-#include <thread>
 
 #include "drawing/recording_canvas.h"
 
@@ -123,8 +121,6 @@ TestPlatform::TestPlatform() {
     if (waveOpener) return waveOpener(direction, format, std::move(done));
     return std::make_unique<NoWaveDevice>();
   };
-  // Only the wave thread sleeps, between its polls; a test never waits on it.
-  platform.sleepMillisecond = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
   platform.openCapture = [this](const CaptureRequest& request) -> std::unique_ptr<FrameSource> {
     Log("capture");
     captureRequests.push_back(request);
