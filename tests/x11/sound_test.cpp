@@ -134,10 +134,16 @@ TEST_F(SoundProgram, RecordsUnderItsOwnNameAndEndsWithinTwoSecondsOfALogoutSigna
 
   const auto signalled = Clock::now();
   game.Signal(SIGTERM);
-  const int status = game.WaitForExit(std::chrono::milliseconds(2000));
+  // The wave thread's teardown gives up on a device after 2 s; a program still running well
+  // after that hangs somewhere else. How long it took is recorded with the result.
+  const int status = game.WaitForExit(std::chrono::seconds(10));
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
+  RecordProperty("ms_after_signal", static_cast<int>(took.count()));
   ASSERT_EQ(status, 0) << "took " << took.count() << " ms; standard error:\n" << game.Errors();
+#ifndef PUMO_SANITIZED
+  // A player's logout waits for it; the sanitizers slow every step several times over.
   EXPECT_LT(took.count(), 2000);
+#endif
   EXPECT_GT(std::filesystem::last_write_time(folder.path() + "pumo.dat"), before);
   EXPECT_EQ(game.Errors(), "");
   EXPECT_TRUE(RecordingOf(game.pid()).empty());
