@@ -154,10 +154,13 @@ TEST_F(SoundProgram, WithoutAServerToReachItRunsAndSaysNothing) {
     // The same machine with the sound server gone: every device the program tries fails.
     setenv("PULSE_SERVER", "unix:/nonexistent/pumo-no-server", 1);
   });
-  // Long enough for the window, the capture and the sound devices to have been tried.
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  // The window shows once the capture and the sound devices have been tried.
+  ASSERT_TRUE(Eventually([] { return !Output("xdotool search --name . 2>/dev/null").empty(); },
+                         std::chrono::seconds(30)))
+      << "no window; standard error:\n" << game.Errors();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
   game.Signal(SIGTERM);
-  ASSERT_EQ(game.WaitForExit(std::chrono::milliseconds(5000)), 0) << game.Errors();
+  ASSERT_EQ(game.WaitForExit(std::chrono::seconds(10)), 0) << game.Errors();
   EXPECT_EQ(game.Errors(), "");
 }
 
