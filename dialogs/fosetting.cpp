@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFontMetricsF>
 #include <QMessageBox>
+#include <QPainter>
 #include <QProcess>
 #include <QShowEvent>
 #include <QStandardPaths>
@@ -170,8 +171,34 @@ QLabel* PlainLabel(const char* text, QWidget* parent) {
   return label;
 }
 
+// A group box as the layout was drawn for: an etched frame whose top line runs through the
+// middle of the title, the title 8 pixels in. The usual style puts the frame under the title,
+// where it would cut through the first row of controls placed for this one.
+class DesignedGroupBox : public QGroupBox {
+ public:
+  using QGroupBox::QGroupBox;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QFontMetrics fm(font());
+    const QRect frame = rect().adjusted(0, fm.height() / 2, -2, -2);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(frame);
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawRect(frame.translated(1, 1));
+    const QRect caption(kCaptionLeft, 0, fm.horizontalAdvance(title()) + 4, fm.height());
+    painter.fillRect(caption, palette().color(QPalette::Window));
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(caption, Qt::AlignCenter | Qt::TextSingleLine, title());
+  }
+
+ private:
+  static constexpr int kCaptionLeft = 6;
+};
+
 QGroupBox* Group(const char* title, const QRect& place, QWidget* parent) {
-  auto* group = new QGroupBox(QString::fromUtf8(title), parent);
+  auto* group = new DesignedGroupBox(QString::fromUtf8(title), parent);
   group->setGeometry(place);
   return group;
 }
