@@ -177,6 +177,9 @@ void TFo_Main::FormCreate() {
   CreateSettingDialog();
   game_->FormCreate();
   SB_DebugClick();
+  // Placed before the window exists, so that the window manager takes every position we give
+  // for the corner of its frame, title bar included.
+  PlaceOnScreen(true);
 }
 
 void TFo_Main::SB_DebugClick() {

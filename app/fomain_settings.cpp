@@ -1,6 +1,7 @@
 // The main window's side of the settings: the dialog it owns, the controls it reads each tick,
 // and the rebuild after OK, which may leave the window larger than its screen.
 #include <QScreen>
+#include <QStyle>
 #include <algorithm>
 #include <utility>
 
@@ -51,11 +52,14 @@ void TFo_Main::PlaceOnScreen(bool centre) {
   const QScreen* screen = this->screen();
   if (!screen) return;
   const QRect available = screen->availableGeometry();
-  // The window manager's frame around the client area; none is known before the window has
-  // been shown once.
+  // The window manager's frame around the client area. Before the window has been shown it
+  // is not known yet: a title bar of the style's height stands in for it.
   const QRect frame = frameGeometry(), client = geometry();
-  const QSize outer(width() + (client.left() - frame.left()) + (frame.right() - client.right()),
-                    height() + (client.top() - frame.top()) + (frame.bottom() - client.bottom()));
+  QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                   frame.right() - client.right(), frame.bottom() - client.bottom());
+  const bool framed = !margins.isNull();
+  if (!framed) margins.setTop(style()->pixelMetric(QStyle::PM_TitleBarHeight));
+  const QSize outer = size().grownBy(margins);
   QPoint at = centre ? available.center() - QPoint(outer.width() / 2, outer.height() / 2)
                      : frame.topLeft();
   // Wholly on the screen where it fits. A larger window keeps its size, which the analysis
@@ -63,7 +67,7 @@ void TFo_Main::PlaceOnScreen(bool centre) {
   // it.
   at.setX(std::max(available.left(), std::min(at.x(), available.right() + 1 - outer.width())));
   at.setY(std::max(available.top(), std::min(at.y(), available.bottom() + 1 - outer.height())));
-  if (at != frame.topLeft() || centre) move(at);
+  if (at != frame.topLeft() || !framed) move(at);
 }
 
 }  // namespace pumo
