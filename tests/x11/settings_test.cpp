@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -245,6 +246,28 @@ TEST_F(SettingsX11, TheDialogStaysOnTopCentredOnTheWindow) {
                         EXPECT_LE(std::abs(offset.y()), 30) << offset.y();
                         d.Bu_Cancel->click();
                       });
+}
+
+TEST(SettingsDialogX11, AGreyedSoundButtonSaysWhatToInstallUnderThePointer) {
+  SetUpApplication();
+  TempFolder folder;
+  TFo_Setting dialog(QString::fromStdString(folder.path() + "setting.ini"), {}, nullptr);
+  {
+    // Nothing installed: the buttons are chosen when the dialog shows, on this PATH.
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(folder.path()));
+    dialog.show();
+    qputenv("PATH", path);
+  }
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  ASSERT_FALSE(dialog.Bu_VolumeControl->isEnabled());
+  const QPoint centre =
+      dialog.Bu_VolumeControl->mapToGlobal(dialog.Bu_VolumeControl->rect().center());
+  RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(centre.x()),
+                                      QString::number(centre.y())});
+  EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000));
+  EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("pavucontrol")))
+      << QToolTip::text().toStdString();
 }
 
 }  // namespace
