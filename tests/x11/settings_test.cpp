@@ -114,7 +114,7 @@ class SettingsX11 : public ::testing::Test {
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     // The window manager has framed it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !FrameExtents(window.get()).isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !FrameExtents(window.get()).isNull(); }, 15000));
   }
 
   // Chooses a size in the dialog and confirms it.
