@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPixmap>
 #include <QProcess>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -152,8 +154,7 @@ class SettingsX11 : public ::testing::Test {
                                         QString::number(handAt.y())});
     QTest::qWait(1500);
     QDir().mkpath(dir);
-    RunTool(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
-                                       dir + QLatin1Char('/') + name});
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QLatin1Char('/') + name));
   }
 
   TestPlatform tp;
