@@ -173,8 +173,13 @@ TFo_Main::~TFo_Main() {
 }
 
 void TFo_Main::FormCreate() {
+  // The capture chain is built from the settings.
+  CreateSettingDialog();
   game_->FormCreate();
   SB_DebugClick();
+  // Placed before the window exists, so that the window manager takes every position we give
+  // for the corner of its frame, title bar included.
+  PlaceOnScreen(true);
 }
 
 void TFo_Main::SB_DebugClick() {
@@ -201,8 +206,7 @@ void TFo_Main::showEvent(QShowEvent* event) {
 void TFo_Main::FormShow() {
   setWindowTitle(LiteralTitle(QString::fromStdString(game_->pet.Name())));
   SB_DebugClick();
-  if (const QScreen* screen = this->screen())
-    move(screen->availableGeometry().center() - rect().center());
+  PlaceOnScreen(true);
   // Take the keyboard at once, also where no window manager hands it over (after the name
   // dialog of a new pet, for instance), so Space and Enter work from the start.
   activateWindow();
@@ -240,6 +244,7 @@ void TFo_Main::closeEvent(QCloseEvent* event) {
 void TFo_Main::Ti_TimerTimer() {
   Game& g = *game_;
   g.controls.preview = Ch_Preview->isChecked();
+  ReadSettingControls();
   const TickResult& result = g.Tick();
 
   if (result.releaseFoodButtons)

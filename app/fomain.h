@@ -17,6 +17,7 @@
 
 #include "app/game.h"
 #include "app/paths.h"
+#include "dialogs/fosetting.h"
 
 namespace pumo {
 
@@ -90,6 +91,9 @@ class TFo_Main : public QWidget {
   void SB_CaptureClick();
   void SB_HelpClick();
   void PM_HelpClick();
+  // The settings dialog, modal; after OK the view, the window and the capture chain are built
+  // again from its controls (even when nothing changed), with the timer stopped meanwhile.
+  void PM_ConfigClick();
   void PM_AboutClick();
   void Ch_DebugClick();
   void Button1Click();
@@ -126,6 +130,8 @@ class TFo_Main : public QWidget {
   QPushButton* Button1;
   QSlider* TB_Param[4];  // TB_Param1 ... TB_Param4
   QLabel* La_Param[4];   // La_Param1 ... La_Param4
+  // The settings dialog, made before the capture chain and kept as long as the window.
+  TFo_Setting* Fo_Setting = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -143,6 +149,14 @@ class TFo_Main : public QWidget {
   // Shows a parameter's value on its label, which takes the width of the text.
   void ShowParamLabel(int index, const QString& text);
   void ShowQueuedMessages();
+  // The settings dialog over setting.ini in the config folder; it reads the file at once.
+  void CreateSettingDialog();
+  // Copies the settings dialog's controls into the game, which reads them in its steps: the
+  // check boxes take effect at once, the rest at the next InitCapture.
+  void ReadSettingControls();
+  // Puts the window on its screen: centred, or where it stands; wholly on the screen where it
+  // fits, and with its title bar on the screen where it does not.
+  void PlaceOnScreen(bool centre);
   MsgResult MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons);
 
   Platform platform_;
@@ -157,6 +171,8 @@ class TFo_Main : public QWidget {
   // (and the pet keeps moving) while they are open.
   std::deque<Notice> queuedMessages_;
   bool showingQueued_ = false;
+  // The album folder last copied into the game, so an unchanged one costs no copy each tick.
+  QString albumDirRead_;
 };
 
 }  // namespace pumo

@@ -61,8 +61,7 @@ void TFo_Main::CreateCommandControls() {
   PM->addSeparator();  // N1
   PM_Config = PM->addAction(QString::fromUtf8("設定(&C)..."));
   PM_OpenAlbum = PM->addAction(QString::fromUtf8("アルバムを開く(&O)"));
-  // Settings and album are not part of this program yet.
-  PM_Config->setEnabled(false);
+  // The album is not part of this program yet.
   PM_OpenAlbum->setEnabled(false);
   PM->addSeparator();  // N2
   PM_About = PM->addAction(QString::fromUtf8("バージョン情報(&A)..."));
@@ -104,6 +103,7 @@ void TFo_Main::ConnectCommandControls() {
   connect(SB_Capture, &QToolButton::clicked, this, &TFo_Main::SB_CaptureClick);
   connect(SB_Help, &QToolButton::clicked, this, &TFo_Main::SB_HelpClick);
   connect(PM_Help, &QAction::triggered, this, &TFo_Main::PM_HelpClick);
+  connect(PM_Config, &QAction::triggered, this, &TFo_Main::PM_ConfigClick);
   connect(PM_About, &QAction::triggered, this, &TFo_Main::PM_AboutClick);
   connect(Ch_Debug, &QCheckBox::toggled, this, &TFo_Main::Ch_DebugClick);
   connect(Ch_Stealth, &QCheckBox::toggled, this, &TFo_Main::Ch_DebugClick);

@@ -142,6 +142,9 @@ void Game::InitCapture() {
     request.sourceFile = controls.sourceFile;
     request.loopPlayback = true;
   }
+  // A capture still running (InitCapture without FreeCapture) ends first: the new one must
+  // never open a camera the old one still holds.
+  decoder_.reset();
   decoder_ = platform_.openCapture(request);
   // Returns as soon as the source has been started: the ticks show the fallback picture until
   // its first frame comes, rather than the window waiting seconds for a slow camera.

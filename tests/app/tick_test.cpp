@@ -324,5 +324,30 @@ TEST_F(TickTest, CaptureIsRequestedFromTheSettings) {
   EXPECT_TRUE(tp.captureRequests[3].loopPlayback);
 }
 
+TEST_F(TickTest, ANewCaptureNeverOpensWhileTheOldOneRuns) {
+  // A camera is opened by one capture at a time: the one before ends first, also when the
+  // chain is built again without being freed in between.
+  struct Source : FrameSource {
+    explicit Source(int& live) : live(live) { ++live; }
+    ~Source() override { --live; }
+    void WaitUntilReady() override {}
+    void CopyFrame(Bitmap&) override {}
+    int& live;
+  };
+  int live = 0, opened = 0, openedWhileLive = 0;
+  tp.platform.openCapture = [&](const CaptureRequest&) -> std::unique_ptr<FrameSource> {
+    ++opened;
+    if (live > 0) ++openedWhileLive;
+    return std::make_unique<Source>(live);
+  };
+  auto game = MakeGame();
+  game->InitCapture();
+  game->FreeCapture();
+  game->InitCapture();
+  EXPECT_EQ(opened, 3);
+  EXPECT_EQ(openedWhileLive, 0);
+  EXPECT_EQ(live, 1);
+}
+
 }  // namespace
 }  // namespace pumo

@@ -1,0 +1,480 @@
+#include "dialogs/fosetting.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFontMetricsF>
+#include <QMessageBox>
+#include <QPainter>
+#include <QProcess>
+#include <QShowEvent>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace pumo {
+
+const char* const TFo_Setting::kNoVideoInput = "ビデオ入力が見つかりません";
+
+int InputLevelDb(float peak) {
+  // NaN and silence alike read as the bottom of the scale.
+  const float level = peak > 0.0f ? peak : 1e-6f;
+  if (level >= 1.0f) return 0;
+  const double db = 6.0 * std::log(static_cast<double>(level)) / std::log(2.0);
+  return std::clamp(static_cast<int>(db), -36, 0);
+}
+
+QString FindProgramOnPath(const QString& name) { return QStandardPaths::findExecutable(name); }
+
+namespace {
+
+bool DesktopIs(const QString& desktop, const char* name) {
+  const QStringList parts = desktop.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+  return std::any_of(parts.begin(), parts.end(), [name](const QString& part) {
+    return part.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+  });
+}
+
+struct Candidate {
+  const char* name;
+  QStringList arguments;
+};
+
+// The first candidate that is installed, with `package` to name when none is.
+ProgramChoice FirstInstalled(const std::vector<Candidate>& candidates, const char* package,
+                             const ProgramFinder& find) {
+  for (const Candidate& c : candidates) {
+    const QString path = find(QString::fromLatin1(c.name));
+    if (!path.isEmpty()) return {path, c.arguments, {}};
+  }
+  return {{}, {}, QString::fromLatin1(package)};
+}
+
+}  // namespace
+
+ProgramChoice VolumeControlProgram(const QString&, const ProgramFinder& find) {
+  // pavucontrol serves every desktop on PulseAudio or PipeWire; the others are what a desktop
+  // without it may bring along.
+  return FirstInstalled({{"pavucontrol", {}},
+                         {"pavucontrol-qt", {}},
+                         {"mate-volume-control", {}},
+                         {"kmix", {}}},
+                        "pavucontrol", find);
+}
+
+ProgramChoice SoundSettingsProgram(const QString& desktop, const ProgramFinder& find) {
+  const Candidate mixer{"pavucontrol", {}};
+  // GNOME's settings refuse to run outside GNOME, so they are only asked for there.
+  if (DesktopIs(desktop, "GNOME"))
+    return FirstInstalled({{"gnome-control-center", {QStringLiteral("sound")}}, mixer},
+                          "gnome-control-center", find);
+  if (DesktopIs(desktop, "KDE"))
+    return FirstInstalled({{"systemsettings", {QStringLiteral("kcm_pulseaudio")}},
+                           {"systemsettings5", {QStringLiteral("kcm_pulseaudio")}},
+                           mixer},
+                          "systemsettings", find);
+  return FirstInstalled({mixer}, "pavucontrol", find);
+}
+
+namespace {
+
+// The dialog's designed places, in the coordinates of the group box that holds each control.
+// Labels have no designed size: they take what their text needs.
+constexpr int kGroupInnerRight = 353 - 8;  // the right margin matches the left one
+
+// Room left to the right of a control, up to the next one or the group's edge.
+struct TextPlace {
+  enum Kind { Label, Check, Button } kind;
+  QRect designed;  // width or height 0: as the text needs
+  int roomRight;   // first column the control may not reach
+};
+
+// A substitute face squeezed narrower than this starts to look like another face; past it the
+// text is made smaller instead.
+constexpr int kMinStretch = 85;
+constexpr int kMinPixelSize = 6;
+
+// Width a label needs for its text, counting ink that leans out of the advance; `lead` is the
+// part left of the pen's start.
+int LabelWidth(const QFont& font, const QString& text, int* lead) {
+  const QFontMetricsF fm(font);
+  const QRectF ink = fm.tightBoundingRect(text);
+  *lead = ink.left() < 0 ? static_cast<int>(std::ceil(-ink.left())) : 0;
+  // An antialiased outline may tint one more pixel beyond its box.
+  return *lead +
+         static_cast<int>(std::ceil(std::max(fm.horizontalAdvance(text), ink.right() + 1)));
+}
+
+int NeededWidth(QWidget* widget, TextPlace::Kind kind, const QFont& font, int* lead) {
+  *lead = 0;
+  switch (kind) {
+    case TextPlace::Label:
+      return LabelWidth(font, static_cast<QLabel*>(widget)->text(), lead);
+    case TextPlace::Check: {
+      // The indicator, its spacing and the text, as the style lays them out.
+      const QFont old = widget->font();
+      widget->setFont(font);
+      const int width = widget->sizeHint().width() + 1;
+      widget->setFont(old);
+      return width;
+    }
+    case TextPlace::Button: {
+      auto* button = static_cast<QPushButton*>(widget);
+      QStyleOptionButton option;
+      option.initFrom(button);
+      // The frame and margins alone: with a text the style would round the width up to its
+      // smallest button.
+      const int frame = button->style()
+                            ->sizeFromContents(QStyle::CT_PushButton, &option, QSize(0, 0), button)
+                            .width();
+      int unused = 0;
+      return frame + LabelWidth(font, button->text(), &unused);
+    }
+  }
+  return 0;
+}
+
+// Places a control at its designed corner with its text fitted as the header describes.
+void FitText(QWidget* widget, const TextPlace& place) {
+  const QRect& d = place.designed;
+  const int room = place.kind == TextPlace::Button ? d.width() : place.roomRight - d.left();
+  QFont font = widget->font();
+  int lead = 0;
+  int need = NeededWidth(widget, place.kind, font, &lead);
+  while (need > room) {
+    const int stretch = font.stretch() == QFont::AnyStretch ? 100 : font.stretch();
+    if (stretch > kMinStretch) {
+      font.setStretch(stretch - 1);
+    } else if (font.pixelSize() > kMinPixelSize) {
+      font.setPixelSize(font.pixelSize() - 1);
+    } else {
+      break;  // as small as still readable: let the edge cut what is left
+    }
+    need = NeededWidth(widget, place.kind, font, &lead);
+  }
+  widget->setFont(font);
+  const int height = d.height() > 0 ? d.height()
+                                    : static_cast<int>(std::ceil(QFontMetricsF(font).height()));
+  int width = std::min(room, need);
+  if (place.kind == TextPlace::Button) width = d.width();
+  else if (d.width() > 0) width = std::max(width, d.width());
+  if (auto* label = qobject_cast<QLabel*>(widget)) label->setContentsMargins(lead, 0, 0, 0);
+  widget->setGeometry(d.left(), d.top(), width, height);
+}
+
+QLabel* PlainLabel(const char* text, QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setText(QString::fromUtf8(text));
+  return label;
+}
+
+// A group box as the layout was drawn for: an etched frame whose top line runs through the
+// middle of the title, the title 8 pixels in. The usual style puts the frame under the title,
+// where it would cut through the first row of controls placed for this one.
+class DesignedGroupBox : public QGroupBox {
+ public:
+  using QGroupBox::QGroupBox;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QFontMetrics fm(font());
+    const QRect frame = rect().adjusted(0, fm.height() / 2, -2, -2);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(frame);
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawRect(frame.translated(1, 1));
+    const QRect caption(kCaptionLeft, 0, fm.horizontalAdvance(title()) + 4, fm.height());
+    painter.fillRect(caption, palette().color(QPalette::Window));
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(caption, Qt::AlignCenter | Qt::TextSingleLine, title());
+  }
+
+ private:
+  static constexpr int kCaptionLeft = 6;
+};
+
+QGroupBox* Group(const char* title, const QRect& place, QWidget* parent) {
+  auto* group = new DesignedGroupBox(QString::fromUtf8(title), parent);
+  group->setGeometry(place);
+  return group;
+}
+
+QString PicturesFolder() {
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  // A desktop without the folder gets the home folder rather than wherever the program runs.
+  return !pictures.isEmpty() && QDir(pictures).exists() ? pictures : QDir::homePath();
+}
+
+TFo_Setting::Services WithDefaults(TFo_Setting::Services s) {
+  if (!s.listVideoInputs) s.listVideoInputs = [] { return std::vector<std::string>(); };
+  if (!s.inputPeak) s.inputPeak = [] { return 0.0f; };
+  if (!s.startProgram)
+    s.startProgram = [](const QString& program, const QStringList& arguments) {
+      return QProcess::startDetached(program, arguments);
+    };
+  if (!s.chooseFolder)
+    s.chooseFolder = [](QWidget* parent, const QString& caption, const QString& start) {
+      return QFileDialog::getExistingDirectory(parent, caption, start,
+                                               QFileDialog::ShowDirsOnly);
+    };
+  if (!s.warn)
+    s.warn = [](QWidget* parent, const QString& text) {
+      QMessageBox box(QMessageBox::Warning, QString::fromUtf8("設定"), text, QMessageBox::Ok,
+                      parent);
+      box.setTextFormat(Qt::PlainText);
+      box.exec();
+    };
+  return s;
+}
+
+}  // namespace
+
+TFo_Setting::TFo_Setting(const QString& iniPath, Services services, QWidget* owner)
+    : QDialog(owner), iniPath_(iniPath), services_(WithDefaults(std::move(services))) {
+  setWindowTitle(QString::fromUtf8("設定"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+  // Tahoma where it exists, else a face of similar width; FitTexts squeezes what is still too
+  // wide.
+  QFont font;
+  font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Nimbus Sans"),
+                    QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                    QStringLiteral("DejaVu Sans")});
+  font.setPixelSize(11);
+  setFont(font);
+  setFixedSize(kWidth, kHeight);
+  CreateControls();
+  FitTexts();
+
+  ini_ = std::make_unique<QSettings>(iniPath_, QSettings::IniFormat);
+  ReadSettings();
+}
+
+TFo_Setting::~TFo_Setting() = default;
+
+void TFo_Setting::CreateControls() {
+  GB_Screen = Group("画面表示", QRect(8, 9, 353, 64), this);
+  Label6 = PlainLabel("画面サイズ:", GB_Screen);
+  RB_Size320 = new QRadioButton(QStringLiteral("320x240"), GB_Screen);
+  RB_Size640 = new QRadioButton(QStringLiteral("640x480"), GB_Screen);
+  RB_Size960 = new QRadioButton(QStringLiteral("960x720"), GB_Screen);
+  RB_Size320->setChecked(true);
+  Ch_ShowClock = new QCheckBox(QString::fromUtf8("時計を表示"), GB_Screen);
+  Ch_NoCameraCaution = new QCheckBox(QString::fromUtf8("カメラ接続の警告を表示しない"), GB_Screen);
+
+  GB_Video = Group("ビデオ設定", QRect(8, 79, 353, 69), this);
+  Label1 = PlainLabel("ビデオ入力:", GB_Video);
+  Co_VideoInput = new QComboBox(GB_Video);
+  Co_VideoInput->setGeometry(69, 16, 276, 21);
+  Co_VideoInput->addItem(QString::fromUtf8(kNoVideoInput));
+  Co_VideoInput->setCurrentIndex(0);
+  Co_VideoInput->setEnabled(false);
+  Ch_DontUseVideo = new QCheckBox(QString::fromUtf8("ビデオ入力を使わない"), GB_Video);
+
+  GB_Sound = Group("音声設定", QRect(8, 154, 353, 118), this);
+  Label2 = PlainLabel("音声入力レベル:", GB_Sound);
+  PB_InputLevel = new QProgressBar(GB_Sound);
+  PB_InputLevel->setGeometry(95, 20, 250, 17);
+  PB_InputLevel->setRange(-36, 0);
+  PB_InputLevel->setValue(-36);
+  PB_InputLevel->setTextVisible(false);
+  Label4 = PlainLabel("▲", GB_Sound);
+  Label3 = PlainLabel("発話時の入力レベルが▲を越えるようにマイクの音量を調節してください",
+                      GB_Sound);
+  Bu_VolumeControl = new QPushButton(QString::fromUtf8("ボリュームコントロールを開く"), GB_Sound);
+  Bu_SoundProperty = new QPushButton(QString::fromUtf8("サウンドの設定を開く"), GB_Sound);
+
+  GB_Album = Group("アルバム設定", QRect(8, 278, 353, 45), this);
+  Label5 = PlainLabel("アルバムの場所:", GB_Album);
+  Ed_AlbumDir = new QLineEdit(GB_Album);
+  Ed_AlbumDir->setGeometry(91, 16, 230, 21);
+  Bu_AlbumPath = new QPushButton(QStringLiteral("..."), GB_Album);
+
+  Bu_OK = new QPushButton(QStringLiteral("OK"), this);
+  Bu_OK->setDefault(true);
+  Bu_Cancel = new QPushButton(QString::fromUtf8("キャンセル"), this);
+
+  Ti_Check = new QTimer(this);
+  Ti_Check->setInterval(50);
+
+  connect(Bu_OK, &QPushButton::clicked, this, &TFo_Setting::Bu_OKClick);
+  connect(Bu_Cancel, &QPushButton::clicked, this, &TFo_Setting::Bu_CancelClick);
+  connect(Ti_Check, &QTimer::timeout, this, &TFo_Setting::Ti_CheckTimer);
+  connect(Bu_VolumeControl, &QPushButton::clicked, this, &TFo_Setting::Bu_VolumeControlClick);
+  connect(Bu_SoundProperty, &QPushButton::clicked, this, &TFo_Setting::Bu_SoundPropertyClick);
+  connect(Bu_AlbumPath, &QPushButton::clicked, this, &TFo_Setting::Bu_AlbumPathClick);
+}
+
+void TFo_Setting::FitTexts() {
+  using P = TextPlace;
+  const int right = kGroupInnerRight;
+  const std::pair<QWidget*, TextPlace> places[] = {
+      {Label6, {P::Label, QRect(8, 20, 0, 0), 71}},
+      {RB_Size320, {P::Check, QRect(71, 19, 65, 17), 142}},
+      {RB_Size640, {P::Check, QRect(142, 19, 65, 17), 213}},
+      {RB_Size960, {P::Check, QRect(213, 19, 65, 17), right}},
+      {Ch_ShowClock, {P::Check, QRect(8, 39, 97, 17), 111}},
+      {Ch_NoCameraCaution, {P::Check, QRect(111, 39, 166, 17), right}},
+      {Label1, {P::Label, QRect(8, 19, 0, 0), 69}},
+      {Ch_DontUseVideo, {P::Check, QRect(71, 43, 266, 17), right}},
+      {Label2, {P::Label, QRect(8, 24, 0, 0), 95}},
+      {Label4, {P::Label, QRect(216, 41, 0, 0), right}},
+      {Label3, {P::Label, QRect(8, 60, 0, 0), right}},
+      {Bu_VolumeControl, {P::Button, QRect(71, 79, 146, 25), 0}},
+      {Bu_SoundProperty, {P::Button, QRect(223, 79, 123, 25), 0}},
+      {Label5, {P::Label, QRect(8, 19, 0, 0), 91}},
+      {Bu_AlbumPath, {P::Button, QRect(325, 17, 20, 19), 0}},
+      {Bu_OK, {P::Button, QRect(223, 329, 66, 25), 0}},
+      {Bu_Cancel, {P::Button, QRect(295, 329, 66, 25), 0}},
+  };
+  for (const auto& [widget, place] : places) FitText(widget, place);
+}
+
+SettingValues TFo_Setting::Values() const {
+  SettingValues v;
+  v.viewSize = RB_Size320->isChecked()   ? 320
+               : RB_Size640->isChecked() ? 640
+               : RB_Size960->isChecked() ? 960
+                                         : 0;
+  v.showClock = Ch_ShowClock->isChecked();
+  v.noCameraCaution = Ch_NoCameraCaution->isChecked();
+  v.dontUseVideo = Ch_DontUseVideo->isChecked();
+  v.videoInput = Co_VideoInput->currentIndex();
+  v.albumDir = Ed_AlbumDir->text();
+  return v;
+}
+
+void TFo_Setting::SetVideoInputLister(std::function<std::vector<std::string>()> lister) {
+  services_.listVideoInputs = std::move(lister);
+}
+
+namespace {
+
+// An integer of the file in decimal; a missing key or a value that is no such number gives the
+// default.
+int ReadInteger(QSettings& ini, const char* key, int fallback) {
+  const QVariant value = ini.value(QLatin1String(key));
+  if (!value.isValid()) return fallback;
+  bool ok = false;
+  const int n = value.toString().trimmed().toInt(&ok, 10);
+  return ok ? n : fallback;
+}
+
+}  // namespace
+
+void TFo_Setting::ReadSettings() {
+  // Takes in a file changed since the last reading.
+  ini_->sync();
+  const int size = ReadInteger(*ini_, "Screen/Size", 320);
+  (size == 640 ? RB_Size640 : size == 960 ? RB_Size960 : RB_Size320)->setChecked(true);
+  Ch_ShowClock->setChecked(ReadInteger(*ini_, "Screen/ShowClock", Ch_ShowClock->isChecked()) != 0);
+  Ch_NoCameraCaution->setChecked(
+      ReadInteger(*ini_, "Screen/NoCameraCaution", Ch_NoCameraCaution->isChecked()) != 0);
+
+  // No device found keeps the list as it was: the "not found" entry at first, or the names
+  // and the choice of the last listing that found some.
+  const std::vector<std::string> names = services_.listVideoInputs();
+  if (!names.empty()) {
+    Co_VideoInput->clear();
+    for (const std::string& name : names) Co_VideoInput->addItem(QString::fromStdString(name));
+    Co_VideoInput->setEnabled(true);
+    const int index = ReadInteger(*ini_, "Video/InputDeviceIndex", 0);
+    Co_VideoInput->setCurrentIndex(index >= 0 && index < Co_VideoInput->count() ? index : -1);
+  }
+
+  Ch_DontUseVideo->setChecked(ReadInteger(*ini_, "Video/DontUseVideo", 0) != 0);
+  Ed_AlbumDir->setText(ini_->value(QStringLiteral("Album/AlbumDir"), QString()).toString());
+}
+
+bool TFo_Setting::WriteSettings() {
+  bool written = true;
+  const auto write = [&](const char* key, const QVariant& value) {
+    ini_->setValue(QLatin1String(key), value);
+    // Each key reaches the disk at once, as a file another program reads expects.
+    ini_->sync();
+    written = written && ini_->status() == QSettings::NoError;
+  };
+  const int size = Values().viewSize;
+  if (size != 0) write("Screen/Size", size);
+  write("Screen/ShowClock", Ch_ShowClock->isChecked() ? 1 : 0);
+  write("Screen/NoCameraCaution", Ch_NoCameraCaution->isChecked() ? 1 : 0);
+  write("Video/InputDeviceIndex", Co_VideoInput->currentIndex());
+  write("Video/DontUseVideo", Ch_DontUseVideo->isChecked() ? 1 : 0);
+  write("Album/AlbumDir", Ed_AlbumDir->text());
+  if (!written)
+    services_.warn(this, QString::fromUtf8("設定を保存できませんでした。\n"
+                                           "変更はこのまま使いますが、次に起動したときには"
+                                           "元に戻ります。\n\n") +
+                             QDir::toNativeSeparators(iniPath_));
+  return written;
+}
+
+void TFo_Setting::Bu_OKClick() {
+  WriteSettings();
+  accept();
+}
+
+void TFo_Setting::Bu_CancelClick() {
+  ReadSettings();
+  reject();
+}
+
+void TFo_Setting::Ti_CheckTimer() { PB_InputLevel->setValue(InputLevelDb(services_.inputPeak())); }
+
+void TFo_Setting::ChooseSoundPrograms() {
+  const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
+  volumeControl_ = VolumeControlProgram(desktop, FindProgramOnPath);
+  soundProperty_ = SoundSettingsProgram(desktop, FindProgramOnPath);
+  const std::pair<QPushButton*, const ProgramChoice*> buttons[] = {
+      {Bu_VolumeControl, &volumeControl_}, {Bu_SoundProperty, &soundProperty_}};
+  for (const auto& [button, choice] : buttons) {
+    const bool installed = !choice->program.isEmpty();
+    button->setEnabled(installed);
+    // A greyed button says why, so it never just does nothing.
+    button->setToolTip(installed ? QString()
+                                 : QString::fromUtf8("開くプログラムが見つかりません。\n"
+                                                     "Debian のパッケージ「%1」をインストール"
+                                                     "してください（sudo apt install %1）。")
+                                       .arg(choice->package));
+  }
+}
+
+void TFo_Setting::StartProgram(const ProgramChoice& choice) {
+  if (choice.program.isEmpty()) return;
+  if (!services_.startProgram(choice.program, choice.arguments))
+    services_.warn(this, QString::fromUtf8("「%1」を起動できませんでした。")
+                             .arg(QDir::toNativeSeparators(choice.program)));
+}
+
+void TFo_Setting::Bu_VolumeControlClick() { StartProgram(volumeControl_); }
+
+void TFo_Setting::Bu_SoundPropertyClick() { StartProgram(soundProperty_); }
+
+void TFo_Setting::Bu_AlbumPathClick() {
+  // Starts at the Pictures folder whatever the edit box holds; the path is not checked.
+  const QString folder =
+      services_.chooseFolder(this, QString::fromUtf8("アルバムの場所"), PicturesFolder());
+  if (!folder.isEmpty()) Ed_AlbumDir->setText(QDir::toNativeSeparators(folder));
+}
+
+void TFo_Setting::showEvent(QShowEvent* event) {
+  // A dialog restored from the task bar is no new showing: what the player changed stays.
+  if (!event->spontaneous()) {
+    ReadSettings();
+    ChooseSoundPrograms();
+    Ti_CheckTimer();
+  }
+  Ti_Check->start();
+  QDialog::showEvent(event);
+}
+
+void TFo_Setting::hideEvent(QHideEvent* event) {
+  Ti_Check->stop();
+  QDialog::hideEvent(event);
+}
+
+}  // namespace pumo

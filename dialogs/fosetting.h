@@ -1,0 +1,171 @@
+#pragma once
+// The settings dialog and its file "setting.ini": the view size, the clock, the camera
+// caution, the video input and the album folder, with a live microphone level and the
+// desktop's sound programs one click away.
+//
+// The rest of the game never reads the file: the main window reads the dialog's controls (see
+// Values()), live while the dialog is open, so the check boxes take effect at once. The file is
+// read when the dialog is made, each time it is shown and on Cancel; it is written on OK only,
+// each key going to disk at once. Escape and the close box leave unconfirmed changes in the
+// controls until the next showing reads the file again.
+//
+// Its layout was drawn for Tahoma; the faces a Linux desktop has (and the Japanese face behind
+// them) are wider. Every control keeps its designed top-left corner. A label or check box whose
+// text does not fit its designed width may grow into the room up to the next control or its
+// group's edge; buttons keep their designed size. A text that still does not fit is narrowed
+// (down to 85 % width) and then made smaller until it does. Every label shows plain text.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pumo {
+
+// The level meter's reading of a buffer's peak (0..1 of full scale): six times its base-2
+// logarithm, truncated toward zero, limited to -36..0. A peak that is not above 0 (silence, or
+// no microphone) counts as 1e-6 and reads -36. 1.0 -> 0, 0.5 -> -6, 0.3 -> -10, 0.015 -> -36.
+int InputLevelDb(float peak);
+
+// A desktop program one of the sound buttons starts, found on PATH.
+struct ProgramChoice {
+  QString program;        // full path of the program to start; empty when none is installed
+  QStringList arguments;  // handed to the program as they are, never through a shell
+  QString package;        // the Debian package to install when `program` is empty
+};
+
+// Full path of an executable of that name on PATH, or empty.
+using ProgramFinder = std::function<QString(const QString& name)>;
+// The real finder: QStandardPaths::findExecutable, which reads PATH at each call.
+QString FindProgramOnPath(const QString& name);
+
+// `desktop` is $XDG_CURRENT_DESKTOP (a colon-separated list such as "ubuntu:GNOME").
+// The volume mixer: pavucontrol, else the first installed of the desktops' own mixers
+// (pavucontrol-qt, mate-volume-control, kmix). None: the package pavucontrol.
+ProgramChoice VolumeControlProgram(const QString& desktop, const ProgramFinder& find);
+// The sound settings: on GNOME "gnome-control-center sound", on KDE Plasma
+// "systemsettings kcm_pulseaudio" (systemsettings5 on older Plasma), where installed; else
+// pavucontrol. None: the desktop's own package (gnome-control-center, systemsettings), or
+// pavucontrol on any other desktop.
+ProgramChoice SoundSettingsProgram(const QString& desktop, const ProgramFinder& find);
+
+// What the rest of the game reads from the dialog's controls.
+struct SettingValues {
+  int viewSize = 320;  // 320, 640 or 960 for the checked size button; 0 when none is checked
+  bool showClock = false;
+  bool noCameraCaution = false;
+  bool dontUseVideo = false;
+  int videoInput = 0;  // the selected position of Co_VideoInput; -1 when nothing is selected
+  QString albumDir;
+};
+
+class TFo_Setting : public QDialog {
+  Q_OBJECT
+ public:
+  // What the dialog asks of the rest of the program; each has a default doing the real thing
+  // except the first two.
+  struct Services {
+    // The names of the video inputs, in the order the capture counts them; none: empty.
+    std::function<std::vector<std::string>()> listVideoInputs;
+    // The latest input peak of the microphone, 0..1.
+    std::function<float()> inputPeak;
+    // Starts a program with its arguments, detached, without a shell; false when it did not
+    // start. Default: QProcess::startDetached.
+    std::function<bool(const QString& program, const QStringList& arguments)> startProgram;
+    // The folder dialog: returns the confirmed folder, or empty when cancelled. Default: Qt's
+    // folder dialog, with a button for a new folder and an edit box for a typed path.
+    std::function<QString(QWidget* parent, const QString& caption, const QString& start)>
+        chooseFolder;
+    // Shows an OK box with a warning (a program that did not start, a file not written).
+    // Default: a message box over the dialog.
+    std::function<void(QWidget* parent, const QString& text)> warn;
+  };
+
+  static constexpr int kWidth = 369, kHeight = 360;
+  static const char* const kNoVideoInput;  // "ビデオ入力が見つかりません"
+
+  // Opens the file at iniPath (which need not exist yet) and reads the settings from it.
+  TFo_Setting(const QString& iniPath, Services services, QWidget* owner);
+  ~TFo_Setting() override;
+
+  // The controls' values as the game reads them.
+  SettingValues Values() const;
+  const QString& iniPath() const { return iniPath_; }
+  // Replaces the device lister; the next reading of the settings uses it.
+  void SetVideoInputLister(std::function<std::vector<std::string>()> lister);
+
+  // Reads the file into the controls (at creation, at each showing, on Cancel); lists the
+  // video inputs again.
+  void ReadSettings();
+  // Writes the controls into the file, every key at once. False (after telling the player
+  // which file could not be written) when the file could not be written.
+  bool WriteSettings();
+  void Bu_OKClick();
+  void Bu_CancelClick();
+  // One reading of the level meter.
+  void Ti_CheckTimer();
+  void Bu_VolumeControlClick();
+  void Bu_SoundPropertyClick();
+  void Bu_AlbumPathClick();
+  // Which programs the two sound buttons start, as decided at the last showing.
+  const ProgramChoice& volumeControl() const { return volumeControl_; }
+  const ProgramChoice& soundProperty() const { return soundProperty_; }
+
+  QGroupBox* GB_Screen;
+  QLabel* Label6;
+  QRadioButton* RB_Size320;
+  QRadioButton* RB_Size640;
+  QRadioButton* RB_Size960;
+  QCheckBox* Ch_ShowClock;
+  QCheckBox* Ch_NoCameraCaution;
+  QGroupBox* GB_Video;
+  QLabel* Label1;
+  QComboBox* Co_VideoInput;
+  QCheckBox* Ch_DontUseVideo;
+  QGroupBox* GB_Sound;
+  QLabel* Label2;
+  QProgressBar* PB_InputLevel;
+  QLabel* Label4;
+  QLabel* Label3;
+  QPushButton* Bu_VolumeControl;
+  QPushButton* Bu_SoundProperty;
+  QGroupBox* GB_Album;
+  QLabel* Label5;
+  QLineEdit* Ed_AlbumDir;
+  QPushButton* Bu_AlbumPath;
+  QPushButton* Bu_OK;
+  QPushButton* Bu_Cancel;
+  QTimer* Ti_Check;
+
+ protected:
+  // Showing reads the file again, looks for the sound programs and starts the level meter;
+  // hiding (however the dialog closes) stops it.
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  void CreateControls();
+  void FitTexts();
+  // Finds the sound programs and enables their buttons accordingly.
+  void ChooseSoundPrograms();
+  void StartProgram(const ProgramChoice& choice);
+
+  QString iniPath_;
+  Services services_;
+  std::unique_ptr<QSettings> ini_;
+  ProgramChoice volumeControl_, soundProperty_;
+};
+
+}  // namespace pumo

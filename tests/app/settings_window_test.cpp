@@ -1,0 +1,170 @@
+// The settings dialog as the main window uses it: read before the capture is built, its check
+// boxes live while it is open, the capture and the view rebuilt after OK and only then.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <tuple>
+
+#include "app/fomain.h"
+#include "tests/pet/pet_fixture.h"
+#include "tests/support/test_platform.h"
+
+namespace pumo {
+namespace {
+
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::TestPlatform;
+using testing::WriteFile;
+
+// Runs `action`, which shows the settings dialog modally, and hands the open dialog to `look`,
+// which closes it.
+void WhenTheSettingsShow(const std::function<void()>& action,
+                         const std::function<void(TFo_Setting&)>& look) {
+  bool seen = false;
+  QTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<TFo_Setting*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    seen = true;
+    look(*dialog);
+    // Whatever the look did, the dialog does not stay open behind the test.
+    if (dialog->isVisible()) dialog->reject();
+  });
+  timer.start(0);
+  action();
+  EXPECT_TRUE(seen) << "the settings did not show";
+}
+
+class SettingsWindowTest : public ::testing::Test {
+ protected:
+  SettingsWindowTest() {
+    { testing::FiledPet filed(tp, folder.path() + "pumo.dat"); }
+  }
+  ~SettingsWindowTest() override {
+    if (window) window->PM->hide();
+  }
+
+  void Open() {
+    const Folders folders{folder.path(), folder.path(), folder.path(), folder.path()};
+    window = std::make_unique<TFo_Main>(folders, "", tp.platform);
+    // The capture after the window's own first one is the test's, which records its requests.
+    window->platform().openCapture = tp.platform.openCapture;
+  }
+  std::string ini() const { return folder.path() + "setting.ini"; }
+  Game& game() { return window->game(); }
+
+  TestPlatform tp;
+  TempFolder folder;
+  std::unique_ptr<TFo_Main> window;
+};
+
+TEST_F(SettingsWindowTest, TheFileIsReadBeforeTheCaptureIsBuilt) {
+  WriteFile(ini(),
+            "[Screen]\nSize=640\nShowClock=1\n[Video]\nDontUseVideo=1\n[Album]\nAlbumDir=/a/b\n");
+  Open();
+  EXPECT_EQ(window->Fo_Setting->parentWidget(), window.get());
+  EXPECT_EQ(window->Fo_Setting->iniPath(), QString::fromStdString(ini()));
+  EXPECT_EQ(game().view.width, 640);
+  EXPECT_EQ(game().view.height, 480);
+  EXPECT_EQ(window->PB_Original->size(), QSize(640, 480));
+  EXPECT_EQ(window->size(), QSize(640, 32 + 480));
+  EXPECT_TRUE(game().controls.showClock);
+  EXPECT_TRUE(game().controls.dontUseVideo);
+  EXPECT_EQ(game().controls.albumDir, "/a/b");
+  EXPECT_TRUE(window->PM_Config->isEnabled());
+}
+
+TEST_F(SettingsWindowTest, CheckBoxesTakeEffectWhileTheDialogIsOpenAndEscapeKeepsThem) {
+  WriteFile(ini(), "[Screen]\nShowClock=0\nNoCameraCaution=0\n[Video]\nDontUseVideo=0\n");
+  Open();
+  window->show();
+  WhenTheSettingsShow([&] { window->PM_Config->trigger(); },
+                      [&](TFo_Setting& d) {
+                        // Ticks go on under the dialog.
+                        EXPECT_TRUE(window->Ti_Timer->isActive());
+                        d.Ch_ShowClock->setChecked(true);
+                        d.Ch_NoCameraCaution->setChecked(true);
+                        d.Ch_DontUseVideo->setChecked(true);
+                        d.RB_Size640->setChecked(true);
+                        window->Ti_TimerTimer();
+                        EXPECT_TRUE(game().controls.showClock);
+                        EXPECT_TRUE(game().controls.noCameraCaution);
+                        EXPECT_TRUE(game().controls.dontUseVideo);
+                        QTest::keyClick(&d, Qt::Key_Escape);
+                      });
+  window->Ti_TimerTimer();
+  EXPECT_TRUE(game().controls.showClock);
+  // Nothing was rebuilt: the view keeps its size.
+  EXPECT_TRUE(tp.captureRequests.empty());
+  EXPECT_EQ(game().view.width, 320);
+
+  // The next showing reads the file again.
+  WhenTheSettingsShow([&] { window->PM_ConfigClick(); },
+                      [&](TFo_Setting& d) {
+                        window->Ti_TimerTimer();
+                        EXPECT_FALSE(game().controls.showClock);
+                        d.Bu_Cancel->click();
+                      });
+  EXPECT_TRUE(tp.captureRequests.empty());
+}
+
+TEST_F(SettingsWindowTest, OkRebuildsTheCaptureEvenWhenNothingChanged) {
+  Open();
+  window->show();
+  WhenTheSettingsShow([&] { window->PM_ConfigClick(); },
+                      [](TFo_Setting& d) { d.Bu_OK->click(); });
+  ASSERT_EQ(tp.captureRequests.size(), 1u);
+  EXPECT_EQ(tp.captureRequests[0].deviceIndex, 0);
+  EXPECT_TRUE(window->Ti_Timer->isActive());
+}
+
+TEST_F(SettingsWindowTest, AStoredIndexPastTheListGivesTheCaptureNoDeviceAndIsStoredAsMinusOne) {
+  WriteFile(ini(), "[Video]\nInputDeviceIndex=3\n");
+  Open();
+  window->Fo_Setting->SetVideoInputLister([] {
+    return std::vector<std::string>{"USB Camera", "Integrated Webcam"};
+  });
+  window->show();
+  WhenTheSettingsShow([&] { window->PM_ConfigClick(); },
+                      [](TFo_Setting& d) {
+                        EXPECT_EQ(d.Co_VideoInput->currentIndex(), -1);
+                        d.Bu_OK->click();
+                      });
+  ASSERT_EQ(tp.captureRequests.size(), 1u);
+  EXPECT_EQ(tp.captureRequests[0].deviceIndex, -1);
+  EXPECT_NE(ReadFile(ini()).find("InputDeviceIndex=-1\n"), std::string::npos) << ReadFile(ini());
+}
+
+TEST_F(SettingsWindowTest, OkAppliesTheNewSizeToTheViewAndTheWindow) {
+  Open();
+  window->show();
+  for (const auto& [button, w, h] :
+       {std::tuple{&TFo_Setting::RB_Size960, 960, 720},
+        std::tuple{&TFo_Setting::RB_Size320, 320, 240},
+        std::tuple{&TFo_Setting::RB_Size640, 640, 480}}) {
+    SCOPED_TRACE(w);
+    WhenTheSettingsShow([&] { window->PM_ConfigClick(); },
+                        [&](TFo_Setting& d) {
+                          (d.*button)->setChecked(true);
+                          d.Bu_OK->click();
+                        });
+    EXPECT_EQ(game().view.width, w);
+    EXPECT_EQ(game().view.height, h);
+    EXPECT_EQ(game().view.display.width, w);
+    EXPECT_EQ(game().view.work.width, 320);
+    EXPECT_EQ(window->PB_Original->geometry(), QRect(0, 32, w, h));
+    EXPECT_EQ(window->size(), QSize(w, 32 + h));
+    window->Ti_TimerTimer();
+    EXPECT_EQ(game().view.composed.width, w);
+    EXPECT_EQ(game().view.composed.height, h);
+  }
+}
+
+}  // namespace
+}  // namespace pumo
