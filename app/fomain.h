@@ -17,6 +17,7 @@
 
 #include "app/game.h"
 #include "app/paths.h"
+#include "video/sound_player.h"
 
 namespace pumo {
 
@@ -87,9 +88,14 @@ class TFo_Main : public QWidget {
   void SB_FeedClick(QToolButton* sender);
   void SB_CheckClick();
   void SB_ObserveClick();
+  // The photograph (toolbar and Enter): with an album folder, the view flashes black at once,
+  // the shutter sounds, and the game writes the photograph and opens it (app/fomain_album.cpp).
   void SB_CaptureClick();
   void SB_HelpClick();
   void PM_HelpClick();
+  void PM_ConfigClick();
+  // Opens the album folder in the desktop's file manager.
+  void PM_OpenAlbumClick();
   void PM_AboutClick();
   void Ch_DebugClick();
   void Button1Click();
@@ -143,6 +149,11 @@ class TFo_Main : public QWidget {
   // Shows a parameter's value on its label, which takes the width of the text.
   void ShowParamLabel(int index, const QString& text);
   void ShowQueuedMessages();
+  // The album folder with "/" added, or "" after asking the player, who may choose to open the
+  // settings (the command that asked then does nothing this time).
+  std::string GetAlbumFolder();
+  // "shutter.wav" of the game's read-only files, or the desktop's beep where it is missing.
+  void PlayShutter();
   MsgResult MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons);
 
   Platform platform_;
@@ -157,6 +168,8 @@ class TFo_Main : public QWidget {
   // (and the pet keeps moving) while they are open.
   std::deque<Notice> queuedMessages_;
   bool showingQueued_ = false;
+  // The shutter's player, made with the first photograph.
+  std::unique_ptr<SoundPlayer> shutter_;
 };
 
 }  // namespace pumo
