@@ -18,6 +18,7 @@
 #include "app/game.h"
 #include "app/paths.h"
 #include "dialogs/fosetting.h"
+#include "video/sound_player.h"
 
 namespace pumo {
 
@@ -88,12 +89,16 @@ class TFo_Main : public QWidget {
   void SB_FeedClick(QToolButton* sender);
   void SB_CheckClick();
   void SB_ObserveClick();
+  // The photograph (toolbar and Enter): with an album folder, the view flashes black at once,
+  // the shutter sounds, and the game writes the photograph and opens it (app/fomain_album.cpp).
   void SB_CaptureClick();
   void SB_HelpClick();
   void PM_HelpClick();
   // The settings dialog, modal; after OK the view, the window and the capture chain are built
   // again from its controls (even when nothing changed), with the timer stopped meanwhile.
   void PM_ConfigClick();
+  // Opens the album folder in the desktop's file manager.
+  void PM_OpenAlbumClick();
   void PM_AboutClick();
   void Ch_DebugClick();
   void Button1Click();
@@ -157,6 +162,11 @@ class TFo_Main : public QWidget {
   // Puts the window on its screen: centred, or where it stands; wholly on the screen where it
   // fits, and with its title bar on the screen where it does not.
   void PlaceOnScreen(bool centre);
+  // The album folder with "/" added, or "" after asking the player, who may choose to open the
+  // settings (the command that asked then does nothing this time).
+  std::string GetAlbumFolder();
+  // "shutter.wav" of the game's read-only files, or the desktop's beep where it is missing.
+  void PlayShutter();
   MsgResult MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons);
 
   Platform platform_;
@@ -173,6 +183,8 @@ class TFo_Main : public QWidget {
   bool showingQueued_ = false;
   // The album folder last copied into the game, so an unchanged one costs no copy each tick.
   QString albumDirRead_;
+  // The shutter's player, made with the first photograph.
+  std::unique_ptr<SoundPlayer> shutter_;
 };
 
 }  // namespace pumo

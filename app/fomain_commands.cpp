@@ -43,8 +43,6 @@ void TFo_Main::CreateCommandControls() {
   // The debug panel is for development: nothing enables its button.
   SB_Debug->setEnabled(false);
   SB_Capture = SpeedButton(Pa_Top, 270, 24, "写真 (Enter)", ToolGlyphPixmap(ToolGlyph::Camera));
-  // Photographs need the album folder of the settings, which this program does not keep yet.
-  SB_Capture->setEnabled(false);
   SB_Help = SpeedButton(Pa_Top, 294, 24, "ヘルプ、設定", ToolGlyphPixmap(ToolGlyph::Help));
   SB_Check->setObjectName(QStringLiteral("SB_Check"));
   SB_Observe->setObjectName(QStringLiteral("SB_Observe"));
@@ -61,8 +59,6 @@ void TFo_Main::CreateCommandControls() {
   PM->addSeparator();  // N1
   PM_Config = PM->addAction(QString::fromUtf8("設定(&C)..."));
   PM_OpenAlbum = PM->addAction(QString::fromUtf8("アルバムを開く(&O)"));
-  // The album is not part of this program yet.
-  PM_OpenAlbum->setEnabled(false);
   PM->addSeparator();  // N2
   PM_About = PM->addAction(QString::fromUtf8("バージョン情報(&A)..."));
 
@@ -104,6 +100,7 @@ void TFo_Main::ConnectCommandControls() {
   connect(SB_Help, &QToolButton::clicked, this, &TFo_Main::SB_HelpClick);
   connect(PM_Help, &QAction::triggered, this, &TFo_Main::PM_HelpClick);
   connect(PM_Config, &QAction::triggered, this, &TFo_Main::PM_ConfigClick);
+  connect(PM_OpenAlbum, &QAction::triggered, this, &TFo_Main::PM_OpenAlbumClick);
   connect(PM_About, &QAction::triggered, this, &TFo_Main::PM_AboutClick);
   connect(Ch_Debug, &QCheckBox::toggled, this, &TFo_Main::Ch_DebugClick);
   connect(Ch_Stealth, &QCheckBox::toggled, this, &TFo_Main::Ch_DebugClick);
@@ -140,10 +137,6 @@ void TFo_Main::SB_FeedClick(QToolButton* sender) {
 void TFo_Main::SB_CheckClick() { game_->SB_CheckClick(); }
 
 void TFo_Main::SB_ObserveClick() { game_->SB_ObserveClick(); }
-
-void TFo_Main::SB_CaptureClick() {
-  // Nothing to do until photographs have an album folder to go to.
-}
 
 void TFo_Main::SB_HelpClick() {
   // Just below the button's lower left corner.

@@ -243,7 +243,7 @@ void Game::MovePet() {
   ApplyMove(pet, moved, voiceBands_);
 }
 
-void Game::PB_OriginalPaint() {
+OverlayScene Game::ViewScene() const {
   OverlayScene scene;
   scene.camera = &view.display;
   scene.body = &body;
@@ -252,7 +252,11 @@ void Game::PB_OriginalPaint() {
   scene.noCamera = view.noCamera;
   scene.stealth = controls.stealth;
   scene.showClock = controls.showClock;
-  if (ComposeOverlay(view.composed, pet, scene, platform_)) {
+  return scene;
+}
+
+void Game::PB_OriginalPaint() {
+  if (ComposeOverlay(view.composed, pet, ViewScene(), platform_)) {
     // The food leaves the hand before the pet eats it, so a tick that runs while the feeding
     // message is open cannot give it twice.
     const int food = hand.heldFood;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/album.h"
 #include "base/bitmap.h"
 #include "base/platform.h"
 #include "base/scene.h"
@@ -118,6 +119,20 @@ class Game {
   KeyAction FormKeyDown(int key);
   // The last 11 key codes (low bytes), oldest first; zeros until 11 keys have come.
   const std::array<std::uint8_t, 11>& keyHistory() const { return keyHistory_; }
+  // The album (app/album.cpp). The folder of the settings with "/" added; when none is set, a
+  // Yes/No box captioned "アルバムを開く" asks whether to set it now, and the answer comes back.
+  AlbumFolder GetAlbumFolder();
+  // The photograph, once the window has flashed the view and played the shutter: the overlay
+  // composed as the view shows it (advancing the pet's animation by a frame; a food that reaches
+  // the pet here is neither drawn nor fed) into a new picture of the view's size, encoded as
+  // JPEG and written to folder + PhotographName(now) through a temporary file renamed into
+  // place, so a failure leaves no file and a photograph of the same second is replaced whole.
+  // Then the desktop's viewer is asked to show it. A failure is told in an OK box captioned
+  // "写真" that names the folder and the reason, and the game goes on.
+  Photograph TakePhotograph(const std::string& folder);
+  // Hands the album folder to the desktop's file manager. A folder that is not there, or a
+  // desktop that cannot open one, is told in an OK box captioned "アルバムを開く".
+  void OpenAlbum(const std::string& folder);
   // Trackbar handlers: param = position * 0.01f; returns the label text.
   std::string SetParam(int index, int position);
   // Parameter 1..4 by index 0..3, the trackbar position it came from and its label.
@@ -178,6 +193,8 @@ class Game {
   void DrawFrame();
   // Steps 3 to 6 without a frame: the fallback picture, with or without the caution.
   void DrawFallback(CaptureStatus status, bool caution);
+  // What the overlay paints from: the view's pictures, the body, the hand and the controls.
+  OverlayScene ViewScene() const;
   // The help page, or the box to show when the desktop cannot open it.
   std::optional<Notice> OpenHelp();
 

@@ -193,9 +193,12 @@ TEST_F(ToolbarTest, KeysWorkWhateverHasTheFocus) {
     ASSERT_EQ(tp.messages.size(), 1u);
     EXPECT_EQ(tp.messages[0].caption, "観察");
 
+    // Enter photographs; without an album folder it asks first (answered No here).
+    tp.answers = {MsgResult::No};
     QTest::keyClick(receiver, Qt::Key_Return);
     EXPECT_EQ(game().keyHistory().back(), 13);
-    EXPECT_EQ(tp.messages.size(), 1u);
+    ASSERT_EQ(tp.messages.size(), 2u);
+    EXPECT_EQ(tp.messages[1].caption, "アルバムを開く");
 
     QTest::keyClick(receiver, Qt::Key_Alt);
     EXPECT_EQ(game().keyHistory().back(), 18);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "dialogs/foabout.h"
 #include "dialogs/foname.h"
 #include "tests/pet/pet_fixture.h"
+#include "tests/support/jpeg_file.h"
 #include "tests/support/message_box.h"
 #include "tests/support/test_platform.h"
 
@@ -243,6 +245,55 @@ TEST_F(WindowTest, HelpGoesToTheDesktopsOpener) {
   qputenv("PATH", QByteArray::fromStdString(folder.path() + "empty"));
   EXPECT_FALSE(DocumentOpenerAvailable());
   EXPECT_FALSE(OpenDocument(folder.path() + "help.html"));
+  qputenv("PATH", path);
+}
+
+TEST_F(WindowTest, APhotographFlashesTheScreenAndOpensAsAJpegOfTheViewsSize) {
+  // A stand-in for xdg-open that writes down what it was asked to open.
+  const std::string bin = folder.path() + "bin/";
+  std::filesystem::create_directories(bin);
+  const std::string log = folder.path() + "opened.txt";
+  testing::WriteFile(bin + "xdg-open", "#!/bin/sh\necho \"$@\" >> '" + log + "'\n");
+  std::filesystem::permissions(bin + "xdg-open", std::filesystem::perms::owner_all);
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QByteArray::fromStdString(bin) + ":" + path);
+  const std::string album = folder.path() + "album";
+  std::filesystem::create_directory(album);
+
+  Open("Tama");
+  window->game().controls.albumDir = album;
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+  // Enter on the keyboard: the photograph goes to the desktop's viewer.
+  Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return testing::ReadFile(log).size() > 0; }, 5000));
+  const std::string opened = testing::ReadFile(log);
+  ASSERT_EQ(opened.rfind("file://" + album + "/", 0), 0u) << opened;
+  const std::string file = opened.substr(7, opened.size() - 8);  // no "file://", no newline
+  const testing::DecodedJpeg photo = testing::DecodeJpegFile(file);
+  ASSERT_TRUE(photo.ok) << photo.error << " " << file;
+  EXPECT_EQ(photo.picture.width, 320);
+  EXPECT_EQ(photo.picture.height, 240);
+
+  // The flash is on the screen before the command returns, not at some later paint.
+  QTest::qWait(200);
+  const QRect view(window->PB_Original->mapToGlobal(QPoint(0, 0)), window->PB_Original->size());
+  auto screenShows = [&] {
+    return window->screen()->grabWindow(0, view.x(), view.y(), view.width(), view.height())
+        .toImage();
+  };
+  auto black = [](const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if ((image.pixel(x, y) & 0xFFFFFF) != 0) return false;
+    return true;
+  };
+  ASSERT_FALSE(black(screenShows()));
+  window->SB_CaptureClick();
+  EXPECT_TRUE(black(screenShows()));
+  // And the ticks bring the picture back.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !black(screenShows()); }, 5000));
   qputenv("PATH", path);
 }
 

@@ -1,0 +1,121 @@
+// The album commands of the game: the folder question, the photograph and the folder itself.
+#include "app/album.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "app/game.h"
+#include "app/jpeg.h"
+#include "base/datetime.h"
+#include "pet/safe_file.h"
+
+namespace pumo {
+
+namespace {
+
+const char kPhotoCaption[] = "写真";
+const char kAlbumCaption[] = "アルバムを開く";
+
+// The folder as the player typed it, without the "/" the commands add.
+std::string AsTyped(const std::string& folder) {
+  return folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
+}
+
+}  // namespace
+
+std::string PhotographName(double now) {
+  const DateTimeParts t = DecodeDateTime(now);
+  char name[48];
+  std::snprintf(name, sizeof name, "%04d%02d%02d_%02d%02d%02d.jpg", t.year, t.month, t.day,
+                t.hour, t.minute, t.second);
+  return name;
+}
+
+std::string WriteFailureReason(int error) {
+  switch (error) {
+    case ENOENT:
+      return "フォルダが見つかりません。";
+    case ENOTDIR:
+      return "フォルダではなくファイルです。";
+    case EACCES:
+    case EPERM:
+      return "フォルダに書き込む権限がありません。";
+    case EROFS:
+      return "読み取り専用の場所です。";
+    case ENOSPC:
+    case EDQUOT:
+      return "ディスクの空き容量が足りません。";
+    case ENAMETOOLONG:
+      return "フォルダの名前が長すぎます。";
+    case EIO:
+      return "ディスクの読み書きでエラーが起きました。";
+    default:
+      // No words of our own for it: the system's, which the player can look up.
+      return std::string("書き込めませんでした（") + std::strerror(error) + "）。";
+  }
+}
+
+AlbumFolder Game::GetAlbumFolder() {
+  AlbumFolder album;
+  if (!controls.albumDir.empty()) {
+    album.path = controls.albumDir + "/";
+    return album;
+  }
+  album.openSettings = platform_.messageBox("アルバムフォルダが未設定です。\n設定しますか？",
+                                            kAlbumCaption, MsgButtons::YesNo) == MsgResult::Yes;
+  return album;
+}
+
+Photograph Game::TakePhotograph(const std::string& folder) {
+  Photograph photo;
+  // Exactly what the view shows: the same scene through the same composition. Whether a food
+  // reached the pet is the tick's business; here the picture is all that counts.
+  ComposeOverlay(photo.picture, pet, ViewScene(), platform_);
+  const JpegResult jpeg = EncodeJpeg(photo.picture, kPhotographQuality);
+  if (jpeg.bytes.empty()) {
+    photo.error = ENOMEM;
+    platform_.messageBox("写真を作れませんでした。\n" + jpeg.error, kPhotoCaption,
+                         MsgButtons::Ok);
+    return photo;
+  }
+  const std::string path = folder + PhotographName(platform_.now());
+  // A temporary file beside it, flushed and renamed over the name: a crash or a full disk
+  // leaves the old photograph of that second or none, never a broken one.
+  const WriteResult written = ReplaceFile(path, jpeg.bytes.data(), jpeg.bytes.size());
+  if (!written.ok()) {
+    photo.error = written.error;
+    platform_.messageBox("写真を保存できませんでした。\n" + WriteFailureReason(written.error) +
+                             "\n\nアルバムフォルダ: " + AsTyped(folder) +
+                             "\n設定でアルバムフォルダを確かめてください。",
+                         kPhotoCaption, MsgButtons::Ok);
+    return photo;
+  }
+  photo.path = path;
+  // Without a viewer the photograph would seem to go nowhere: say where it is.
+  if (!platform_.openDocument(path))
+    platform_.messageBox("写真を保存しました。\n" + path, kPhotoCaption, MsgButtons::Ok);
+  return photo;
+}
+
+void Game::OpenAlbum(const std::string& folder) {
+  // The file manager would fail out of sight on a folder that is not there.
+  struct stat st {};
+  const int error = ::stat(folder.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+  if (error == ENOENT || error == ENOTDIR) {
+    platform_.messageBox("アルバムフォルダを開けませんでした。\n" + WriteFailureReason(error) +
+                             "\n\nアルバムフォルダ: " + AsTyped(folder) +
+                             "\n設定でアルバムフォルダを確かめてください。",
+                         kAlbumCaption, MsgButtons::Ok);
+    return;
+  }
+  if (!platform_.openDocument(folder))
+    platform_.messageBox("アルバムフォルダを開けませんでした。\n"
+                         "次のフォルダをファイルマネージャーで開いてください。\n\n" +
+                             AsTyped(folder),
+                         kAlbumCaption, MsgButtons::Ok);
+}
+
+}  // namespace pumo

@@ -1,0 +1,47 @@
+// The main window's album commands: what only the window can do (the settings dialog, the
+// flash, the shutter sound) around what the game does (the folder question, the photograph,
+// the folder itself).
+#include <QApplication>
+#include <filesystem>
+
+#include "app/fomain.h"
+
+namespace pumo {
+
+std::string TFo_Main::GetAlbumFolder() {
+  const AlbumFolder album = game_->GetAlbumFolder();
+  if (album.openSettings) PM_ConfigClick();
+  return album.path;
+}
+
+void TFo_Main::SB_CaptureClick() {
+  const std::string folder = GetAlbumFolder();
+  if (folder.empty()) return;
+  // The flash is painted now: an update would wait for the event loop and merge with the next
+  // tick's paint, and the black would never be seen. The next tick is put off by a whole
+  // interval from here, so the black stays up at least that long even when a tick was due.
+  PB_Original->Show(nullptr);
+  PB_Original->repaint();
+  if (Ti_Timer->isActive()) Ti_Timer->start();
+  PlayShutter();
+  game_->TakePhotograph(folder);
+}
+
+void TFo_Main::PM_OpenAlbumClick() {
+  const std::string folder = GetAlbumFolder();
+  if (!folder.empty()) game_->OpenAlbum(folder);
+}
+
+void TFo_Main::PlayShutter() {
+  const std::string sound = folders_.resources + "shutter.wav";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(sound, ec)) {
+    // The nearest thing to the system's default sound, which plays where a sound is missing.
+    QApplication::beep();
+    return;
+  }
+  if (!shutter_) shutter_ = std::make_unique<SoundPlayer>();
+  shutter_->Play(sound);
+}
+
+}  // namespace pumo

@@ -1,0 +1,422 @@
+// The album in the game: the folder question, the photograph as a JPEG file of the view, its
+// name from the clock, and the failures a player can meet, each told and leaving no file.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "base/datetime.h"
+#include "tests/support/game_fixture.h"
+#include "tests/support/jpeg_file.h"
+
+namespace pumo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Compare;
+using testing::DecodeJpegFile;
+
+// A camera frame that shows which way round a picture is: coloured quarters, one of them a
+// ramp, so swapped channels, flipped rows or a mirror all show as large differences.
+Bitmap TestFrame(Colour topLeft = clRed) {
+  Bitmap frame(320, 240);
+  frame.FillRect(0, 0, 160, 120, topLeft);
+  frame.FillRect(160, 0, 320, 120, MakeColour(0, 0, 255));
+  frame.FillRect(0, 120, 160, 240, MakeColour(255, 255, 0));
+  for (int y = 120; y < 240; ++y)
+    for (int x = 160; x < 320; ++x) frame.SetPixelColour(x, y, Grey((x - 160) * 255 / 159));
+  return frame;
+}
+
+std::set<std::string> FilesIn(const std::string& folder) {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+class AlbumTest : public ::testing::Test, public testing::GameFixture {
+ protected:
+  AlbumTest() { tp.clock = EncodeDateTime(2010, 12, 31, 23, 59, 59, 250); }
+
+  // A game over a camera showing TestFrame, its album folder set; the start-up help the new
+  // pet's first tick opens is forgotten. The sound analyser is left out: the failure cases
+  // fork, and a child has no threads but the one that forked it.
+  Game& StartWithAlbum(int viewSize = 320) {
+    Game& g = StartGame(
+        [&](Game& game) {
+          game.controls.viewSize = viewSize;
+          game.controls.albumDir = album();
+        },
+        /*formCreate=*/false);
+    g.InitCapture();
+    ShowFrame(TestFrame());
+    tp.opened.clear();
+    return g;
+  }
+  void ShowFrame(const Bitmap& frame) {
+    tp.frames.push_back(frame);
+    game().Tick();
+  }
+  Photograph Take() { return game().TakePhotograph(game().GetAlbumFolder().path); }
+
+  std::string album() const { return folder.path() + "album"; }
+};
+
+TEST(PhotographNameTest, LocalDateAndTimeToTheSecond) {
+  const struct {
+    double when;
+    const char* name;
+  } cases[] = {
+      {EncodeDateTime(2010, 12, 31, 23, 59, 59), "20101231_235959.jpg"},
+      {EncodeDateTime(2024, 1, 2, 3, 4, 5, 999), "20240102_030405.jpg"},
+      {EncodeDateTime(2000, 1, 1), "20000101_000000.jpg"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PhotographName(c.when), c.name);
+}
+
+class PhotographSizeTest : public AlbumTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PhotographSizeTest, IsTheViewAsAJpegNamedByTheClock) {
+  const int size = GetParam();
+  Game& g = StartWithAlbum(size);
+  fs::create_directory(album());
+
+  const Photograph photo = Take();
+  const std::string expected = album() + "/20101231_235959.jpg";
+  EXPECT_EQ(photo.path, expected);
+  EXPECT_EQ(photo.error, 0);
+  EXPECT_TRUE(tp.messages.empty());
+  // Written whole under its own name; nothing temporary is left beside it.
+  EXPECT_EQ(FilesIn(album()), std::set<std::string>{"20101231_235959.jpg"});
+  // Then, and only then, handed to the viewer.
+  EXPECT_EQ(tp.opened, std::vector<std::string>{expected});
+
+  // The test canvas paints nothing, so the composed picture is the view's camera picture.
+  ASSERT_EQ(photo.picture.width, size);
+  ASSERT_EQ(photo.picture.height, size * 3 / 4);
+  EXPECT_EQ(photo.picture.pixels, g.view.display.pixels);
+
+  const testing::DecodedJpeg decoded = DecodeJpegFile(expected);
+  ASSERT_TRUE(decoded.ok) << decoded.error;
+  EXPECT_EQ(decoded.picture.width, size);
+  EXPECT_EQ(decoded.picture.height, size * 3 / 4);
+  EXPECT_EQ(decoded.components, 3);
+  EXPECT_EQ(decoded.lumaTable, testing::LumaTableForQuality(90));
+  const testing::PictureDifference d = Compare(decoded.picture, photo.picture);
+  EXPECT_LT(d.mean, 1.5);
+  EXPECT_LT(d.farShare, 0.01);  // only along the colour edges
+}
+
+INSTANTIATE_TEST_SUITE_P(ViewSizes, PhotographSizeTest, ::testing::Values(320, 640, 960),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "View" + std::to_string(info.param);
+                         });
+
+TEST_F(AlbumTest, TheSameSecondReplacesThePhotographAndTheNextAddsOne) {
+  StartWithAlbum();
+  fs::create_directory(album());
+  const Photograph first = Take();
+  ShowFrame(TestFrame(clWhite));
+  tp.clock += 0.4 / 86400;  // still 23:59:59
+  const Photograph second = Take();
+  ASSERT_EQ(second.path, first.path);
+  EXPECT_EQ(FilesIn(album()), std::set<std::string>{"20101231_235959.jpg"});
+  const testing::DecodedJpeg kept = DecodeJpegFile(second.path);
+  ASSERT_TRUE(kept.ok) << kept.error;
+  EXPECT_LT(Compare(kept.picture, second.picture).mean, 1.5);
+  EXPECT_GT(Compare(kept.picture, first.picture).mean, 10) << "the first photograph was kept";
+
+  tp.clock += 0.4 / 86400;  // 2011-01-01 00:00:00
+  Take();
+  EXPECT_EQ(FilesIn(album()),
+            (std::set<std::string>{"20101231_235959.jpg", "20110101_000000.jpg"}));
+}
+
+TEST_F(AlbumTest, WithoutAViewerTheBoxSaysWhereThePhotographIs) {
+  StartWithAlbum();
+  fs::create_directory(album());
+  tp.openSucceeds = false;
+  const Photograph photo = Take();
+  ASSERT_EQ(tp.messages.size(), 1u);
+  EXPECT_EQ(tp.messages[0].caption, "写真");
+  EXPECT_EQ(tp.messages[0].text, "写真を保存しました。\n" + photo.path);
+}
+
+TEST_F(AlbumTest, FoodInHandAndClockAreInThePhotographButNothingIsFed) {
+  Game& g = StartWithAlbum();
+  fs::create_directory(album());
+  g.controls.showClock = true;
+  // Each food picture of a width of its own, to tell them apart.
+  for (int i = 0; i < 8; ++i) g.pictures.foods[static_cast<std::size_t>(i)] = Bitmap(40 + i, 48);
+  g.SB_FeedClick(3, true);
+  g.hand.x = 40;
+  g.hand.y = 50;
+  tp.canvases.clear();
+  Take();
+  std::vector<CanvasCall> food, texts;
+  for (const CanvasCall& call : tp.Drawn()) {
+    if (call.op == "Draw") food.push_back(call);
+    if (call.op == "TextOut") texts.push_back(call);
+  }
+  ASSERT_EQ(food.size(), 1u);
+  EXPECT_EQ(food[0].args, (std::vector<int>{16, 26, 43, 48}));  // food 3, centred on the hand
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.back().text, "2010年12月31日 23時59分59秒");
+
+  // A food that reaches the pet in the photograph stays in the hand for the tick to give.
+  const float fullness = g.pet.rec.fullness;
+  g.hand.x = static_cast<int>(g.body.x * 320);
+  g.hand.y = static_cast<int>(g.body.y * 240) + 10;
+  tp.messages.clear();
+  Take();
+  EXPECT_EQ(g.hand.heldFood, 3);
+  EXPECT_EQ(g.pet.rec.fullness, fullness);
+  EXPECT_TRUE(tp.messages.empty());
+}
+
+TEST_F(AlbumTest, WithoutAFolderTheQuestionDecidesAndNothingIsPhotographed) {
+  Game& g = StartWithAlbum();
+  g.controls.albumDir.clear();
+  for (const MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
+    tp.messages.clear();
+    tp.answers = {answer};
+    const AlbumFolder asked = g.GetAlbumFolder();
+    EXPECT_EQ(asked.path, "");
+    EXPECT_EQ(asked.openSettings, answer == MsgResult::Yes);
+    ASSERT_EQ(tp.messages.size(), 1u);
+    EXPECT_EQ(tp.messages[0].text, "アルバムフォルダが未設定です。\n設定しますか？");
+    EXPECT_EQ(tp.messages[0].caption, "アルバムを開く");
+    EXPECT_EQ(tp.messages[0].buttons, MsgButtons::YesNo);
+  }
+
+  // A folder typed with its own "/" still gets one more, which the file system reads as one.
+  tp.messages.clear();
+  g.controls.albumDir = album() + "/";
+  fs::create_directory(album());
+  EXPECT_EQ(g.GetAlbumFolder().path, album() + "//");
+  EXPECT_TRUE(tp.messages.empty());
+  EXPECT_EQ(Take().path, album() + "//20101231_235959.jpg");
+  EXPECT_EQ(FilesIn(album()), std::set<std::string>{"20101231_235959.jpg"});
+}
+
+// --- Folders a photograph cannot be written to ------------------------------------------------
+
+// Prepares the album folder in a child process, which may drop its privileges or mount a file
+// system of its own there. Returns "" when ready, else why the case cannot run here.
+using Prepare = std::function<std::string(const std::string& album)>;
+
+struct FailureCase {
+  const char* name;
+  Prepare prepare;
+  const char* reason;  // the words the message gives
+};
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
+// The child reports back through a pipe, one field a line, the message text last.
+struct ChildReport {
+  std::string skip;
+  int error = 0;
+  std::string opened, files, caption, text;
+  bool tickedAfter = false;
+};
+
+// For root, whom permission bits do not stop: the rest of the child runs as "nobody".
+std::string DropToNobody() {
+  if (::geteuid() != 0) return "";
+  if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+      ::setresuid(65534, 65534, 65534) != 0)
+    return std::string("cannot become nobody: ") + std::strerror(errno);
+  return "";
+}
+
+// A small file system of the child's own over the album folder, unseen by everyone else.
+std::string MountTmpfs(const std::string& album, unsigned long flags) {
+  if (::unshare(CLONE_NEWNS) != 0)
+    return std::string("no mount namespace of our own: ") + std::strerror(errno);
+  if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount("tmpfs", album.c_str(), "tmpfs", flags, "size=64k") != 0)
+    return std::string("cannot mount: ") + std::strerror(errno);
+  return "";
+}
+
+const FailureCase kFailures[] = {
+    {"MissingFolder", [](const std::string&) { return std::string(); },
+     "フォルダが見つかりません。"},
+    {"FolderIsAFile",
+     [](const std::string& album) {
+       testing::WriteFile(album, "not a folder");
+       return std::string();
+     },
+     "フォルダではなくファイルです。"},
+    {"NoWritePermission",
+     [](const std::string& album) {
+       fs::create_directory(album);
+       ::chmod(album.c_str(), 0555);
+       return DropToNobody();
+     },
+     "フォルダに書き込む権限がありません。"},
+    {"ReadOnlyMount",
+     [](const std::string& album) {
+       fs::create_directory(album);
+       return MountTmpfs(album, MS_RDONLY);
+     },
+     "読み取り専用の場所です。"},
+    {"FullDisk",
+     [](const std::string& album) {
+       fs::create_directory(album);
+       if (std::string why = MountTmpfs(album, 0); !why.empty()) return why;
+       // Fill it to the last byte.
+       const int fd = ::open((album + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
+       const std::string block(4096, 'x');
+       while (::write(fd, block.data(), block.size()) > 0) {
+       }
+       while (::write(fd, block.data(), 1) > 0) {
+       }
+       ::close(fd);
+       return std::string();
+     },
+     "ディスクの空き容量が足りません。"},
+};
+
+class PhotographFailureTest : public AlbumTest,
+                              public ::testing::WithParamInterface<FailureCase> {
+ protected:
+  // Prepares the folder and takes the photograph in a child, then a tick, and lists what the
+  // folder holds afterwards; the parent is left as it was.
+  ChildReport TakeInChild(const Prepare& prepare) {
+    int fds[2];
+    if (::pipe(fds) != 0) {
+      ChildReport failed;
+      failed.skip = "no pipe";
+      return failed;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(fds[0]);
+      std::ostringstream out;
+      const std::string skip = prepare(album());
+      if (!skip.empty()) {
+        out << "skip\n" << skip;
+      } else {
+        const Photograph photo = Take();
+        std::string files;
+        for (const std::string& name : FilesIn(album())) files += name + " ";
+        out << "ran\n" << photo.error << "\n" << tp.opened.size() << "\n" << files << "\n";
+        game().Tick();
+        out << "ticked\n";
+        out << (tp.messages.empty() ? "" : tp.messages.back().caption) << "\n";
+        out << (tp.messages.empty() ? "" : tp.messages.back().text);
+      }
+      const std::string text = out.str();
+      [[maybe_unused]] const ssize_t n = ::write(fds[1], text.data(), text.size());
+      ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+      text.append(buffer, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+
+    ChildReport report;
+    std::istringstream in(text);
+    std::string kind, line;
+    std::getline(in, kind);
+    if (kind == "skip") {
+      std::getline(in, report.skip);
+      return report;
+    }
+    std::getline(in, line);
+    report.error = std::atoi(line.c_str());
+    std::getline(in, report.opened);
+    std::getline(in, report.files);
+    std::getline(in, line);
+    report.tickedAfter = line == "ticked";
+    std::getline(in, report.caption);
+    report.text.assign(std::istreambuf_iterator<char>(in), {});
+    return report;
+  }
+};
+
+TEST_P(PhotographFailureTest, IsToldWithTheFolderAndReasonAndLeavesNoFile) {
+  const FailureCase& c = GetParam();
+  StartWithAlbum();
+  const ChildReport report = TakeInChild(c.prepare);
+  if (!report.skip.empty()) GTEST_SKIP() << report.skip;
+  EXPECT_NE(report.error, 0);
+  EXPECT_EQ(report.opened, "0") << "nothing to show";
+  EXPECT_EQ(report.caption, "写真");
+  EXPECT_NE(report.text.find(c.reason), std::string::npos) << report.text;
+  EXPECT_NE(report.text.find(album()), std::string::npos) << report.text;
+  EXPECT_TRUE(report.tickedAfter);
+  // No photograph and nothing temporary: only what was there before.
+  const std::string before = std::string(c.name) == "FullDisk" ? "filler " : "";
+  EXPECT_EQ(report.files, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, PhotographFailureTest, ::testing::ValuesIn(kFailures),
+                         [](const ::testing::TestParamInfo<FailureCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// --- Opening the album ------------------------------------------------------------------------
+
+TEST_F(AlbumTest, OpeningTheAlbumHandsTheFolderToTheFileManager) {
+  Game& g = StartWithAlbum();
+  const struct {
+    const char* name;
+    std::function<void()> prepare;
+    bool openerWorks;
+    bool opened;
+    const char* told;  // a part of the message; "" for none
+  } cases[] = {
+      {"folder", [&] { fs::create_directory(album()); }, true, true, ""},
+      {"no opener", [&] { fs::create_directory(album()); }, false, true,
+       "ファイルマネージャーで開いてください"},
+      {"missing", [&] { fs::remove_all(album()); }, true, false, "フォルダが見つかりません。"},
+      {"a file", [&] { testing::WriteFile(album(), "x"); }, true, false,
+       "フォルダではなくファイルです。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(album());
+    c.prepare();
+    tp.opened.clear();
+    tp.messages.clear();
+    tp.openSucceeds = c.openerWorks;
+    g.OpenAlbum(g.GetAlbumFolder().path);
+    EXPECT_EQ(tp.opened, c.opened ? std::vector<std::string>{album() + "/"}
+                                  : std::vector<std::string>{});
+    if (*c.told) {
+      ASSERT_EQ(tp.messages.size(), 1u);
+      EXPECT_EQ(tp.messages[0].caption, "アルバムを開く");
+      EXPECT_NE(tp.messages[0].text.find(c.told), std::string::npos) << tp.messages[0].text;
+      EXPECT_NE(tp.messages[0].text.find(album()), std::string::npos) << tp.messages[0].text;
+    } else {
+      EXPECT_TRUE(tp.messages.empty());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pumo

@@ -1,0 +1,152 @@
+// The player thread: one sound at a time through playbin, which finds the decoder for the
+// file and the desktop's output (PulseAudio or PipeWire) by itself.
+#include "video/sound_player.h"
+
+#include <pthread.h>
+
+#include "video/devices.h"
+
+namespace pumo {
+
+namespace {
+
+const char kWake[] = "pumo-sound-wake";
+// A sound that neither ends nor fails in this time is stuck (a sink that never starts, say).
+constexpr GstClockTime kLongestSound = 30 * GST_SECOND;
+
+// The output shows up in the desktop's mixer as the game's, among its event sounds.
+void NameTheOutput(GstBin*, GstBin*, GstElement* element, gpointer) {
+  GstElementFactory* factory = gst_element_get_factory(element);
+  if (!factory || g_strcmp0(GST_OBJECT_NAME(factory), "pulsesink") != 0) return;
+  GstStructure* props = gst_structure_new("props", "application.name", G_TYPE_STRING, "pumo",
+                                          "application.icon_name", G_TYPE_STRING, "pumo",
+                                          "media.role", G_TYPE_STRING, "event", nullptr);
+  g_object_set(element, "stream-properties", props, nullptr);
+  gst_structure_free(props);
+}
+
+GstElement* NewPlaybin(const std::string& path) {
+  gchar* uri = gst_filename_to_uri(path.c_str(), nullptr);
+  if (!uri) return nullptr;
+  GstElement* playbin = gst_element_factory_make("playbin", nullptr);
+  if (playbin) {
+    g_object_set(playbin, "uri", uri, nullptr);
+    // Sound only: a picture or subtitles in the file are not ours to show.
+    gst_util_set_object_arg(G_OBJECT(playbin), "flags", "audio");
+    g_signal_connect(playbin, "deep-element-added", G_CALLBACK(NameTheOutput), nullptr);
+  }
+  g_free(uri);
+  return playbin;
+}
+
+void Wake(GstBus* bus) {
+  gst_bus_post(bus, gst_message_new_application(nullptr, gst_structure_new_empty(kWake)));
+}
+
+}  // namespace
+
+SoundPlayer::~SoundPlayer() {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    stop_ = true;
+    if (bus_) Wake(bus_);
+  }
+  changed_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+void SoundPlayer::Play(const std::string& path) {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (hasPending_) ++tally_.cutShort;  // never started
+    pending_ = path;
+    hasPending_ = true;
+    if (bus_) Wake(bus_);
+    // No thread for a game that never makes a sound.
+    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+  }
+  changed_.notify_all();
+}
+
+SoundPlayer::Tally SoundPlayer::tally() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return tally_;
+}
+
+bool SoundPlayer::WaitUntilQuiet(std::chrono::milliseconds limit) const {
+  std::unique_lock<std::mutex> guard(lock_);
+  return changed_.wait_for(guard, limit, [this] { return !hasPending_ && !busy_; });
+}
+
+void SoundPlayer::Run() {
+  pthread_setname_np(pthread_self(), "pumo-sound");
+  video::EnsureGstInit();
+  std::unique_lock<std::mutex> guard(lock_);
+  for (;;) {
+    changed_.wait(guard, [this] { return stop_ || hasPending_; });
+    if (stop_) break;
+    const std::string path = std::move(pending_);
+    hasPending_ = false;
+    busy_ = true;
+    guard.unlock();
+    const Outcome outcome = PlayOne(path);
+    guard.lock();
+    busy_ = false;
+    switch (outcome) {
+      case Outcome::Ended:
+        ++tally_.ended;
+        break;
+      case Outcome::Failed:
+        ++tally_.failed;
+        break;
+      case Outcome::CutShort:
+        ++tally_.cutShort;
+        break;
+    }
+    changed_.notify_all();
+  }
+}
+
+SoundPlayer::Outcome SoundPlayer::PlayOne(const std::string& path) {
+  GstElement* playbin = NewPlaybin(path);
+  if (!playbin) return Outcome::Failed;
+  GstBus* bus = gst_element_get_bus(playbin);
+  bool interrupted;
+  {
+    // From here on a newer sound or the end of the player wakes the wait below.
+    std::lock_guard<std::mutex> guard(lock_);
+    bus_ = bus;
+    interrupted = stop_ || hasPending_;
+  }
+  Outcome outcome = Outcome::CutShort;
+  if (!interrupted) {
+    outcome = Outcome::Failed;
+    if (gst_element_set_state(playbin, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE) {
+      const auto types = static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR |
+                                                     GST_MESSAGE_APPLICATION);
+      if (GstMessage* message = gst_bus_timed_pop_filtered(bus, kLongestSound, types)) {
+        switch (GST_MESSAGE_TYPE(message)) {
+          case GST_MESSAGE_EOS:
+            outcome = Outcome::Ended;
+            break;
+          case GST_MESSAGE_APPLICATION:
+            outcome = Outcome::CutShort;
+            break;
+          default:
+            break;
+        }
+        gst_message_unref(message);
+      }
+    }
+  }
+  gst_element_set_state(playbin, GST_STATE_NULL);
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    bus_ = nullptr;
+  }
+  gst_object_unref(bus);
+  gst_object_unref(playbin);
+  return outcome;
+}
+
+}  // namespace pumo
