@@ -144,6 +144,9 @@ TEST_F(AlbumWindowTest, EnterPhotographsWhateverHasTheFocus) {
 
 TEST_F(AlbumWindowTest, WithoutAFolderTheQuestionComesAndNothingIsPhotographed) {
   window->Ti_TimerTimer();
+  // The settings dialog that Yes opens runs its own event loop, in which the timer's ticks would
+  // paint the view: with the timer stopped, a paint can only be a flash.
+  window->Ti_Timer->stop();
   window->game().controls.albumDir.clear();
   for (const MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
     SCOPED_TRACE(answer == MsgResult::Yes ? "Yes" : "No");
