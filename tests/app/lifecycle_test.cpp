@@ -15,6 +15,7 @@
 
 #include "base/datetime.h"
 #include "pet/record.h"
+#include "tests/support/program.h"
 #include "tests/support/test_platform.h"
 
 namespace pumo {
@@ -24,59 +25,14 @@ using testing::ReadFile;
 using testing::TempFolder;
 using testing::WriteFile;
 
-class Program {
+// The program on the offscreen platform.
+class Program : public testing::Program {
  public:
-  // Runs the program copied into folder; its standard error goes to errorFile when given.
-  explicit Program(const std::string& folder, const std::string& errorFile = "") {
-    const std::string exe = folder + "pumo";
-    std::filesystem::copy_file(PUMO_PROGRAM, exe,
-                               std::filesystem::copy_options::overwrite_existing);
-    pid_ = fork();
-    if (pid_ == 0) {
-      if (!errorFile.empty()) {
-        const int fd = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd >= 0) ::dup2(fd, 2);
-      }
-      setenv("QT_QPA_PLATFORM", "offscreen", 1);
-      execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~Program() {
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  void Signal(int sig) { kill(pid_, sig); }
-  // The exit status, or -1 when it did not end within the time.
-  int WaitForExit(std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        exited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  bool exited_ = false;
+  explicit Program(const std::string& folder, const std::string& errorFile = "")
+      : testing::Program(folder, errorFile, [] { setenv("QT_QPA_PLATFORM", "offscreen", 1); }) {}
 };
 
-// Polls until cond holds or the limit passes.
-bool Eventually(const std::function<bool()>& cond, std::chrono::milliseconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    if (cond()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return cond();
-}
+using testing::Eventually;
 
 std::string DayOldPet() {
   PumoRecord r{};

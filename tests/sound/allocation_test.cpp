@@ -2,25 +2,11 @@
 // for every buffer. Every allocation of this test program is counted.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "sound/voice.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/count_allocations.h"
 
 namespace pumo {
 namespace {
@@ -34,10 +20,10 @@ TEST(SoundAllocation, AnalysingABufferAllocatesNothing) {
     input[i] = static_cast<std::int16_t>(9000 * std::sin(0.05 * static_cast<double>(i)));
   }
   analyser.AnalyzeSound(input.data(), output.data(), 8192);
-  const long before = allocations;
+  const long before = testing::allocations;
   ASSERT_GT(before, 0);  // the counting works
   for (int n = 0; n < 3; ++n) analyser.AnalyzeSound(input.data(), output.data(), 8192);
-  EXPECT_EQ(allocations - before, 0);
+  EXPECT_EQ(testing::allocations - before, 0);
 }
 
 }  // namespace

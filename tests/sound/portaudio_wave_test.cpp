@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -188,6 +190,24 @@ INSTANTIATE_TEST_SUITE_P(Directions, PortAudioWaveDirection,
                                            DirectionCase{"Playback", WaveDirection::Playback}),
                          CaseName);
 
+// Both devices in the format, each with the first buffer of its set queued and recording
+// started; both null (the failure told) when a step fails.
+std::pair<std::unique_ptr<WaveDevice>, std::unique_ptr<WaveDevice>> RecordAndPlayOne(
+    const WaveFormat& format, BufferSet& in, BufferSet& out, NoticeCounter& recorded,
+    NoticeCounter& played) {
+  auto capture = OpenPortAudioWave(WaveDirection::Capture, format, recorded.Callback());
+  auto playback = OpenPortAudioWave(WaveDirection::Playback, format, played.Callback());
+  const bool ok = capture->IsOpen() && playback->IsOpen() &&
+                  capture->Prepare(in.headers[0]) == WaveResult::Ok &&
+                  capture->Queue(in.headers[0]) == WaveResult::Ok &&
+                  capture->Start() == WaveResult::Ok &&
+                  playback->Prepare(out.headers[0]) == WaveResult::Ok &&
+                  playback->Queue(out.headers[0]) == WaveResult::Ok;
+  EXPECT_TRUE(ok) << "opening, queueing or starting the devices failed";
+  if (!ok) return {};
+  return {std::move(capture), std::move(playback)};
+}
+
 // A format the server has to convert (a mono 22050 Hz stream on a 48000 Hz stereo server) still
 // opens and runs.
 TEST(PortAudioWave, TheServerConvertsOtherFormats) {
@@ -196,15 +216,8 @@ TEST(PortAudioWave, TheServerConvertsOtherFormats) {
   // The buffers outlive the devices, which use them until they close.
   BufferSet in(1, 1024, 1), out(1, 1024, 1);
   NoticeCounter recorded, played;
-  auto capture = OpenPortAudioWave(WaveDirection::Capture, mono, recorded.Callback());
-  auto playback = OpenPortAudioWave(WaveDirection::Playback, mono, played.Callback());
-  ASSERT_TRUE(capture->IsOpen());
-  ASSERT_TRUE(playback->IsOpen());
-  ASSERT_EQ(capture->Prepare(in.headers[0]), WaveResult::Ok);
-  ASSERT_EQ(capture->Queue(in.headers[0]), WaveResult::Ok);
-  ASSERT_EQ(capture->Start(), WaveResult::Ok);
-  ASSERT_EQ(playback->Prepare(out.headers[0]), WaveResult::Ok);
-  ASSERT_EQ(playback->Queue(out.headers[0]), WaveResult::Ok);
+  const auto [capture, playback] = RecordAndPlayOne(mono, in, out, recorded, played);
+  ASSERT_TRUE(capture && playback);
   EXPECT_TRUE(recorded.WaitFor(1));
   EXPECT_TRUE(played.WaitFor(1));
 }
@@ -236,15 +249,8 @@ TEST(PortAudioWave, TheMixerShowsTheGamesNameAndIcon) {
   PUMO_REQUIRE_SOUND_SERVER();
   BufferSet in(1, 48000, 2), out(1, 48000, 2);
   NoticeCounter recorded, played;
-  auto capture = OpenPortAudioWave(WaveDirection::Capture, kGameFormat, recorded.Callback());
-  auto playback = OpenPortAudioWave(WaveDirection::Playback, kGameFormat, played.Callback());
-  ASSERT_TRUE(capture->IsOpen());
-  ASSERT_TRUE(playback->IsOpen());
-  ASSERT_EQ(capture->Prepare(in.headers[0]), WaveResult::Ok);
-  ASSERT_EQ(capture->Queue(in.headers[0]), WaveResult::Ok);
-  ASSERT_EQ(capture->Start(), WaveResult::Ok);
-  ASSERT_EQ(playback->Prepare(out.headers[0]), WaveResult::Ok);
-  ASSERT_EQ(playback->Queue(out.headers[0]), WaveResult::Ok);
+  const auto [capture, playback] = RecordAndPlayOne(kGameFormat, in, out, recorded, played);
+  ASSERT_TRUE(capture && playback);
 
   for (const char* kind : {"source-outputs", "sink-inputs"}) {
     SCOPED_TRACE(kind);

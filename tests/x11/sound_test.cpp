@@ -18,6 +18,7 @@
 
 #include "pet/record.h"
 #include "tests/pet/pet_fixture.h"
+#include "tests/support/program.h"
 #include "tests/support/test_platform.h"
 
 namespace pumo {
@@ -28,50 +29,15 @@ using testing::ReadFile;
 using testing::TempFolder;
 using testing::TestPlatform;
 
-// The program copied into a folder of its own, where it keeps its pet, with its standard error
-// in a file.
-class Program {
+// The program with its standard error in a file of its folder.
+class Program : public testing::Program {
  public:
-  Program(const std::string& folder, const std::function<void()>& environment = {}) {
-    const std::string exe = folder + "pumo";
-    std::filesystem::copy_file(PUMO_PROGRAM, exe,
-                               std::filesystem::copy_options::overwrite_existing);
-    errors_ = folder + "stderr.txt";
-    pid_ = fork();
-    if (pid_ == 0) {
-      const int fd = ::open(errors_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (fd >= 0) ::dup2(fd, 2);
-      if (environment) environment();
-      execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~Program() {
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  pid_t pid() const { return pid_; }
-  void Signal(int sig) { kill(pid_, sig); }
-  // The exit status, or -1 when it did not end within the limit.
-  int WaitForExit(std::chrono::milliseconds limit) {
-    const auto end = Clock::now() + limit;
-    do {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        exited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    } while (Clock::now() < end);
-    return -1;
-  }
+  explicit Program(const std::string& folder, const std::function<void()>& environment = {})
+      : testing::Program(folder, folder + "stderr.txt", environment),
+        errors_(folder + "stderr.txt") {}
   std::string Errors() const { return ReadFile(errors_); }
 
  private:
-  pid_t pid_ = -1;
-  bool exited_ = false;
   std::string errors_;
 };
 
@@ -98,14 +64,7 @@ std::string RecordingOf(pid_t pid) {
   return all.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
 }
 
-bool Eventually(const std::function<bool()>& cond, std::chrono::seconds limit) {
-  const auto end = Clock::now() + limit;
-  while (Clock::now() < end) {
-    if (cond()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return cond();
-}
+using testing::Eventually;
 
 class SoundProgram : public ::testing::Test {
  protected:
