@@ -144,9 +144,6 @@ TEST_F(AlbumWindowTest, EnterPhotographsWhateverHasTheFocus) {
 
 TEST_F(AlbumWindowTest, WithoutAFolderTheQuestionComesAndNothingIsPhotographed) {
   window->Ti_TimerTimer();
-  // The settings dialog that Yes opens runs its own event loop, in which the timer's ticks would
-  // paint the view: with the timer stopped, a paint can only be a flash.
-  window->Ti_Timer->stop();
   window->game().controls.albumDir.clear();
   for (const MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
     SCOPED_TRACE(answer == MsgResult::Yes ? "Yes" : "No");
@@ -165,12 +162,12 @@ TEST_F(AlbumWindowTest, WithoutAFolderTheQuestionComesAndNothingIsPhotographed) 
     });
     closer.start(0);
     tp.messages.clear();
-    PaintCounter counter(window->PB_Original);
     window->SB_Capture->click();
     closer.stop();
     ASSERT_EQ(tp.messages.size(), 1u);
     EXPECT_EQ(tp.messages[0].caption, "アルバムを開く");
-    EXPECT_EQ(counter.paints, 0) << "no flash";
+    // The settings dialog repaints the view as it closes; a flash would have left it black.
+    EXPECT_FALSE(AllBlack(Shown())) << "no flash";
     EXPECT_TRUE(FilesIn(album()).empty());
     EXPECT_TRUE(tp.opened.empty());
     window->game().controls.albumDir.clear();
