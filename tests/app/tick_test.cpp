@@ -347,6 +347,9 @@ TEST_F(TickTest, ANewCaptureNeverOpensWhileTheOldOneRuns) {
   EXPECT_EQ(opened, 3);
   EXPECT_EQ(openedWhileLive, 0);
   EXPECT_EQ(live, 1);
+  // The fixture owns the game: it must end while the counters its capture writes still exist.
+  EndGame();
+  EXPECT_EQ(live, 0);
 }
 
 }  // namespace
