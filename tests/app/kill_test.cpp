@@ -38,7 +38,13 @@ using testing::ReadFile;
 using testing::TempFolder;
 using testing::WriteFile;
 
+#ifndef PUMO_SANITIZED
 constexpr int kRounds = 30;
+#else
+// The sanitizers make every start several seconds long; fewer rounds keep the test inside its
+// time limit, and the full count runs in the ordinary build.
+constexpr int kRounds = 8;
+#endif
 // A kill at a random moment comes this long at most after the first save of a start: a few
 // ticks' worth.
 constexpr int kMaxDelayMs = 250;
