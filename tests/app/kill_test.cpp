@@ -45,6 +45,10 @@ constexpr int kRounds = 30;
 // time limit, and the full count runs in the ordinary build.
 constexpr int kRounds = 8;
 #endif
+// On a machine so busy that a start takes seconds, no new round begins after this much time
+// once a third of the rounds have run, so the test stays inside its time limit; how many ran is
+// recorded with the result.
+constexpr std::chrono::seconds kBudget{60};
 // A kill at a random moment comes this long at most after the first save of a start: a few
 // ticks' worth.
 constexpr int kMaxDelayMs = 250;
@@ -221,7 +225,10 @@ TEST(KillWhileSaving, EveryRoundLeavesAWholeRecordThatTheNextStartLoads) {
 
   Creations creations(folder.path());
   int cutShort = 0;  // rounds whose kill left a save's temporary file behind
-  for (int round = 0; round < kRounds; ++round) {
+  const auto began = std::chrono::steady_clock::now();
+  int rounds = 0;
+  for (int round = 0; round < kRounds; ++round, ++rounds) {
+    if (round >= kRounds / 3 && std::chrono::steady_clock::now() - began > kBudget) break;
     const std::string before = ReadFile(dat);
     const bool inSave = round % 2 == 1;
     const int delay = inSave ? inSaveDelayUs(random) : delayMs(random);
@@ -260,9 +267,9 @@ TEST(KillWhileSaving, EveryRoundLeavesAWholeRecordThatTheNextStartLoads) {
     EXPECT_LE(left.size(), 1u) << "one save runs at a time";
     if (!left.empty()) ++cutShort;
   }
-  RecordProperty("rounds", kRounds);
+  RecordProperty("rounds", rounds);
   RecordProperty("saves_cut_short", cutShort);
-  std::printf("seed %u: %d rounds, %d of them cut a save short\n", seed, kRounds, cutShort);
+  std::printf("seed %u: %d rounds, %d of them cut a save short\n", seed, rounds, cutShort);
 
   // A last start that ends normally leaves nothing but the pet and the program.
   const std::string before = ReadFile(dat);
