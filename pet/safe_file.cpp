@@ -1,7 +1,9 @@
 // Crash-safe replacement and copying of the game's files; see safe_file.h for the guarantees.
 #include "pet/safe_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,6 +47,46 @@ bool ReadLink(const std::string& path, std::string* text) {
   }
 }
 
+// Temporary names are the target's followed by this, the writer's process id, a counter and a
+// random number: "pumo.dat.tmp1234-5-6789".
+constexpr char kTempMark[] = ".tmp";
+
+// Whether `text` is one or more decimal digits; its value in *value.
+bool Digits(const std::string& text, long long* value) {
+  if (text.empty() || text.size() > 18) return false;
+  long long v = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  *value = v;
+  return true;
+}
+
+// The process id in a temporary name made for the target `base` by CreateTempBeside, or -1 when
+// `name` is no such name.
+long long WriterOfTemp(const std::string& name, const std::string& base) {
+  const std::string prefix = base + kTempMark;
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return -1;
+  const std::string rest = name.substr(prefix.size());
+  const auto first = rest.find('-');
+  const auto second = first == std::string::npos ? first : rest.find('-', first + 1);
+  if (second == std::string::npos) return -1;
+  long long pid = 0, counter = 0, random = 0;
+  if (!Digits(rest.substr(0, first), &pid) ||
+      !Digits(rest.substr(first + 1, second - first - 1), &counter) ||
+      !Digits(rest.substr(second + 1), &random) || pid <= 0) {
+    return -1;
+  }
+  return pid;
+}
+
+bool ProcessRuns(long long pid) {
+  if (pid == ::getpid()) return true;
+  // EPERM: it runs, under someone else.
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
 // An open temporary file beside `target`, named so that it can never be taken for the target.
 struct TempFile {
   int fd = -1;
@@ -59,7 +101,7 @@ TempFile CreateTempBeside(const std::string& target) {
   thread_local std::minstd_rand random{std::random_device{}()};
   TempFile temp;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp.path = target + ".tmp" + std::to_string(::getpid()) + "-" +
+    temp.path = target + kTempMark + std::to_string(::getpid()) + "-" +
                 std::to_string(counter++) + "-" + std::to_string(random() % 100000);
     temp.fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (temp.fd >= 0 || errno != EEXIST) return temp;
@@ -207,6 +249,28 @@ CopyResult CopyFileNoClobber(const std::string& from, const std::string& to) {
   }
   SyncFolder(to);
   return {CopyOutcome::Copied, 0};
+}
+
+int RemoveLeftoverTemps(const std::string& path) {
+  const LinkTarget target = FollowLinks(path);
+  if (target.error != 0) return 0;
+  const std::string folder = FolderOf(target.path);
+  const std::string base = target.path.substr(folder.size());
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return 0;
+  int removed = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    const long long writer = WriterOfTemp(name, base);
+    if (writer < 0 || ProcessRuns(writer)) continue;
+    // Never a folder or anything else the player may have put there under such a name.
+    struct stat st {};
+    const std::string full = folder + name;
+    if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(full.c_str()) == 0)
+      ++removed;
+  }
+  ::closedir(dir);
+  return removed;
 }
 
 }  // namespace pumo

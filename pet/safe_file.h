@@ -53,4 +53,11 @@ struct CopyResult {
 // the original was read-only (the copy is the player's own to save). `from` is only read.
 CopyResult CopyFileNoClobber(const std::string& from, const std::string& to);
 
+// Removes the temporary files that ReplaceFile or CopyFileNoClobber towards `path` (through its
+// links, as they write) left behind when their process died between making one and renaming it:
+// killed, crashed, or the power cut. Only names of the form those functions give, and only those
+// of a process that no longer runs, so a write in progress elsewhere is never disturbed. Returns
+// how many were removed.
+int RemoveLeftoverTemps(const std::string& path);
+
 }  // namespace pumo

@@ -90,6 +90,11 @@ PetStore::PetStore(Platform& platform, std::string path)
     : platform_(platform), path_(std::move(path)) {}
 
 LoadedPet PetStore::LoadOrCreate() {
+  // A game killed while it saved (kill -9, a crash, the power cut) leaves the temporary file of
+  // that save behind; nothing else would ever remove it, and every such death would add one.
+  // The new file or the old one is whole either way, so the leftovers hold nothing to keep.
+  RemoveLeftoverTemps(path_);
+  RemoveLeftoverTemps(path_ + ".bak");
   LoadedPet loaded;
   PumoRecord& rec = loaded.record;
   long got = 0;

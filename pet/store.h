@@ -43,6 +43,8 @@ class PetStore {
   // The record in the file, made safe to use. Without one (no file, or a file shorter than a
   // record) a new pet is made with NewPetRecord over what the short file held, which is kept
   // as "<path>.bak" first. Throws SaveFileUnreadable when the file exists but cannot be read.
+  // Before reading, removes the temporary files that saves of a game killed midway left beside
+  // the file and its backup (RemoveLeftoverTemps).
   LoadedPet LoadOrCreate();
   // Writes the record atomically over the file the path names; when that is a symbolic link
   // the file it leads to is replaced and the link stays. The file keeps its permission bits (a

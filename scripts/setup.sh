@@ -14,6 +14,8 @@ packages=(
   # The sound tests' private server (tests/support/sound-session), the ALSA "pulse" device that
   # reaches it, and a voice to play into it.
   pulseaudio pulseaudio-utils libasound2-plugins espeak-ng
+  # A clock that runs fast for the program killed while it saves, without touching the system's.
+  faketime
 )
 
 missing=()

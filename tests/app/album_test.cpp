@@ -24,6 +24,7 @@
 #include "base/datetime.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/jpeg_file.h"
+#include "tests/support/private_disk.h"
 
 namespace pumo {
 namespace {
@@ -249,12 +250,7 @@ std::string DropToNobody() {
 
 // A small file system of the child's own over the album folder, unseen by everyone else.
 std::string MountTmpfs(const std::string& album, unsigned long flags) {
-  if (::unshare(CLONE_NEWNS) != 0)
-    return std::string("no mount namespace of our own: ") + std::strerror(errno);
-  if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-      ::mount("tmpfs", album.c_str(), "tmpfs", flags, "size=64k") != 0)
-    return std::string("cannot mount: ") + std::strerror(errno);
-  return "";
+  return testing::MountPrivateDisk(album, flags);
 }
 
 const FailureCase kFailures[] = {
@@ -283,14 +279,7 @@ const FailureCase kFailures[] = {
      [](const std::string& album) {
        fs::create_directory(album);
        if (std::string why = MountTmpfs(album, 0); !why.empty()) return why;
-       // Fill it to the last byte.
-       const int fd = ::open((album + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
-       const std::string block(4096, 'x');
-       while (::write(fd, block.data(), block.size()) > 0) {
-       }
-       while (::write(fd, block.data(), 1) > 0) {
-       }
-       ::close(fd);
+       testing::FillDisk(album + "/filler");
        return std::string();
      },
      "ディスクの空き容量が足りません。"},

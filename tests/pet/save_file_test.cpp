@@ -1,7 +1,9 @@
 // Saving the pet keeps what the player arranged around its file: the permission bits, the owner
-// where allowed, and symbolic links that put the file somewhere else.
+// where allowed, and symbolic links that put the file somewhere else; and the temporary files of
+// saves cut short by a killed game do not pile up beside it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -232,6 +234,67 @@ TEST(SaveOwner, RootSavingAPlayersPetLeavesItTheirs) {
   EXPECT_EQ(st.st_gid, 65534u);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   filed.saveOnExit = false;
+}
+
+// --- Leftovers of a game killed while it saved -------------------------------------------------
+
+// The id of a process that has ended (a child that exited and was reaped).
+pid_t DeadProcess() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+TEST(SaveLeftovers, TheNextLoadRemovesTheTemporaryFilesOfDeadWritersOnly) {
+  TempFolder folder;
+  const std::string dead = std::to_string(DeadProcess());
+  const std::string alive = std::to_string(::getppid());  // whoever runs the tests
+  WriteSavedPet(folder.path() + "pumo.dat");
+  const std::string before = ReadFile(folder.path() + "pumo.dat");
+  const std::set<std::string> removed = {
+      "pumo.dat.tmp" + dead + "-0-123",
+      "pumo.dat.tmp" + dead + "-17-99999",
+      "pumo.dat.bak.tmp" + dead + "-3-4",  // the backup of a short file, cut short too
+  };
+  const std::set<std::string> kept = {
+      "pumo.dat",
+      "pumo.dat.tmp" + alive + "-0-1",      // a save still being written
+      "pumo.dat.tmp" + dead,                // not a name a save makes
+      "pumo.dat.tmp" + dead + "-0",
+      "pumo.dat.tmp" + dead + "-0-1x",
+      "pumo.dat.tmp-" + dead + "-0-1",
+      "pumo.dat.tmpx" + dead + "-0-1",
+      "other.dat.tmp" + dead + "-0-1",      // another file's
+      "setting.ini.tmp" + dead + "-0-1",
+      "20101231_235959.jpg.tmp" + dead + "-0-1",
+  };
+  for (const auto& name : removed) WriteFile(folder.path() + name, "half a pet");
+  for (const auto& name : kept)
+    if (name != "pumo.dat") WriteFile(folder.path() + name, "not ours to remove");
+  // A folder under a leftover's name is the player's, whatever it is called.
+  const std::string folderLikeATemp = "pumo.dat.tmp" + dead + "-5-5";
+  fs::create_directory(folder.path() + folderLikeATemp);
+
+  TestPlatform tp;
+  const LoadedPet loaded = PetStore(tp.platform, folder.path() + "pumo.dat").LoadOrCreate();
+  EXPECT_FALSE(loaded.isNew);
+  EXPECT_EQ(tp.nameAsked, 0);
+  std::set<std::string> expected = kept;
+  expected.insert(folderLikeATemp);
+  EXPECT_EQ(Entries(folder.path()), expected);
+  EXPECT_EQ(ReadFile(folder.path() + "pumo.dat"), before);
+}
+
+TEST(SaveLeftovers, ThroughALinkTheyAreRemovedBesideTheFileItLeadsTo) {
+  TempFolder folder;
+  fs::create_directory(folder.path() + "pets");
+  fs::create_symlink("pets/tama.dat", folder.path() + "pumo.dat");
+  WriteSavedPet(folder.path() + "pumo.dat");
+  const std::string dead = std::to_string(DeadProcess());
+  WriteFile(folder.path() + "pets/tama.dat.tmp" + dead + "-0-1", "half a pet");
+  EXPECT_EQ(RemoveLeftoverTemps(folder.path() + "pumo.dat"), 1);
+  EXPECT_EQ(Tree(folder.path()), (std::set<std::string>{"pumo.dat", "pets/tama.dat"}));
 }
 
 }  // namespace

@@ -311,6 +311,41 @@ TEST(WaveThread, TeardownResetsUnpreparesAndClosesBothDevicesWithoutWaiting) {
   EXPECT_TRUE(script.capture.faults().empty());
 }
 
+// The device vanishes in the middle of recording (a headset pulled out): neither side finishes
+// another buffer, and neither can hand back those it holds. The loop idles without a hang and
+// ends at once when asked; the teardown gives up on both devices together at its one deadline
+// rather than waiting a deadline for each.
+TEST(WaveThread, DevicesThatStopMidRecordingHangNeitherTheLoopNorTheTeardown) {
+  WaveScript script;
+  FakeWaveClock clock;
+  std::uint32_t start = 0;
+  {
+    RecordingThread thread(script, clock);
+    clock.WaitForLoopSleeps(1);  // primed
+    for (int n = 0; n < 4; ++n) {
+      ASSERT_TRUE(script.playback.Complete());
+      ASSERT_TRUE(script.capture.Complete());
+      script.log.WaitFor("process", 7 + n);
+    }
+    for (testing::FakeWave* device : {&script.playback, &script.capture})
+      for (const char* call : {"Reset", "Unprepare", "Close"}) device->AnswerBusy(call);
+    // A hundred milliseconds of silence from both.
+    clock.WaitForLoopSleeps(clock.loopSleeps() + 100);
+    EXPECT_EQ(thread.calls(), 10);
+    const std::uint32_t asked = clock.now();
+    EXPECT_TRUE(thread.StopLoop());
+    EXPECT_LE(clock.now() - asked, 1u);
+    start = clock.now();
+  }
+  EXPECT_EQ(clock.now() - start, TMMEIO::kTeardownDeadlineMs);
+  // Every step was still tried once its turn came, and nothing was freed under a device.
+  for (testing::FakeWave* device : {&script.playback, &script.capture}) {
+    EXPECT_GE(device->Calls("Close"), 1);
+    EXPECT_FALSE(device->closed());
+    EXPECT_TRUE(device->faults().empty());
+  }
+}
+
 struct BusyCase {
   const char* name;
   bool playback;       // which device answers busy

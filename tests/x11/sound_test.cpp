@@ -1,7 +1,8 @@
 // The real program under an X server with a sound server of its own: it records from the
 // default input as a player's desktop would have it, shows up in the mixer by its own name, and
-// a logout signal still ends it promptly, its pet saved; with no server to reach it runs as
-// before and writes nothing to standard error.
+// a logout signal still ends it promptly, its pet saved, also after the server lost the devices
+// it recorded from; with no server to reach it runs as before and writes nothing to standard
+// error.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -106,6 +107,41 @@ TEST_F(SoundProgram, RecordsUnderItsOwnNameAndEndsWithinTwoSecondsOfALogoutSigna
   EXPECT_GT(std::filesystem::last_write_time(folder.path() + "pumo.dat"), before);
   EXPECT_EQ(game.Errors(), "");
   EXPECT_TRUE(RecordingOf(game.pid()).empty());
+}
+
+// The server drops its only output, whose monitor is the microphone, while the game records:
+// the game runs on without sound, and a logout signal still ends it within the wave thread's
+// teardown, its pet saved.
+TEST_F(SoundProgram, LosingTheDevicesWhileRecordingHangsNothing) {
+  const auto before = std::filesystem::last_write_time(folder.path() + "pumo.dat");
+  Program game(folder.path());
+  ASSERT_TRUE(Eventually([&] { return !RecordingOf(game.pid()).empty(); },
+                         std::chrono::seconds(20)))
+      << "no recording stream; standard error:\n" << game.Errors();
+  const std::string modules = Output("pactl list short modules");
+  const std::size_t at = modules.find("module-null-sink");
+  ASSERT_NE(at, std::string::npos) << modules;
+  const std::size_t line = modules.rfind('\n', at) + 1;  // npos + 1 is 0: the first line
+  const std::string index = modules.substr(line, modules.find('\t', line) - line);
+  Output("pactl unload-module " + index);
+  ASSERT_TRUE(Eventually([&] { return RecordingOf(game.pid()).empty(); },
+                         std::chrono::seconds(10)))
+      << "the recording outlived its source";
+  // A second of the game without its devices: the window's thread ticks on meanwhile.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_EQ(game.WaitForExit(std::chrono::milliseconds(0)), -1) << "the game ended by itself:\n"
+                                                                 << game.Errors();
+
+  const auto signalled = Clock::now();
+  game.Signal(SIGTERM);
+  const int status = game.WaitForExit(std::chrono::seconds(10));
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
+  RecordProperty("ms_after_signal", static_cast<int>(took.count()));
+  ASSERT_EQ(status, 0) << "took " << took.count() << " ms; standard error:\n" << game.Errors();
+#ifndef PUMO_SANITIZED
+  EXPECT_LT(took.count(), 2000);
+#endif
+  EXPECT_GT(std::filesystem::last_write_time(folder.path() + "pumo.dat"), before);
 }
 
 TEST_F(SoundProgram, WithoutAServerToReachItRunsAndSaysNothing) {
