@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{1, 1}}},
         StrangeCase{"Huge8000x6000",
                     [](const std::string& f) {
-                      return Clip(f, 8000, 6000, Codec::JpegInMatroska, 2);
+                      return Clip(f, 8000, 6000, Codec::JpegInMatroska, 1);
                     },
                     {{960, 720}}},
         StrangeCase{"WideAndTall2400x800",

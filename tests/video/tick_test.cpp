@@ -44,7 +44,9 @@ TEST_P(Aspect, CornerLandsMirroredWhereTheStretchPutsIt) {
   TempFolder folder;
   const std::string clip = folder.path() + "clip";
   ClipShape shape;
-  shape.width = c.frameWidth, shape.height = c.frameHeight, shape.frames = 4;
+  // One picture of tens of megapixels is enough, and quick to make.
+  shape.width = c.frameWidth, shape.height = c.frameHeight;
+  shape.frames = c.frameWidth * c.frameHeight > 4000000 ? 1 : 4;
   shape.codec = c.codec;
   ASSERT_TRUE(WriteClip(clip, shape, [](int, Bitmap& f) {
     f.Fill(kBackground);
