@@ -1,6 +1,8 @@
 // Speed of the capture path on a looping 640 × 480, 30 fps file: copying the newest frame
 // out, the whole tick with the real capture thread, and the longest wait for a new picture
-// when the file restarts.
+// when the file restarts. Also the tick on the largest view with files far larger than it,
+// whose pictures the capture scales down: the tick must cost no more for 8000 × 6000 than for
+// 1920 × 1440.
 #include <benchmark/benchmark.h>
 #include <gst/gst.h>
 #include <unistd.h>
@@ -32,6 +34,32 @@ std::string MakeClip(const std::string& name, int seconds) {
       "videotestsrc pattern=ball num-buffers=" + std::to_string(seconds * 30) +
       " ! video/x-raw,width=640,height=480,framerate=30/1 ! videoconvert"
       " ! vp8enc deadline=1 cpu-used=8 target-bitrate=2000000 ! webmmux ! filesink name=out";
+  GstElement* pipeline = gst_parse_launch(description.c_str(), nullptr);
+  GstElement* out = gst_bin_get_by_name(GST_BIN(pipeline), "out");
+  g_object_set(out, "location", path.c_str(), nullptr);
+  gst_object_unref(out);
+  gst_element_set_state(pipeline, GST_STATE_PLAYING);
+  GstBus* bus = gst_element_get_bus(pipeline);
+  GstMessage* done = gst_bus_timed_pop_filtered(
+      bus, GST_CLOCK_TIME_NONE, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+  gst_message_unref(done);
+  gst_object_unref(bus);
+  gst_element_set_state(pipeline, GST_STATE_NULL);
+  gst_object_unref(pipeline);
+  return path;
+}
+
+// A few Motion JPEG pictures of the size given, in Matroska (AVI stops at 4096 on a side).
+std::string MakeLargeClip(int width, int height) {
+  static const pumo::bench::TempFolder folder;
+  const std::string path =
+      folder.path() + "clip" + std::to_string(width) + "x" + std::to_string(height) + ".mkv";
+  if (std::filesystem::exists(path)) return path;
+  gst_init(nullptr, nullptr);
+  const std::string description =
+      "videotestsrc pattern=ball num-buffers=4 ! video/x-raw,width=" + std::to_string(width) +
+      ",height=" + std::to_string(height) +
+      ",framerate=2/1 ! videoconvert ! jpegenc ! matroskamux ! filesink name=out";
   GstElement* pipeline = gst_parse_launch(description.c_str(), nullptr);
   GstElement* out = gst_bin_get_by_name(GST_BIN(pipeline), "out");
   g_object_set(out, "location", path.c_str(), nullptr);
@@ -96,6 +124,32 @@ void BM_TickWithCapture640(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_TickWithCapture640)->Unit(benchmark::kMicrosecond);
+
+// The whole tick on the 960 × 720 view with a file of width × height (the arguments).
+void BM_TickLargeFile960(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  const std::string folder = std::filesystem::temp_directory_path() /
+                             ("pumo-bench-pet-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  pumo::Platform platform = pumo::DefaultPlatform();
+  platform.openCapture = [](const pumo::CaptureRequest& r) { return pumo::OpenCapture(r); };
+  {
+    pumo::Game game(platform, folder + "/pumo.dat", folder + "/");
+    game.controls.viewSize = 960;
+    game.controls.sourceFile = MakeLargeClip(width, height);
+    game.FormCreate();
+    WaitForFirstFrame(*game.capture());
+    for (auto _ : state) game.Tick();
+    if (game.view.noCamera) state.SkipWithError("the tick had no frame");
+    state.SetLabel("frame " + std::to_string(game.frame().width) + "x" +
+                   std::to_string(game.frame().height));
+  }
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_TickLargeFile960)
+    ->Args({1920, 1440})
+    ->Args({8000, 6000})
+    ->Unit(benchmark::kMicrosecond);
 
 // Plays a 2 s file for 7 s, watching the moving picture: the longest time without a new
 // frame (normally one frame time, 33 ms) shows whether the restarts stall.

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -185,6 +186,7 @@ class TDSDecoder final : public FrameSource {
   void Reconnect();
   bool FromPipeline(GstMessage* message) const;
   bool Seek(bool flush);
+  bool Playing() const;
   bool IsFile() const { return !request_.sourceFile.empty(); }
   void Wake() {
     gst_bus_post(bus_, gst_message_new_application(nullptr, gst_structure_new_empty(kWake)));
@@ -200,6 +202,7 @@ class TDSDecoder final : public FrameSource {
   static void OnNoMorePads(GstElement* decoder, gpointer self);
   static void OnUnknownType(GstElement* decoder, GstPad*, GstCaps* caps, gpointer);
   static gboolean OnAutoplugContinue(GstElement*, GstPad*, GstCaps* caps, gpointer);
+  static GstPadProbeReturn OnConvertCaps(GstPad*, GstPadProbeInfo* info, gpointer sink);
   void Store(GstAppSink* sink, GstSample* sample);
 
   const CaptureRequest request_;
@@ -310,6 +313,30 @@ gboolean TDSDecoder::OnAutoplugContinue(GstElement*, GstPad*, GstCaps* caps, gpo
          !g_str_has_prefix(name, "subpicture/");
 }
 
+// Before the converter takes the pictures' size (at the start, and again whenever a file or a
+// camera changes it mid-stream), tells the grabber which size to accept: the converter then
+// scales to that size as it converts, in one pass over the source's pixels.
+GstPadProbeReturn TDSDecoder::OnConvertCaps(GstPad*, GstPadProbeInfo* info, gpointer sink) {
+  GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+  if (!event || GST_EVENT_TYPE(event) != GST_EVENT_CAPS) return GST_PAD_PROBE_OK;
+  GstCaps* caps = nullptr;
+  gst_event_parse_caps(event, &caps);
+  int width = 0, height = 0;
+  if (!caps || gst_caps_get_size(caps) == 0) return GST_PAD_PROBE_OK;
+  const GstStructure* s = gst_caps_get_structure(caps, 0);
+  if (!gst_structure_get_int(s, "width", &width) || !gst_structure_get_int(s, "height", &height))
+    return GST_PAD_PROBE_OK;
+  const FrameSize size = DeliveredFrameSize(width, height);
+  // The pixel aspect ratio is left open, so the converter keeps the picture's shape by the
+  // ratio it states rather than by black borders; the tick ignores it, as it always has.
+  GstCaps* wanted = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", "width",
+                                        G_TYPE_INT, size.width, "height", G_TYPE_INT,
+                                        size.height, nullptr);
+  gst_app_sink_set_caps(GST_APP_SINK(sink), wanted);
+  gst_caps_unref(wanted);
+  return GST_PAD_PROBE_OK;
+}
+
 // --- capture thread ----------------------------------------------------------------------
 
 void TDSDecoder::Execute() {
@@ -391,7 +418,7 @@ void TDSDecoder::OpenFile() {
                    this);
   g_signal_connect(decoder, "unknown-type", G_CALLBACK(&TDSDecoder::OnUnknownType), this);
   if (!Assemble(decoder, false)) {
-    FailFile({CaptureStatus::FileUnreadable, "GStreamer lacks videoconvert or appsink"});
+    FailFile({CaptureStatus::FileUnreadable, "GStreamer lacks videoconvertscale or appsink"});
     return;
   }
 
@@ -448,11 +475,15 @@ void TDSDecoder::StartError() {
   }
 }
 
-// Builds pipeline_ as decoder ! videoconvert ! appsink, the decoder's video pad linked once it
-// appears. The frames become BGRx: the byte order of our pixel words, so a copy is one memcpy
-// per row, and videoconvert turns the usual YUV formats into it about as fast as into RGB.
+// Builds pipeline_ as decoder ! videoconvertscale ! appsink, the decoder's video pad linked once
+// it appears. The frames become BGRx: the byte order of our pixel words, so a copy is one memcpy
+// per row, and the converter turns the usual YUV formats into it about as fast as into RGB.
+// Pictures taller than the largest view are scaled down on the way (DeliveredFrameSize): a
+// camera or file of tens of megapixels would otherwise cost hundreds of megabytes per frame
+// and a tick that copies them all. The grabber accepts any size until the first pictures
+// announce theirs, so what a camera offers is negotiated as before.
 bool TDSDecoder::Assemble(GstElement* decoder, bool live) {
-  GstElement* convert = gst_element_factory_make("videoconvert", "convert");
+  GstElement* convert = gst_element_factory_make("videoconvertscale", "convert");
   GstElement* sink = gst_element_factory_make("appsink", "grabber");
   if (!convert || !sink) {
     if (convert) gst_object_unref(gst_object_ref_sink(convert));
@@ -478,6 +509,12 @@ bool TDSDecoder::Assemble(GstElement* decoder, bool live) {
   callbacks.new_preroll = &TDSDecoder::OnPreroll;
   gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
   gst_element_link(convert, sink);
+  // Never black bars: the size asked for keeps the shape to within one column.
+  g_object_set(convert, "add-borders", FALSE, nullptr);
+  GstPad* convertSink = gst_element_get_static_pad(convert, "sink");
+  gst_pad_add_probe(convertSink, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &TDSDecoder::OnConvertCaps,
+                    gst_object_ref(sink), gst_object_unref);
+  gst_object_unref(convertSink);
 
   g_signal_connect(decoder, "pad-added", G_CALLBACK(&TDSDecoder::OnPadAdded), this);
   g_signal_connect(decoder, "no-more-pads", G_CALLBACK(&TDSDecoder::OnNoMorePads), this);
@@ -549,6 +586,13 @@ bool TDSDecoder::Seek(bool flush) {
                                                (flush ? GST_SEEK_FLAG_FLUSH : GST_SEEK_FLAG_NONE));
   return gst_element_seek(pipeline_, 1.0, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, 0,
                           GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+}
+
+// Whether the pipeline has reached playing and is not changing state.
+bool TDSDecoder::Playing() const {
+  GstState state = GST_STATE_VOID_PENDING, pending = GST_STATE_VOID_PENDING;
+  return gst_element_get_state(pipeline_, &state, &pending, 0) == GST_STATE_CHANGE_SUCCESS &&
+         state == GST_STATE_PLAYING;
 }
 
 void TDSDecoder::Handle(GstMessage* message) {
@@ -625,10 +669,20 @@ void TDSDecoder::Handle(GstMessage* message) {
       return;
     }
     case GST_MESSAGE_SEGMENT_DONE:
-      if (request_.loopPlayback && !Seek(false)) Seek(true);
+      if (!request_.loopPlayback) return;
+      // A seek holds the pipeline's state lock until the demuxer takes it, and without a flush
+      // the demuxer first waits for its queue to drain. While the pipeline is still on its way
+      // to playing (a short or slow file reaches its end that early), the sink holds the queue
+      // until the pipeline plays, which needs that lock: the gapless seek would wait for ever,
+      // and so would the game on closing. Then only a flushing seek will do.
+      if (!Playing() || !Seek(false)) Seek(true);
       return;
     case GST_MESSAGE_EOS:
-      if (IsFile()) {
+      if (IsFile() && !gotFrame_.load()) {
+        // Ended before any picture (an index promising pictures that a truncated file lacks):
+        // restarting it would only end it again, over and over, as fast as the CPU allows.
+        FailFile({CaptureStatus::FileWithoutVideo, "the file ended before its first picture"});
+      } else if (IsFile()) {
         // A file whose demuxer ignored the segment seek ends normally: start it again.
         if (request_.loopPlayback) Seek(true);
       } else {
@@ -677,6 +731,12 @@ void TDSDecoder::Reconnect() {
 }
 
 }  // namespace
+
+FrameSize DeliveredFrameSize(int sourceWidth, int sourceHeight) {
+  if (sourceWidth <= 0 || sourceHeight <= kLargestViewHeight) return {sourceWidth, sourceHeight};
+  const long long width = static_cast<long long>(sourceWidth) * kLargestViewHeight / sourceHeight;
+  return {static_cast<int>(std::max(1LL, width)), kLargestViewHeight};
+}
 
 std::unique_ptr<FrameSource> OpenCapture(const CaptureRequest& request) {
   return std::make_unique<TDSDecoder>(request);

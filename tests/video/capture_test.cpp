@@ -61,6 +61,11 @@ const char* CodecName(Codec codec) {
       return "Vp8";
     case Codec::Theora:
       return "Theora";
+    case Codec::JpegInMatroska:
+      return "JpegInMatroska";
+    case Codec::Mpeg4:
+    case Codec::Mpeg4IndexFirst:
+      return "Mpeg4";
   }
   return "Codec";
 }

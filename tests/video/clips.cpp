@@ -92,44 +92,61 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds l
   return true;
 }
 
-bool WriteClip(const std::string& path, const ClipShape& shape, const Painter& paint) {
-  InitGst();
-  std::string encoder, muxer;
-  switch (shape.codec) {
+namespace {
+
+std::string EncoderAndMuxer(Codec codec) {
+  switch (codec) {
     case Codec::Jpeg:
-      encoder = "jpegenc quality=95", muxer = "avimux";
-      break;
+      return "jpegenc quality=95 ! avimux";
+    case Codec::JpegInMatroska:
+      return "jpegenc quality=95 ! matroskamux";
     case Codec::Vp8:
-      encoder = "vp8enc deadline=1 cpu-used=8 target-bitrate=4000000 keyframe-max-dist=30",
-      muxer = "webmmux";
-      break;
+      return "vp8enc deadline=1 cpu-used=8 target-bitrate=4000000 keyframe-max-dist=30 ! webmmux";
     case Codec::Theora:
-      encoder = "theoraenc quality=60", muxer = "oggmux";
-      break;
+      return "theoraenc quality=60 ! oggmux";
+    case Codec::Mpeg4:
+      return "avenc_mpeg4 ! mp4mux";
+    case Codec::Mpeg4IndexFirst:
+      return "avenc_mpeg4 ! mp4mux faststart=true";
   }
-  const std::string caps = "video/x-raw,format=BGRx,width=" + std::to_string(shape.width) +
-                           ",height=" + std::to_string(shape.height) +
-                           ",framerate=" + std::to_string(shape.fps) + "/1";
-  std::string description = "appsrc name=src format=time caps=" + caps +
-                            " ! videoconvert ! " + encoder + " ! " + muxer +
-                            " name=mux ! filesink name=out";
-  if (shape.withSound) {
-    const int samples = 44100 * shape.frames / shape.fps;
-    description += " audiotestsrc samplesperbuffer=441 num-buffers=" +
-                   std::to_string(samples / 441) + " ! audioconvert ! vorbisenc ! mux.";
-  }
+  return "";
+}
+
+GstCaps* RawCaps(Size size, int fps) {
+  return gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", "width", G_TYPE_INT,
+                             size.width, "height", G_TYPE_INT, size.height, "framerate",
+                             GST_TYPE_FRACTION, fps, 1, nullptr);
+}
+
+// Encodes one picture per entry of sizes, painted by paint, at fps frames a second; a new size
+// gives the encoder new caps before its first picture.
+bool WriteFrames(const std::string& path, const std::string& encoderAndMuxer, int fps,
+                 const std::vector<Size>& sizes, const Painter& paint, const std::string& extra) {
+  InitGst();
+  if (sizes.empty()) return false;
+  const std::string description = "appsrc name=src format=time ! videoconvert ! " +
+                                  encoderAndMuxer + " name=mux ! filesink name=out" + extra;
   GstElement* pipeline = Parse(description);
   if (!pipeline) return false;
   GstElement* src = gst_bin_get_by_name(GST_BIN(pipeline), "src");
+  GstCaps* caps = RawCaps(sizes[0], fps);
+  gst_app_src_set_caps(GST_APP_SRC(src), caps);
+  gst_caps_unref(caps);
   const bool ok = Run(pipeline, path, [&] {
-    Bitmap frame(shape.width, shape.height);
-    const std::size_t bytes = frame.pixels.size() * 4;
-    for (int i = 0; i < shape.frames; ++i) {
-      paint(i, frame);
+    Bitmap frame;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+      if (i > 0 && (sizes[i].width != frame.width || sizes[i].height != frame.height)) {
+        GstCaps* next = RawCaps(sizes[i], fps);
+        gst_app_src_set_caps(GST_APP_SRC(src), next);
+        gst_caps_unref(next);
+      }
+      frame.SetSize(sizes[i].width, sizes[i].height);
+      paint(static_cast<int>(i), frame);
+      const std::size_t bytes = frame.pixels.size() * 4;
       GstBuffer* buffer = gst_buffer_new_allocate(nullptr, bytes, nullptr);
       gst_buffer_fill(buffer, 0, frame.pixels.data(), bytes);
-      GST_BUFFER_PTS(buffer) = gst_util_uint64_scale(i, GST_SECOND, shape.fps);
-      GST_BUFFER_DURATION(buffer) = gst_util_uint64_scale(1, GST_SECOND, shape.fps);
+      GST_BUFFER_PTS(buffer) = gst_util_uint64_scale(i, GST_SECOND, fps);
+      GST_BUFFER_DURATION(buffer) = gst_util_uint64_scale(1, GST_SECOND, fps);
       gst_app_src_push_buffer(GST_APP_SRC(src), buffer);
     }
     gst_app_src_end_of_stream(GST_APP_SRC(src));
@@ -138,10 +155,30 @@ bool WriteClip(const std::string& path, const ClipShape& shape, const Painter& p
   return ok;
 }
 
-bool WriteSoundOnly(const std::string& path) {
+}  // namespace
+
+bool WriteClip(const std::string& path, const ClipShape& shape, const Painter& paint) {
+  std::string extra;
+  if (shape.withSound) {
+    const int samples = 44100 * shape.frames / shape.fps;
+    extra = " audiotestsrc samplesperbuffer=441 num-buffers=" + std::to_string(samples / 441) +
+            " ! audioconvert ! vorbisenc ! mux.";
+  }
+  const std::vector<Size> sizes(shape.frames, Size{shape.width, shape.height});
+  return WriteFrames(path, EncoderAndMuxer(shape.codec), shape.fps, sizes, paint, extra);
+}
+
+bool WriteSizeChangingClip(const std::string& path, const std::vector<Size>& sizes,
+                           int framesEach, const Painter& paint) {
+  std::vector<Size> frames;
+  for (const Size& size : sizes) frames.insert(frames.end(), framesEach, size);
+  return WriteFrames(path, EncoderAndMuxer(Codec::Jpeg), 10, frames, paint, "");
+}
+
+bool WriteSoundOnly(const std::string& path, const std::string& muxer) {
   InitGst();
-  GstElement* pipeline = Parse(
-      "audiotestsrc num-buffers=20 ! audioconvert ! vorbisenc ! oggmux ! filesink name=out");
+  GstElement* pipeline = Parse("audiotestsrc num-buffers=20 ! audioconvert ! vorbisenc ! " +
+                               muxer + " ! filesink name=out");
   return pipeline && Run(pipeline, path, nullptr);
 }
 

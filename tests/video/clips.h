@@ -6,6 +6,7 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "base/bitmap.h"
 #include "base/platform.h"
@@ -26,9 +27,12 @@ inline void PrintTo(CaptureStatus status, std::ostream* os) {
 namespace pumo::testing {
 
 enum class Codec {
-  Jpeg,    // jpegenc in AVI: quick to make and to decode
-  Vp8,     // vp8enc in WebM
-  Theora,  // theoraenc in Ogg
+  Jpeg,             // jpegenc in AVI: quick to make and to decode; at most 4096 on a side
+  JpegInMatroska,   // jpegenc in Matroska: any size from 1 × 1 up
+  Vp8,              // vp8enc in WebM
+  Theora,           // theoraenc in Ogg
+  Mpeg4,            // avenc_mpeg4 in MP4, its index written after the pictures
+  Mpeg4IndexFirst,  // the same with the index before the pictures
 };
 
 struct ClipShape {
@@ -45,8 +49,16 @@ using Painter = std::function<void(int index, Bitmap& frame)>;
 // Writes the clip to path; returns false (with a test failure) if GStreamer could not.
 bool WriteClip(const std::string& path, const ClipShape& shape, const Painter& paint);
 
-// A clip with sound only (Vorbis in Ogg).
-bool WriteSoundOnly(const std::string& path);
+// A Motion JPEG clip in AVI whose pictures change size: framesEach frames at each size in
+// turn. The AVI header states the first size; each picture carries its own.
+struct Size {
+  int width, height;
+};
+bool WriteSizeChangingClip(const std::string& path, const std::vector<Size>& sizes,
+                           int framesEach, const Painter& paint);
+
+// A clip with sound only: Vorbis in the muxer given ("oggmux", "webmmux").
+bool WriteSoundOnly(const std::string& path, const std::string& muxer = "oggmux");
 
 // Starts GStreamer for the test program.
 void InitGst();

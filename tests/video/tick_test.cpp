@@ -29,6 +29,7 @@ struct AspectCase {
   int frameWidth, frameHeight;
   int viewSize;
   std::vector<Probe> probes;
+  Codec codec = Codec::Jpeg;
 };
 void PrintTo(const AspectCase& c, std::ostream* os) { *os << c.name; }
 
@@ -43,7 +44,10 @@ TEST_P(Aspect, CornerLandsMirroredWhereTheStretchPutsIt) {
   TempFolder folder;
   const std::string clip = folder.path() + "clip";
   ClipShape shape;
-  shape.width = c.frameWidth, shape.height = c.frameHeight, shape.frames = 4;
+  // One picture of tens of megapixels is enough, and quick to make.
+  shape.width = c.frameWidth, shape.height = c.frameHeight;
+  shape.frames = c.frameWidth * c.frameHeight > 4000000 ? 1 : 4;
+  shape.codec = c.codec;
   ASSERT_TRUE(WriteClip(clip, shape, [](int, Bitmap& f) {
     f.Fill(kBackground);
     f.FillRect(0, 0, f.width / 4, f.height / 4, kCorner);
@@ -55,8 +59,10 @@ TEST_P(Aspect, CornerLandsMirroredWhereTheStretchPutsIt) {
   ASSERT_TRUE(run.WaitForFirstFrame());
   ASSERT_TRUE(run.Tick());
   Game& game = run.game();
-  EXPECT_EQ(game.frame().width, c.frameWidth);
-  EXPECT_EQ(game.frame().height, c.frameHeight);
+  // A frame taller than the largest view arrives scaled down, which the view must not show.
+  const FrameSize delivered = DeliveredFrameSize(c.frameWidth, c.frameHeight);
+  EXPECT_EQ(game.frame().width, delivered.width);
+  EXPECT_EQ(game.frame().height, delivered.height);
   ASSERT_EQ(game.view.display.width, c.viewSize);
   for (const Probe& p : c.probes) {
     EXPECT_TRUE(Near(game.view.display.PixelColour(p.x, p.y), p.expected))
@@ -88,7 +94,18 @@ INSTANTIATE_TEST_SUITE_P(
                    {{240, 30, kCorner}, {210, 55, kCorner}, {198, 30, kBackground},
                     {240, 66, kBackground}, {72, 30, kBackground}, {248, 200, kBackground},
                     {68, 30, clBlack}, {10, 200, clBlack}, {251, 30, clBlack},
-                    {310, 200, clBlack}}}),
+                    {310, 200, clBlack}}},
+        // Scaled to 960 × 720 in the pipeline, and still filling the largest view exactly.
+        AspectCase{"HugeFourByThreeOnTheLargestView", 8000, 6000, 960,
+                   {{900, 90, kCorner}, {735, 170, kCorner}, {950, 5, kCorner},
+                    {700, 90, kBackground}, {900, 200, kBackground}, {5, 5, kBackground},
+                    {5, 715, kBackground}, {955, 715, kBackground}},
+                   Codec::JpegInMatroska},
+        // 720 × 321 / 241 = 959 columns: c = 0, so the picture still covers the whole view.
+        AspectCase{"OddSizeOnTheLargestView", 321, 241, 960,
+                   {{900, 90, kCorner}, {735, 170, kCorner}, {700, 90, kBackground},
+                    {900, 200, kBackground}, {2, 5, kBackground}, {2, 715, kBackground},
+                    {957, 715, kBackground}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A file's problem points the player at the file they named, never at a camera.
