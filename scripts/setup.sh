@@ -14,6 +14,9 @@ packages=(
   # The sound tests' private server (tests/support/sound-session), the ALSA "pulse" device that
   # reaches it, and a voice to play into it.
   pulseaudio pulseaudio-utils libasound2-plugins espeak-ng
+  # The fuzzing harnesses (fuzz/): clang and its libFuzzer and sanitizer runtimes, which only
+  # come as a recommendation of clang's.
+  clang libclang-rt-14-dev
 )
 
 missing=()
