@@ -2,7 +2,8 @@
 # Builds the fuzzing harnesses (build-fuzz/, clang with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs each for SECONDS on its corpus, one after another.
 # Fails when any harness finds a crash, a sanitizer report, a leak, a hang (over 30 s for one
-# input) or an allocation over its limit; the input that did it is left in the output folder.
+# input, or PUMO_FUZZ_TIMEOUT seconds: on a machine busy with other work an input can wait
+# that long for a core) or an allocation over its limit; the input that did it is left in the output folder.
 #
 #   fuzz/run.sh SECONDS [HARNESS...]
 #
@@ -49,7 +50,7 @@ for h in "${harnesses[@]}"; do
   mkdir -p "$out/$h"
   log="$out/$h.log"
   status=0
-  build-fuzz/fuzz/${h}_fuzzer -max_total_time="$seconds" -timeout=30 \
+  build-fuzz/fuzz/${h}_fuzzer -max_total_time="$seconds" -timeout="${PUMO_FUZZ_TIMEOUT:-30}" \
     -malloc_limit_mb="${malloc_limit[$h]}" -rss_limit_mb=3072 -print_final_stats=1 \
     -artifact_prefix="$out/$h-" "$out/$h" "fuzz/corpus/$h" >"$log" 2>&1 || status=$?
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
