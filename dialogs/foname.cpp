@@ -15,6 +15,10 @@ constexpr int kHintGap = 3;
 constexpr int kOkTop = 56;
 
 bool HasShiftJisForm(const QString& character) {
+  // A surrogate without its partner is no character at all, yet it converts to UTF-8 as "?":
+  // kept, two of them left apart by a refused character could meet and make one that Shift-JIS
+  // cannot hold (no character past U+FFFF has a form there) after the limit was checked.
+  if (character.size() == 1 && character.at(0).isSurrogate()) return false;
   return Cp932Length(character.toStdString()) >= 0;
 }
 
@@ -73,44 +77,50 @@ TFo_Name::TFo_Name(QWidget* parent) : QDialog(parent) {
   connect(Ed_Name, &QLineEdit::textEdited, this, &TFo_Name::Ed_NameEdited);
 }
 
-void TFo_Name::Ed_NameEdited(const QString& text) {
+FittedName FitPetName(const QString& text, int typedCursor, const QString& lastGood,
+                      int maxBytes) {
   // The name takes only what Shift-JIS can hold: other characters are left out wherever they
   // came in, and the cursor stays after what was typed.
-  const int typedCursor = Ed_Name->cursorPosition();
-  QString fixed;
-  int cursor = 0;
-  QString refused;
+  FittedName fitted;
+  QString& fixed = fitted.text;
+  int& cursor = fitted.cursor;
   for (int i = 0; i < text.size();) {
     const int n = CharLength(text, i);
     const QString character = text.mid(i, n);
     if (HasShiftJisForm(character)) {
       fixed += character;
       if (i < typedCursor) cursor += n;
-    } else if (refused.isEmpty()) {
-      refused = character;
+    } else if (fitted.refused.isEmpty()) {
+      fitted.refused = character;
     }
     i += n;
   }
   // It is limited in Shift-JIS bytes, not characters: whatever overflows is cut where it was
   // typed or pasted, just before the cursor.
-  bool overflow = false;
-  while (Bytes(fixed) > kMaxNameBytes && cursor > 0) {
+  while (Bytes(fixed) > maxBytes && cursor > 0) {
     const int cut = cursor >= 2 && fixed.at(cursor - 1).isLowSurrogate() ? 2 : 1;
     fixed.remove(cursor - cut, cut);
     cursor -= cut;
-    overflow = true;
+    fitted.overflow = true;
   }
-  if (Bytes(fixed) > kMaxNameBytes) {
-    fixed = lastGood_;
+  if (Bytes(fixed) > maxBytes) {
+    fixed = lastGood;
     cursor = std::min(cursor, static_cast<int>(fixed.size()));
-    overflow = true;
+    fitted.overflow = true;
   }
-  if (fixed != text) {
-    Ed_Name->setText(fixed);
-    Ed_Name->setCursorPosition(cursor);
+  return fitted;
+}
+
+void TFo_Name::Ed_NameEdited(const QString& text) {
+  const FittedName fitted = FitPetName(text, Ed_Name->cursorPosition(), lastGood_, kMaxNameBytes);
+  if (fitted.text != text) {
+    Ed_Name->setText(fitted.text);
+    Ed_Name->setCursorPosition(fitted.cursor);
   }
-  lastGood_ = fixed;
-  ShowHint(!refused.isEmpty() ? RefusedHint(refused) : overflow ? OverflowHint() : QString());
+  lastGood_ = fitted.text;
+  ShowHint(!fitted.refused.isEmpty() ? RefusedHint(fitted.refused)
+           : fitted.overflow         ? OverflowHint()
+                                     : QString());
 }
 
 void TFo_Name::ShowHint(const QString& hint) {

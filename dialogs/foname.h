@@ -12,6 +12,21 @@
 
 namespace pumo {
 
+// What the edit box keeps of an edit: `typed` is the box's text after the edit, `typedCursor`
+// the cursor there, `lastGood` the text kept before it. Characters Shift-JIS cannot hold are
+// left out (the first one is named in `refused`); a text still over the byte limit loses
+// characters just before the cursor, where they were typed or pasted, and when that cannot
+// bring it within the limit the edit is undone to `lastGood`. `cursor` is where the cursor
+// goes in `text`, between 0 and its length.
+struct FittedName {
+  QString text;
+  int cursor = 0;
+  QString refused;
+  bool overflow = false;
+};
+FittedName FitPetName(const QString& typed, int typedCursor, const QString& lastGood,
+                      int maxBytes);
+
 class TFo_Name : public QDialog {
   Q_OBJECT
  public:

@@ -398,13 +398,26 @@ bool TFo_Setting::WriteSettings() {
     ini_->sync();
     written = written && ini_->status() == QSettings::NoError;
   };
-  const int size = Values().viewSize;
-  if (size != 0) write("Screen/Size", size);
-  write("Screen/ShowClock", Ch_ShowClock->isChecked() ? 1 : 0);
-  write("Screen/NoCameraCaution", Ch_NoCameraCaution->isChecked() ? 1 : 0);
-  write("Video/InputDeviceIndex", Co_VideoInput->currentIndex());
-  write("Video/DontUseVideo", Ch_DontUseVideo->isChecked() ? 1 : 0);
-  write("Album/AlbumDir", Ed_AlbumDir->text());
+  const auto writeAll = [&] {
+    written = true;
+    const int size = Values().viewSize;
+    if (size != 0) write("Screen/Size", size);
+    write("Screen/ShowClock", Ch_ShowClock->isChecked() ? 1 : 0);
+    write("Screen/NoCameraCaution", Ch_NoCameraCaution->isChecked() ? 1 : 0);
+    write("Video/InputDeviceIndex", Co_VideoInput->currentIndex());
+    write("Video/DontUseVideo", Ch_DontUseVideo->isChecked() ? 1 : 0);
+    write("Album/AlbumDir", Ed_AlbumDir->text());
+  };
+  writeAll();
+  if (!written && ini_->status() == QSettings::FormatError) {
+    // Qt finds a line it cannot parse (one without "=", say) only as it writes: it drops the
+    // line, writes the rest, and from then on reports the error for good, so every OK of the
+    // run would tell the player the settings were lost. A fresh object over the file as it now
+    // stands tells how the writing went.
+    ini_.reset();
+    ini_ = std::make_unique<QSettings>(iniPath_, QSettings::IniFormat);
+    writeAll();
+  }
   if (!written)
     services_.warn(this, QString::fromUtf8("設定を保存できませんでした。\n"
                                            "変更はこのまま使いますが、次に起動したときには"

@@ -16,6 +16,9 @@ packages=(
   pulseaudio pulseaudio-utils libasound2-plugins espeak-ng
   # A clock that runs fast for the program killed while it saves, without touching the system's.
   faketime
+  # The fuzzing harnesses (fuzz/): clang and its libFuzzer and sanitizer runtimes, which only
+  # come as a recommendation of clang's.
+  clang libclang-rt-14-dev
 )
 
 missing=()

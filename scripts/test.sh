@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test. Under CI (CI=true) the tests run a
 # second time in a build with AddressSanitizer and UndefinedBehaviorSanitizer, and the tests of
-# the threaded code a third time with ThreadSanitizer.
+# the threaded code a third time with ThreadSanitizer; then each fuzzing harness runs for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -23,4 +23,8 @@ if [ "${CI:-}" = "true" ] || [ "${PUMO_SANITIZE:-}" = "1" ]; then
   # above cannot follow, so these run with the libraries listed instead (tests/tsan-devices.supp).
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan-devices.supp" \
     ctest --test-dir build-tsan --output-on-failure -L devices
+  # Every parser of outside input, a minute each under libFuzzer from its checked-in corpus
+  # (read only: new finds go to a temporary folder). Fails on any crash, sanitizer report, leak,
+  # hang or oversized allocation, and prints each harness's executions and coverage.
+  fuzz/run.sh "${PUMO_FUZZ_SECONDS:-60}"
 fi

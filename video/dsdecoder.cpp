@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "video/devices.h"
+#include "video/frame_copy.h"
 
 namespace pumo {
 
@@ -145,23 +146,10 @@ class TDSDecoder final : public FrameSource {
     GstCaps* caps = gst_sample_get_caps(sample);
     if (buffer && caps && gst_video_info_from_caps(&info, caps) &&
         gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ)) {
-      const int width = GST_VIDEO_FRAME_WIDTH(&frame);
-      const int height = GST_VIDEO_FRAME_HEIGHT(&frame);
       // The row stride comes from the buffer's video meta when it has one.
-      const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
-      const auto* data = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
-      bitmap.SetSize(width, height);
-      bitmap.hasAlpha = false;
-      for (int y = 0; y < height; ++y) {
-        // BGRx in memory is our pixel word with an undefined top byte: make it opaque.
-        const std::uint8_t* in = data + static_cast<std::ptrdiff_t>(y) * stride;
-        std::uint32_t* out = bitmap.Row(y);
-        for (int x = 0; x < width; ++x) {
-          std::uint32_t word;
-          std::memcpy(&word, in + 4 * x, 4);
-          out[x] = word | 0xFF000000u;
-        }
-      }
+      CopyBgrxFrame(static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
+                    GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame),
+                    GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), bitmap);
       gst_video_frame_unmap(&frame);
     }
     gst_sample_unref(sample);

@@ -93,6 +93,33 @@ TEST(NameDialog, APastedNameIsCutToTheLimit) {
   EXPECT_EQ(name, QString::fromUtf8("ぷもぷもぷもぷも"));
 }
 
+TEST(NameDialog, SurrogatesWithoutTheirPartnersAreRefused) {
+  // Found by fuzzing: each half of a pair was kept on its own (it converts as "?"), so with a
+  // refused character between them gone the halves met as an emoji, which no Shift-JIS name
+  // can hold, and the pet was silently named "ぷも" instead.
+  const QChar high(0xD83D), low(0xDE00);
+  struct Case {
+    const char* name;
+    QString typed;
+    QString kept;
+    QString refused;
+  };
+  const Case cases[] = {
+      {"halves around a refused character", QString("a") + high + QString::fromUtf8("é") + low + "b",
+       "ab", QString(high)},
+      {"a lone low half first", QString(low) + "ab", "ab", QString(low)},
+      {"a lone high half last", QString("ab") + high, "ab", QString(high)},
+      {"a whole pair", QString("a") + high + low + "b", "ab", QString(high) + low},
+  };
+  for (const Case& c : cases) {
+    const FittedName fitted = FitPetName(c.typed, c.typed.size(), "ぷも", TFo_Name::kMaxNameBytes);
+    EXPECT_EQ(fitted.text, c.kept) << c.name;
+    EXPECT_EQ(fitted.refused, c.refused) << c.name;
+    EXPECT_EQ(fitted.cursor, c.kept.size()) << c.name;
+    EXPECT_EQ(Cp932Length(fitted.text.toStdString()), c.kept.size()) << c.name;
+  }
+}
+
 TEST(NameDialog, EscapeIsNoWayOut) {
   // Without a Cancel button Escape must not close the form, whichever control has the focus.
   const QString name = RunDialog([](TFo_Name& d) {

@@ -312,6 +312,27 @@ TEST_F(SettingDialogTest, AFileThatCannotBeWrittenIsNamedAndTheChoiceStillHolds)
   EXPECT_EQ(d.Values().viewSize, 640);
 }
 
+TEST_F(SettingDialogTest, ALineThatCannotBeReadDoesNotMakeEveryOkFail) {
+  // Found by fuzzing: Qt drops a line without "=" (a hand edit, or a line cut short) as it
+  // writes the file, and then reports a format error for good, so every OK of the run told the
+  // player the settings could not be saved although they were.
+  WriteFile(ini(), "[Screen]\nSize=640\n[Video]\nInputDeviceIndex\n");
+  const auto d = Open();
+  d->show();
+  EXPECT_EQ(CheckedSize(*d), 640) << "what could be read is shown";
+  d->Ch_ShowClock->setChecked(true);
+  d->Bu_OK->click();
+  d->show();
+  d->Ch_NoCameraCaution->setChecked(true);
+  d->Bu_OK->click();
+  EXPECT_TRUE(warnings.empty()) << warnings.front().toStdString();
+  const auto entries = Entries();
+  EXPECT_EQ(entries.at("Screen/Size"), "640");
+  EXPECT_EQ(entries.at("Screen/ShowClock"), "1");
+  EXPECT_EQ(entries.at("Screen/NoCameraCaution"), "1");
+  EXPECT_EQ(entries.size(), 6u) << "the damaged line is gone";
+}
+
 // ---------------------------------------------------------------------------------------------
 // Closing.
 
