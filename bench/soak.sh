@@ -22,7 +22,18 @@
 # GStreamer's tools and gnuplot-nox (installed here when missing).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-self="$root/bench/soak.sh"
+# Bash reads a script as it goes: an hour is long enough for someone to edit this file meanwhile,
+# so the run goes on from a copy.
+if [ -z "${PUMO_SOAK_COPY:-}" ]; then
+  copy=$(mktemp /tmp/pumo-soak-script-XXXXXX)
+  cp "$0" "$copy"
+  chmod +x "$copy"
+  PUMO_SOAK_COPY=$copy PUMO_SOAK_ROOT=$root bash "$copy" "$@" && rc=0 || rc=$?
+  rm -f "$copy"
+  exit $rc
+fi
+root=$PUMO_SOAK_ROOT
+self=$PUMO_SOAK_COPY
 
 # ---------------------------------------------------------------------------------------------
 # The inside of the run, started by the outer part below within the sound and X sessions.
@@ -31,8 +42,9 @@ if [ "${1:-}" = "--inside" ]; then
   tck=$(getconf CLK_TCK)
   game=$work/game/pumo
   export PATH="$work/bin:$PATH"
-  gpid="" tone="" mouse=""
+  gpid="" tone="" mouse="" wm=""
   stop() {
+    [ -n "$wm" ] && kill "$wm" 2>/dev/null
     [ -n "$mouse" ] && kill "$mouse" 2>/dev/null
     [ -n "$tone" ] && kill "$tone" 2>/dev/null
     [ -n "$gpid" ] && kill "$gpid" 2>/dev/null
@@ -53,13 +65,37 @@ if [ "${1:-}" = "--inside" ]; then
     return 1
   }
 
+  # Keys to a window: raised by the window manager, or focused directly should it be gone.
+  keys_to() {
+    local w=$1
+    shift
+    xdotool windowactivate --sync "$w" key "$@" 2>/dev/null ||
+      xdotool windowfocus --sync "$w" key "$@" 2>/dev/null
+  }
+  # The window manager may end under the soak (a stray kill on a shared machine): start another
+  # on this display, and say so, rather than leave the windows without one.
+  keep_wm() {
+    local id
+    id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o '0x[0-9a-f]*' || true)
+    if [ -z "$id" ] || ! xprop -id "$id" >/dev/null 2>&1; then
+      echo "minute $1: no window manager, started openbox again" >>"$out/wm.log"
+      [ -n "$wm" ] && kill "$wm" 2>/dev/null
+      openbox --sm-disable >/dev/null 2>&1 &
+      wm=$!
+      for _ in $(seq 1 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+      done
+    fi
+  }
+
   # A pet first: the name dialog takes its default name on Enter, and the game saves on SIGTERM.
   for attempt in 1 2 3; do
     "$game" >>"$out/setup.log" 2>&1 &
     p=$!
     if w=$(wait_window $p 20); then
       sleep 1
-      xdotool windowactivate --sync "$w" key Return 2>/dev/null || xdotool key Return
+      keys_to "$w" Return || xdotool key Return
       sleep 2
     fi
     kill -TERM $p 2>/dev/null || true
@@ -79,7 +115,7 @@ if [ "${1:-}" = "--inside" ]; then
   "$game" "$video" >"$out/stdout.log" 2>"$out/stderr.log" &
   gpid=$!
   main=$(wait_window $gpid 30) || { echo "soak: the game showed no window" >&2; exit 3; }
-  xdotool windowactivate --sync "$main" 2>/dev/null || true
+  xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus "$main" 2>/dev/null || true
   sleep 3
   if pactl list source-outputs 2>/dev/null | grep -q 'application.name = "pumo"'; then
     echo "microphone: the game records from the test server" >"$out/setup.log.mic"
@@ -144,7 +180,7 @@ if [ "${1:-}" = "--inside" ]; then
       echo "minute $1: window \"$name\"" >>"$out/boxes.log"
       # The first few of them pictured, to see what they said.
       if [ $boxes -le 3 ]; then import -window root "$out/box-$boxes.png" 2>/dev/null || true; fi
-      xdotool windowactivate --sync "$w" key Return 2>/dev/null || true
+      keys_to "$w" Return || true
       sleep 0.5
     done
   }
@@ -158,13 +194,17 @@ if [ "${1:-}" = "--inside" ]; then
 
   boxes=0 lastTicks=""
   : >"$out/boxes.log"
+  : >"$out/wm.log"
   start=$(date +%s)
   sample 0
   for m in $(seq 1 "$minutes"); do
-    # A photograph half-way through each minute, the samples on the minute.
-    wait_until $((start + m * 60 - 30)) $m
+    # A photograph early in each minute, the samples on the minute: whatever the photograph
+    # starts for a while (the shutter's sound, a thread pool's workers, which idle out after
+    # 30 s) is over by the sample, so that it does not count as growth one minute and not the next.
+    wait_until $((start + m * 60 - 50)) $m
     kill -0 $gpid 2>/dev/null || { echo "soak: the game ended at minute $m" >&2; break; }
-    xdotool windowactivate --sync "$main" key Return 2>/dev/null || echo "minute $m: no key sent" >>"$out/boxes.log"
+    keep_wm $m
+    keys_to "$main" Return || echo "minute $m: no key sent" >>"$out/wm.log"
     sleep 5
     close_boxes $m
     case $m in
@@ -275,8 +315,7 @@ cpuAvg=$(awk -F, 'NR > 2 { s += $5; n++ } END { if (n) printf "%.1f", 100 * s / 
 photoBoxes=$(grep -c '"写真"' "$out/boxes.log" 2>/dev/null || true)
 otherBoxes=$(grep -vc '"写真"' "$out/boxes.log" 2>/dev/null || true)
 
-failed=0
-verdict() { if [ "$1" = ok ]; then echo "ok"; else failed=1; echo "MISSED"; fi; }
+verdict() { if [ "$1" = ok ]; then echo "ok"; else echo "MISSED"; fi; }
 {
   echo "soak of $minutes min ($rows samples), baseline minute $base"
   echo "memory: $((rssBase / 1024)) MB at minute $base, $(($(minfrom $base 2) / 1024))-$(($(maxfrom $base 2) / 1024)) MB after;" \
@@ -288,10 +327,14 @@ verdict() { if [ "$1" = ok ]; then echo "ok"; else failed=1; echo "MISSED"; fi; 
     "$(verdict "$( [ "$photos" -ge "$minutes" ] && [ "$opened" -ge "$minutes" ] && echo ok)")"
   echo "boxes about a photograph: $photoBoxes (target 0): $(verdict "$( [ "$photoBoxes" -eq 0 ] && echo ok)")"
   echo "other boxes closed (the pet's notes): $otherBoxes, see boxes.log"
+  [ -s "$out/wm.log" ] && echo "window manager or keys: $(wc -l <"$out/wm.log") problems, see wm.log"
   echo "end: $(cat "$out/exit.txt" 2>/dev/null || echo "no end recorded")"
   echo "$(cat "$out/setup.log.mic" 2>/dev/null)"
   echo "cpu: ${cpuAvg} % of a core on average (indicative only: load $load0 before, $load1 after)"
-} | tee "$out/summary.txt"
+} >"$out/summary.txt"
+cat "$out/summary.txt"
+failed=0
+grep -q MISSED "$out/summary.txt" && failed=1
 grep -q "status 0, ended on SIGTERM: yes" "$out/exit.txt" 2>/dev/null || failed=1
 grep -q "NO recording" "$out/setup.log.mic" 2>/dev/null && failed=1
 
