@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # An hour of the running game as a player would leave it running: a looping video in place of
 # the camera, the microphone hearing a tone that comes and goes, the mouse hand moving over the
-# view and a photograph every minute. What leaks slowly (memory, file descriptors, threads) or
+# view, a food picked every five minutes and a photograph every minute. What leaks slowly (memory, file descriptors, threads) or
 # complains on standard error only shows over such a stretch, never in a test of seconds.
 #   bench/soak.sh [-m MINUTES] [-o OUT_DIR] [-v VIDEO] [-g PATH/TO/pumo]
 # -m  how long the game runs (default 60; 3 to 5 for a trial run)
@@ -13,7 +13,9 @@
 # a setting.ini whose album is a temporary folder; a stub xdg-open on PATH logs what it is given,
 # so no viewer opens for each photograph. Sound comes from a private PulseAudio
 # (tests/support/sound-session), whose default input is the monitor of its null sink, where a
-# tone is played; the display is a private Xvfb with openbox (tests/support/x11-session).
+# tone is played; the display is a private Xvfb with openbox (tests/support/x11-session). The
+# pet's notes (fed, say) are closed as they come and listed in boxes.log; a box about a
+# photograph counts as a failure, since with a working opener none should appear.
 # After the first five minutes (half the run, if shorter) the targets are: memory growth
 # (highest resident size minus the one at that minute) at most 2 MB, no growth in descriptors or
 # threads, not a line on standard error. The exit status is 1 when one is missed.
@@ -154,11 +156,15 @@ if [ "${1:-}" = "--inside" ]; then
   mouse=$!
 
   # One row a minute. cpu_s is the game's user and system time over the minute before.
-  echo "minute,rss_kb,fds,threads,cpu_s,photos,stderr_lines,load1" >"$out/samples.csv"
+  # rss_kb is the target's figure; anon_kb (the heap and other private memory) and file_kb
+  # (mapped files: code paged in as new paths run, fonts) tell a leak from a library read late.
+  echo "minute,rss_kb,fds,threads,cpu_s,photos,stderr_lines,load1,anon_kb,file_kb" >"$out/samples.csv"
   sample() {
-    local m=$1 rss threads ticks fds photos lines load
+    local m=$1 rss threads ticks fds photos lines load anon file
     rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$gpid/status")
     threads=$(awk '/^Threads:/ { print $2 }' "/proc/$gpid/status")
+    anon=$(awk '/^RssAnon:/ { print $2 }' "/proc/$gpid/status")
+    file=$(awk '/^RssFile:/ { print $2 }' "/proc/$gpid/status")
     ticks=$(awk '{ print $14 + $15 }' "/proc/$gpid/stat")
     fds=$(ls "/proc/$gpid/fd" | wc -l)
     photos=$(find "$work/album" -name '*.jpg' | wc -l)
@@ -167,7 +173,7 @@ if [ "${1:-}" = "--inside" ]; then
     local cpu=0
     [ -n "$lastTicks" ] && cpu=$(echo "scale=2; ($ticks - $lastTicks) / $tck" | bc)
     lastTicks=$ticks
-    echo "$m,$rss,$fds,$threads,$cpu,$photos,$lines,$load" >>"$out/samples.csv"
+    echo "$m,$rss,$fds,$threads,$cpu,$photos,$lines,$load,$anon,$file" >>"$out/samples.csv"
   }
   # Closes any window of the game besides the view (a box about the photograph, say), after a
   # screenshot of it and its title in the log: none should appear while the opener works.
@@ -304,6 +310,8 @@ maxfrom() { awk -F, -v m="$1" -v c="$2" 'NR > 1 && $1 >= m && ($c > x || x == ""
 minfrom() { awk -F, -v m="$1" -v c="$2" 'NR > 1 && $1 >= m && ($c < x || x == "") { x = $c } END { print x }' "$csv"; }
 rssBase=$(at $base 2)
 memGrowth=$(echo "scale=2; ($(maxfrom $base 2) - $rssBase) / 1024" | bc)
+anonGrowth=$(echo "scale=2; ($(maxfrom $base 9) - $(at $base 9)) / 1024" | bc)
+fileGrowth=$(echo "scale=2; ($(maxfrom $base 10) - $(at $base 10)) / 1024" | bc)
 fdGrowth=$(($(maxfrom $base 3) - $(at $base 3)))
 threadGrowth=$(($(maxfrom $base 4) - $(at $base 4)))
 stderrLines=$(wc -l <"$out/stderr.log")
@@ -320,6 +328,7 @@ verdict() { if [ "$1" = ok ]; then echo "ok"; else echo "MISSED"; fi; }
   echo "soak of $minutes min ($rows samples), baseline minute $base"
   echo "memory: $((rssBase / 1024)) MB at minute $base, $(($(minfrom $base 2) / 1024))-$(($(maxfrom $base 2) / 1024)) MB after;" \
     "growth ${memGrowth} MB (target <= 2): $(verdict "$( [ "$(echo "$memGrowth <= 2" | bc)" = 1 ] && echo ok)")"
+  echo "  of which private (RssAnon) ${anonGrowth} MB, mapped files (RssFile) ${fileGrowth} MB"
   echo "descriptors: $(at $base 3) at minute $base, growth $fdGrowth (target 0): $(verdict "$( [ $fdGrowth -le 0 ] && echo ok)")"
   echo "threads: $(at $base 4) at minute $base, growth $threadGrowth (target 0): $(verdict "$( [ $threadGrowth -le 0 ] && echo ok)")"
   echo "stderr lines: $stderrLines (target 0): $(verdict "$( [ "$stderrLines" -eq 0 ] && echo ok)")"
@@ -344,12 +353,15 @@ set output "$out/memory.png"
 set datafile separator ","
 set title "pumo: resident memory over the soak"
 set xlabel "minute"
-set ylabel "VmRSS (MB)"
+set ylabel "MB"
 set grid
-set key off
+set key bottom right
+set y2tics
+set ytics nomirror
 set arrow from $base, graph 0 to $base, graph 1 nohead dashtype 2
 set label "baseline" at $base, graph 0.95 offset 0.5, 0
-plot "$csv" every ::1 using 1:(\$2 / 1024) with linespoints pt 7 ps 0.6
+plot "$csv" every ::1 using 1:(\$2 / 1024) with linespoints pt 7 ps 0.6 title "VmRSS", \\
+     "" every ::1 using 1:(\$9 / 1024) axes x1y2 with linespoints pt 6 ps 0.6 title "RssAnon (private, right scale)"
 PLOT
 echo "csv: $csv"
 echo "plot: $out/memory.png"
