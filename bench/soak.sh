@@ -210,9 +210,17 @@ if [ "${1:-}" = "--inside" ]; then
     wait_until $((start + m * 60 - 50)) $m
     kill -0 $gpid 2>/dev/null || { echo "soak: the game ended at minute $m" >&2; break; }
     keep_wm $m
-    keys_to "$main" Return || echo "minute $m: no key sent" >>"$out/wm.log"
-    sleep 5
+    # A note of the pet that opens just as Enter is sent takes the key for itself and the
+    # photograph is not taken: close it and send again.
     close_boxes $m
+    before=$(find "$work/album" -name '*.jpg' | wc -l)
+    for try in 1 2; do
+      keys_to "$main" Return || echo "minute $m: no key sent" >>"$out/wm.log"
+      sleep 5
+      close_boxes $m
+      [ "$(find "$work/album" -name '*.jpg' | wc -l)" -gt "$before" ] && break
+      echo "minute $m: no photograph after Enter (try $try)" >>"$out/wm.log"
+    done
     case $m in
       1 | $((minutes / 2)) | "$minutes") import -window root "$out/shot-$(printf %02d $m).png" 2>/dev/null || true ;;
     esac
