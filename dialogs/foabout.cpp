@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dialogs/designed_look.h"
 #include "base/title.h"
 #include "drawing/about_logo.h"
 #include "drawing/qpainter_canvas.h"
@@ -88,10 +89,6 @@ const QRect kLabel1Room(QPoint(117, 64), QPoint(kOkLeft - kGapToButton - 1, 83 -
 const QRect kLabel3Room(QPoint(131, 83), QPoint(kOkLeft - kGapToButton - 1, kBottomEdge - 1));
 const QRect kPlusARBox(73, 83, 42, 24);
 
-// A substitute face squeezed narrower than this starts to look like another face; past it the
-// text is made smaller instead.
-constexpr int kMinStretch = 85;
-constexpr int kMinPixelSize = 6;
 
 // A one-line label as QLabel lays it out (left-aligned, centred vertically), in a font.
 struct LineFit {
@@ -129,14 +126,8 @@ void FitLabel(QLabel* label, const QRect& room, bool keepSize) {
   QFont font = label->font();
   LineFit fit = MeasureLine(font, label->text(), room.size(), keepSize);
   while (!fit.fits) {
-    const int stretch = font.stretch() == QFont::AnyStretch ? 100 : font.stretch();
-    if (stretch > kMinStretch) {
-      font.setStretch(stretch - 1);
-    } else if (font.pixelSize() > kMinPixelSize) {
-      font.setPixelSize(font.pixelSize() - 1);
-    } else {
-      break;  // as small as still readable: let the edge cut what is left
-    }
+    // As small as still readable: let the edge cut what is left.
+    if (!NarrowOrShrink(font)) break;
     fit = MeasureLine(font, label->text(), room.size(), keepSize);
   }
   label->setFont(font);
@@ -156,16 +147,8 @@ QLabel* PlainLabel(const QString& text, QWidget* parent) {
 TFo_About::TFo_About(QWidget* owner) : QDialog(owner) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QString::fromUtf8("バージョン情報"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
-  // Tahoma where it exists, else a face of similar width; FitLabel squeezes what is still too
-  // wide.
-  QFont font;
-  font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Nimbus Sans"),
-                    QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                    QStringLiteral("DejaVu Sans")});
-  font.setPixelSize(11);
-  setFont(font);
+  // FitLabel squeezes what is still too wide for the face the desktop has.
+  UseDesignedLook(*this);
   setFixedSize(330, 113);
 
   Im_Icon = new QLabel(this);

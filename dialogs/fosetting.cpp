@@ -14,6 +14,8 @@
 #include <cmath>
 #include <utility>
 
+#include "dialogs/designed_look.h"
+
 namespace pumo {
 
 const char* const TFo_Setting::kNoVideoInput = "ビデオ入力が見つかりません";
@@ -91,10 +93,6 @@ struct TextPlace {
   int roomRight;   // first column the control may not reach
 };
 
-// A substitute face squeezed narrower than this starts to look like another face; past it the
-// text is made smaller instead.
-constexpr int kMinStretch = 85;
-constexpr int kMinPixelSize = 6;
 
 // Width a label needs for its text, counting ink that leans out of the advance; `lead` is the
 // part left of the pen's start.
@@ -144,14 +142,8 @@ void FitText(QWidget* widget, const TextPlace& place) {
   int lead = 0;
   int need = NeededWidth(widget, place.kind, font, &lead);
   while (need > room) {
-    const int stretch = font.stretch() == QFont::AnyStretch ? 100 : font.stretch();
-    if (stretch > kMinStretch) {
-      font.setStretch(stretch - 1);
-    } else if (font.pixelSize() > kMinPixelSize) {
-      font.setPixelSize(font.pixelSize() - 1);
-    } else {
-      break;  // as small as still readable: let the edge cut what is left
-    }
+    // As small as still readable: let the edge cut what is left.
+    if (!NarrowOrShrink(font)) break;
     need = NeededWidth(widget, place.kind, font, &lead);
   }
   widget->setFont(font);
@@ -236,16 +228,8 @@ TFo_Setting::Services WithDefaults(TFo_Setting::Services s) {
 TFo_Setting::TFo_Setting(const QString& iniPath, Services services, QWidget* owner)
     : QDialog(owner), iniPath_(iniPath), services_(WithDefaults(std::move(services))) {
   setWindowTitle(QString::fromUtf8("設定"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
-  // Tahoma where it exists, else a face of similar width; FitTexts squeezes what is still too
-  // wide.
-  QFont font;
-  font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Nimbus Sans"),
-                    QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                    QStringLiteral("DejaVu Sans")});
-  font.setPixelSize(11);
-  setFont(font);
+  // FitTexts squeezes what is still too wide for the face the desktop has.
+  UseDesignedLook(*this);
   setFixedSize(kWidth, kHeight);
   CreateControls();
   FitTexts();
