@@ -32,24 +32,9 @@ bareCpu=$(echo "$bu + $bs" | bc)
 echo "bare decode: ${bareCpu} s CPU in ${be} s"
 
 # The game.
-mkdir "$work/game"
-cp "$game" "$work/game/pumo"
-for n in $(seq 150 199); do [ -e /tmp/.X$n-lock ] || { disp=:$n; break; }; done
-Xvfb "$disp" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xpid=$!
-sleep 1
-# First a pet, so that no name dialog waits during the measurement: the game saves it on exit.
-for attempt in 1 2 3 4 5; do
-  DISPLAY=$disp QT_QPA_PLATFORM=xcb "$work/game/pumo" >/dev/null 2>&1 &
-  gpid=$!
-  sleep $((2 + attempt))
-  DISPLAY=$disp xdotool key Return
-  sleep 1
-  kill -TERM $gpid
-  wait $gpid 2>/dev/null || true
-  [ -e "$work/game/pumo.dat" ] && break
-done
-[ -e "$work/game/pumo.dat" ] || { echo "could not make a pet" >&2; exit 1; }
+. "$root/bench/game_session.sh"
+start_display
+make_game_with_pet
 DISPLAY=$disp QT_QPA_PLATFORM=xcb "$work/game/pumo" "$clip" >/dev/null 2>&1 &
 gpid=$!
 sleep 3
