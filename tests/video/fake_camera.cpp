@@ -207,8 +207,10 @@ extern "C" {
 
 static GstElement* pumo_fake_cam_device_create_element(GstDevice* device, const gchar* name) {
   using namespace pumo::testing;
-  const int handle = reinterpret_cast<PumoFakeCamDevice*>(device)->handle;
+  // The handle was written under the lock before GStreamer published the device; GStreamer's
+  // own hand-over is invisible to ThreadSanitizer, so read it under the same lock.
   std::lock_guard<std::mutex> guard(lock);
+  const int handle = reinterpret_cast<PumoFakeCamDevice*>(device)->handle;
   auto it = cameras.find(handle);
   if (it == cameras.end()) return nullptr;
   GstElement* source = MakeSource(it->second.camera, it->second.gate, name);
