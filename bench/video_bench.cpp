@@ -23,17 +23,8 @@ namespace {
 using namespace std::chrono_literals;
 using pumo::Bitmap;
 
-// A moving test picture, written once per run into a temporary folder.
-std::string MakeClip(const std::string& name, int seconds) {
-  // In the system's temporary folder ($TMPDIR), removed when the benchmark ends.
-  static const pumo::bench::TempFolder folder;
-  const std::string path = folder.path() + name;
-  if (std::filesystem::exists(path)) return path;
-  gst_init(nullptr, nullptr);
-  const std::string description =
-      "videotestsrc pattern=ball num-buffers=" + std::to_string(seconds * 30) +
-      " ! video/x-raw,width=640,height=480,framerate=30/1 ! videoconvert"
-      " ! vp8enc deadline=1 cpu-used=8 target-bitrate=2000000 ! webmmux ! filesink name=out";
+// Runs an encoding pipeline whose last element is "filesink name=out" into `path`, to its end.
+std::string Encode(const std::string& description, const std::string& path) {
   GstElement* pipeline = gst_parse_launch(description.c_str(), nullptr);
   GstElement* out = gst_bin_get_by_name(GST_BIN(pipeline), "out");
   g_object_set(out, "location", path.c_str(), nullptr);
@@ -49,6 +40,20 @@ std::string MakeClip(const std::string& name, int seconds) {
   return path;
 }
 
+// A moving test picture, written once per run into a temporary folder.
+std::string MakeClip(const std::string& name, int seconds) {
+  // In the system's temporary folder ($TMPDIR), removed when the benchmark ends.
+  static const pumo::bench::TempFolder folder;
+  const std::string path = folder.path() + name;
+  if (std::filesystem::exists(path)) return path;
+  gst_init(nullptr, nullptr);
+  const std::string description =
+      "videotestsrc pattern=ball num-buffers=" + std::to_string(seconds * 30) +
+      " ! video/x-raw,width=640,height=480,framerate=30/1 ! videoconvert"
+      " ! vp8enc deadline=1 cpu-used=8 target-bitrate=2000000 ! webmmux ! filesink name=out";
+  return Encode(description, path);
+}
+
 // A few Motion JPEG pictures of the size given, in Matroska (AVI stops at 4096 on a side).
 std::string MakeLargeClip(int width, int height) {
   static const pumo::bench::TempFolder folder;
@@ -60,19 +65,7 @@ std::string MakeLargeClip(int width, int height) {
       "videotestsrc pattern=ball num-buffers=4 ! video/x-raw,width=" + std::to_string(width) +
       ",height=" + std::to_string(height) +
       ",framerate=2/1 ! videoconvert ! jpegenc ! matroskamux ! filesink name=out";
-  GstElement* pipeline = gst_parse_launch(description.c_str(), nullptr);
-  GstElement* out = gst_bin_get_by_name(GST_BIN(pipeline), "out");
-  g_object_set(out, "location", path.c_str(), nullptr);
-  gst_object_unref(out);
-  gst_element_set_state(pipeline, GST_STATE_PLAYING);
-  GstBus* bus = gst_element_get_bus(pipeline);
-  GstMessage* done = gst_bus_timed_pop_filtered(
-      bus, GST_CLOCK_TIME_NONE, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-  gst_message_unref(done);
-  gst_object_unref(bus);
-  gst_element_set_state(pipeline, GST_STATE_NULL);
-  gst_object_unref(pipeline);
-  return path;
+  return Encode(description, path);
 }
 
 // Start-up does not wait for the first frame; the figures are about a source that delivers.
