@@ -1,17 +1,26 @@
-// The wave device over a PortAudio stream. PortAudio pulls and pushes samples in its own callback
-// with its own block sizes; the wave thread wants whole buffers in queue order and one notice per
-// buffer. So the callback copies between the stream and the head of a queue of the caller's
-// buffers, and a finished buffer is counted for a notice thread of the device's own, which calls
-// `done`. That keeps every notice off the caller's thread and out of the audio callback, and lets
-// Reset return buffers as done without calling back into its caller.
+// The wave device over a PortAudio stream. The wave thread wants whole buffers in queue order and
+// one notice per buffer, while the device moves sound in its own block sizes. So a pump thread
+// of the device's own moves what the stream has room or sound for between the stream and the
+// head of a queue of the caller's buffers, and a finished buffer is counted for a notice thread,
+// which calls `done`. That keeps every notice off the caller's thread, and lets Reset return
+// buffers as done without calling back into its caller.
+//
+// Why a pump and not PortAudio's callback: PortAudio 19.6's ALSA thread, when the device
+// vanishes under it (the sound server drops the sink) right after an overrun, loops on the error
+// for ever, printing a line each time, with cancellation off, so its stream can never be
+// stopped. With the blocking interface no thread of PortAudio's polls the device: the pump asks
+// how much sound is ready, which on a vanished device simply fails, reads or writes only that
+// much, and stops pumping once the device keeps failing.
 #include "sound/portaudio_wave.h"
 
 #include <alsa/asoundlib.h>
 #include <dlfcn.h>
+#include <pthread.h>
 #include <pa_jack.h>
 #include <portaudio.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +29,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "sound/background_stop.h"
 
 namespace pumo {
 namespace {
@@ -88,9 +99,8 @@ void ReleasePortAudio() {
   if (--portAudioUsers == 0) Pa_Terminate();
 }
 
-// How much sound the device may hold, and how much each callback moves.
+// How much sound the device may hold.
 constexpr double kDeviceLatencySeconds = 0.5;
-constexpr unsigned long kFramesPerCallback = 8192;
 
 // --- The game's name on its streams ------------------------------------------------------------
 // Through ALSA the sound server would see "ALSA plug-in [pumo]" and no icon. PulseAudio clients
@@ -165,13 +175,138 @@ void CopyFrames(const std::int16_t* from, int fromChannels, std::int16_t* to, in
   }
 }
 
+// What the pump and the notice thread share with the device: kept apart from the device object,
+// because a stream whose stop never returned is abandoned (see Abandon), and the pump may then
+// still run after the device is gone.
+struct Exchange {
+  Exchange(WaveDirection direction, const WaveFormat& format)
+      : direction(direction), format(format) {}
+
+  // On the pump thread: moves `frames` frames between the stream and the queued buffers, head
+  // first; playback fills what no buffer covers with silence.
+  void Transfer(const std::int16_t* input, std::int16_t* output, std::size_t frames) {
+    const bool capture = direction == WaveDirection::Capture;
+    const std::size_t frameBytes = static_cast<std::size_t>(format.BytesPerFrame());
+    std::size_t moved = 0;
+    int finished = 0;
+    std::lock_guard<std::mutex> hold(lock);
+    while (moved < frames && !queue.empty()) {
+      WaveBuffer& head = *queue.front();
+      const std::size_t headFrames = head.bytes / frameBytes;
+      const std::size_t n = std::min(frames - moved, headFrames - headFrame);
+      std::int16_t* samples = head.data + headFrame * static_cast<std::size_t>(format.channels);
+      if (capture && input != nullptr) {
+        CopyFrames(input + moved * streamChannels, streamChannels, samples, format.channels, n);
+      } else if (capture) {
+        std::fill_n(samples, n * static_cast<std::size_t>(format.channels), std::int16_t{0});
+      } else {
+        CopyFrames(samples, format.channels, output + moved * streamChannels, streamChannels, n);
+      }
+      moved += n;
+      headFrame += n;
+      if (headFrame == headFrames) {
+        queue.pop_front();
+        headFrame = 0;
+        ++finished;
+      }
+    }
+    if (!capture && moved < frames) {
+      std::fill_n(output + moved * streamChannels, (frames - moved) * streamChannels,
+                  std::int16_t{0});
+    }
+    if (finished > 0) {
+      pending += finished;
+      wake.notify_one();
+    }
+  }
+
+  // The pump thread, from Start until it is asked to end or the device is lost: moves all the
+  // stream has ready, then sleeps kPumpInterval. Ends by setting pumpEnded. It sleeps after any
+  // move short of a whole chunk, even when a few more frames have come meanwhile: chasing them
+  // would keep the thread busy moving a frame or two at a time.
+  void Pump(PaStream* stream) {
+    ::pthread_setname_np(::pthread_self(), "pumo-pump");
+    const bool capture = direction == WaveDirection::Capture;
+    std::vector<std::int16_t> chunk(kChunkFrames * static_cast<std::size_t>(streamChannels));
+    auto failingSince = std::chrono::steady_clock::time_point::max();
+    std::unique_lock<std::mutex> hold(lock);
+    while (!stopPump) {
+      hold.unlock();
+      bool more = false;  // a whole chunk moved: the stream may have more ready at once
+      bool failed = false;
+      const long ready = capture ? Pa_GetStreamReadAvailable(stream)
+                                 : Pa_GetStreamWriteAvailable(stream);
+      if (ready < 0) {
+        failed = true;
+      } else if (ready > 0) {
+        const auto frames = static_cast<unsigned long>(std::min<long>(ready, kChunkFrames));
+        if (capture) {
+          const PaError error = Pa_ReadStream(stream, chunk.data(), frames);
+          failed = error != paNoError && error != paInputOverflowed;
+          if (!failed) Transfer(chunk.data(), nullptr, frames);
+        } else {
+          Transfer(nullptr, chunk.data(), frames);
+          const PaError error = Pa_WriteStream(stream, chunk.data(), frames);
+          failed = error != paNoError && error != paOutputUnderflowed;
+        }
+        more = !failed && frames == kChunkFrames;
+      }
+      const auto now = std::chrono::steady_clock::now();
+      if (!failed) {
+        failingSince = std::chrono::steady_clock::time_point::max();
+      } else if (failingSince == std::chrono::steady_clock::time_point::max()) {
+        failingSince = now;
+      }
+      hold.lock();
+      if (failed && now - failingSince >= kLostAfter) break;  // lost: no more sound, no notices
+      if (!more) pumpWake.wait_for(hold, kPumpInterval, [this] { return stopPump; });
+    }
+    pumpEnded = true;
+    pumpWake.notify_all();
+  }
+
+  // Asks the pump to end and waits until it has.
+  void EndPump() {
+    std::unique_lock<std::mutex> hold(lock);
+    stopPump = true;
+    pumpWake.notify_all();
+    pumpWake.wait(hold, [this] { return pumpEnded; });
+  }
+
+  // How much the pump moves at a time, and how long it sleeps between moves:
+  // the device holds half a second, so a tenth of a second between wakes rides out a busy
+  // machine, and the thread wakes ten times a second, not hundreds.
+  static constexpr long kChunkFrames = 8192;
+  static constexpr std::chrono::milliseconds kPumpInterval{100};
+  // A device that answers nothing but errors for this long is gone.
+  static constexpr std::chrono::seconds kLostAfter{1};
+
+  const WaveDirection direction;
+  const WaveFormat format;
+  int streamChannels = 0;  // set before the stream starts, then only read
+
+  std::mutex lock;
+  std::condition_variable wake;      // the notice thread's
+  std::condition_variable pumpWake;  // the pump's, and its ending
+  std::deque<WaveBuffer*> queue;  // guarded by lock
+  std::size_t headFrame = 0;      // frames of queue.front() done; guarded by lock
+  int pending = 0;                // notices not yet delivered; guarded by lock
+  bool closing = false;           // guarded by lock
+  bool stopPump = false;          // guarded by lock
+  bool pumpEnded = false;         // guarded by lock
+};
+
+// How long Reset and Close wait for a stream to stop before they answer StillBusy. Stopping a
+// healthy stream takes milliseconds.
+constexpr std::chrono::milliseconds kStopWait{250};
+
 class PortAudioWave final : public WaveDevice {
  public:
   PortAudioWave(WaveDirection direction, const WaveFormat& format, std::function<void()> done)
-      : direction_(direction), format_(format), done_(std::move(done)) {}
+      : exchange_(std::make_shared<Exchange>(direction, format)), done_(std::move(done)) {}
 
   ~PortAudioWave() override {
-    if (open_) Close();
+    if (open_ && Close() == WaveResult::StillBusy) Abandon();
   }
   PortAudioWave(const PortAudioWave&) = delete;
   PortAudioWave& operator=(const PortAudioWave&) = delete;
@@ -182,7 +317,7 @@ class PortAudioWave final : public WaveDevice {
       std::lock_guard<std::mutex> lock(PortAudioLock());
       if (!AcquirePortAudio()) return false;
       StreamNameInEnvironment name;
-      for (PaDeviceIndex device : CandidateDevices(direction_)) {
+      for (PaDeviceIndex device : CandidateDevices(exchange_->direction)) {
         if (OpenStream(device)) break;
       }
       if (stream_ == nullptr) {
@@ -205,8 +340,9 @@ class PortAudioWave final : public WaveDevice {
 
   WaveResult Unprepare(WaveBuffer& buffer) override {
     if (!open_) return WaveResult::Failed;
-    std::lock_guard<std::mutex> lock(lock_);
-    if (std::find(queue_.begin(), queue_.end(), &buffer) != queue_.end()) {
+    std::lock_guard<std::mutex> lock(exchange_->lock);
+    const auto& queue = exchange_->queue;
+    if (std::find(queue.begin(), queue.end(), &buffer) != queue.end()) {
       return WaveResult::StillBusy;
     }
     buffer.prepared = false;
@@ -214,21 +350,24 @@ class PortAudioWave final : public WaveDevice {
   }
 
   WaveResult Queue(WaveBuffer& buffer) override {
-    const std::size_t frameBytes = static_cast<std::size_t>(format_.BytesPerFrame());
+    const std::size_t frameBytes = static_cast<std::size_t>(exchange_->format.BytesPerFrame());
     if (!open_ || !buffer.prepared || buffer.data == nullptr || buffer.bytes == 0 ||
         buffer.bytes % frameBytes != 0) {
       return WaveResult::Failed;
     }
+    if (stop_.Pending()) return WaveResult::StillBusy;
     {
-      std::lock_guard<std::mutex> lock(lock_);
-      if (std::find(queue_.begin(), queue_.end(), &buffer) != queue_.end()) {
+      std::lock_guard<std::mutex> lock(exchange_->lock);
+      auto& queue = exchange_->queue;
+      if (std::find(queue.begin(), queue.end(), &buffer) != queue.end()) {
         return WaveResult::Failed;
       }
-      queue_.push_back(&buffer);
+      queue.push_back(&buffer);
     }
-    if (direction_ == WaveDirection::Playback && !running_ && !StartStream()) {
-      std::lock_guard<std::mutex> lock(lock_);
-      queue_.erase(std::find(queue_.begin(), queue_.end(), &buffer));
+    if (exchange_->direction == WaveDirection::Playback && !running_ && !StartStream()) {
+      std::lock_guard<std::mutex> lock(exchange_->lock);
+      auto& queue = exchange_->queue;
+      queue.erase(std::find(queue.begin(), queue.end(), &buffer));
       return WaveResult::Failed;
     }
     return WaveResult::Ok;
@@ -236,21 +375,22 @@ class PortAudioWave final : public WaveDevice {
 
   WaveResult Start() override {
     if (!open_) return WaveResult::Failed;
+    if (stop_.Pending()) return WaveResult::StillBusy;
     // Playback runs from its first Queue on.
-    if (direction_ == WaveDirection::Playback || running_) return WaveResult::Ok;
+    if (exchange_->direction == WaveDirection::Playback || running_) return WaveResult::Ok;
     return StartStream() ? WaveResult::Ok : WaveResult::Failed;
   }
 
   WaveResult Reset() override {
     if (!open_) return WaveResult::Failed;
-    StopStream();
+    if (!StopStream()) return WaveResult::StillBusy;
     ReturnQueued(false);
     return WaveResult::Ok;
   }
 
   WaveResult Close() override {
     if (!open_) return WaveResult::Failed;
-    StopStream();
+    if (!StopStream()) return WaveResult::StillBusy;
     ReturnQueued(true);
     notices_.join();
     {
@@ -268,129 +408,110 @@ class PortAudioWave final : public WaveDevice {
   bool OpenStream(PaDeviceIndex device) {
     const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
     if (info == nullptr) return false;
-    const bool capture = direction_ == WaveDirection::Capture;
+    const bool capture = exchange_->direction == WaveDirection::Capture;
     PaStreamParameters parameters{};
     parameters.device = device;
-    parameters.channelCount = std::min(format_.channels, Channels(*info, direction_));
+    parameters.channelCount =
+        std::min(exchange_->format.channels, Channels(*info, exchange_->direction));
     parameters.sampleFormat = paInt16;
     // The wave thread works in buffers of a sixth of a second or so, and nothing is ever heard
-    // from the game: a roomy device buffer moved in large periods costs nothing in latency,
-    // rides out a busy machine, and wakes the sound threads (ours and the sound server's
-    // client) a few dozen times a second instead of hundreds.
+    // from the game: a roomy device buffer costs nothing in latency, rides out a busy machine,
+    // and wakes the sound threads (ours and the sound server's client) a few dozen times a
+    // second instead of hundreds.
     const double defaultLatency =
         capture ? info->defaultHighInputLatency : info->defaultHighOutputLatency;
     parameters.suggestedLatency = std::max(defaultLatency, kDeviceLatencySeconds);
     PaStream* stream = nullptr;
-    const PaError error =
-        Pa_OpenStream(&stream, capture ? &parameters : nullptr, capture ? nullptr : &parameters,
-                      format_.sampleRate, kFramesPerCallback, paClipOff, &Callback, this);
+    // No callback: the pump reads and writes (see the top of the file).
+    const PaError error = Pa_OpenStream(&stream, capture ? &parameters : nullptr,
+                                        capture ? nullptr : &parameters,
+                                        exchange_->format.sampleRate,
+                                        paFramesPerBufferUnspecified, paClipOff, nullptr, nullptr);
     if (error != paNoError) return false;
     stream_ = stream;
-    streamChannels_ = parameters.channelCount;
+    exchange_->streamChannels = parameters.channelCount;
     return true;
   }
 
   bool StartStream() {
     if (Pa_StartStream(stream_) != paNoError) return false;
+    {
+      std::lock_guard<std::mutex> lock(exchange_->lock);
+      exchange_->stopPump = false;
+      exchange_->pumpEnded = false;
+    }
+    std::thread([exchange = exchange_, stream = stream_] { exchange->Pump(stream); }).detach();
     running_ = true;
     return true;
   }
 
-  // Once this returns the callback no longer runs, so no buffer is in the device's hands.
-  void StopStream() {
-    if (!running_) return;
-    Pa_AbortStream(stream_);
+  // True once the pump has ended and the stream stopped, so that no buffer is in the device's
+  // hands; false while that has not happened within kStopWait (it goes on, and a later call asks
+  // again).
+  bool StopStream() {
+    if (!running_) return true;
+    stop_.Begin([exchange = exchange_, stream = stream_] {
+      exchange->EndPump();
+      Pa_AbortStream(stream);
+    });
+    if (!stop_.Wait(kStopWait)) return false;
     running_ = false;
+    return true;
+  }
+
+  // The device goes while its stream's stop has not returned. The queue is emptied, so that a
+  // pump that still moves sound touches no buffer of the caller's, and the notice thread
+  // delivers what is left and ends; the stream, and the exchange the pump uses, are left to the
+  // stop's thread, which closes the stream should the stop ever return. PortAudio stays
+  // initialised meanwhile.
+  void Abandon() {
+    ReturnQueued(true);
+    notices_.join();
+    stop_.Abandon([stream = stream_, keep = exchange_] {
+      std::lock_guard<std::mutex> lock(PortAudioLock());
+      Pa_CloseStream(stream);
+      ReleasePortAudio();
+    });
+    stream_ = nullptr;
+    open_ = false;
   }
 
   // Every buffer still queued is done; `last` also ends the notice thread once it has
   // delivered them.
   void ReturnQueued(bool last) {
-    std::lock_guard<std::mutex> lock(lock_);
-    pending_ += static_cast<int>(queue_.size());
-    queue_.clear();
-    headFrame_ = 0;
-    if (last) closing_ = true;
-    wake_.notify_one();
-  }
-
-  static int Callback(const void* input, void* output, unsigned long frames,
-                      const PaStreamCallbackTimeInfo*, PaStreamCallbackFlags, void* self) {
-    static_cast<PortAudioWave*>(self)->Transfer(static_cast<const std::int16_t*>(input),
-                                                static_cast<std::int16_t*>(output), frames);
-    return paContinue;
-  }
-
-  // On PortAudio's thread: moves `frames` frames between the stream and the queued buffers, head
-  // first; playback fills what no buffer covers with silence.
-  void Transfer(const std::int16_t* input, std::int16_t* output, std::size_t frames) {
-    const bool capture = direction_ == WaveDirection::Capture;
-    const std::size_t frameBytes = static_cast<std::size_t>(format_.BytesPerFrame());
-    std::size_t moved = 0;
-    int finished = 0;
-    std::lock_guard<std::mutex> lock(lock_);
-    while (moved < frames && !queue_.empty()) {
-      WaveBuffer& head = *queue_.front();
-      const std::size_t headFrames = head.bytes / frameBytes;
-      const std::size_t n = std::min(frames - moved, headFrames - headFrame_);
-      std::int16_t* samples = head.data + headFrame_ * static_cast<std::size_t>(format_.channels);
-      if (capture && input != nullptr) {
-        CopyFrames(input + moved * streamChannels_, streamChannels_, samples, format_.channels, n);
-      } else if (capture) {
-        std::fill_n(samples, n * static_cast<std::size_t>(format_.channels), std::int16_t{0});
-      } else {
-        CopyFrames(samples, format_.channels, output + moved * streamChannels_, streamChannels_, n);
-      }
-      moved += n;
-      headFrame_ += n;
-      if (headFrame_ == headFrames) {
-        queue_.pop_front();
-        headFrame_ = 0;
-        ++finished;
-      }
-    }
-    if (!capture && moved < frames) {
-      std::fill_n(output + moved * streamChannels_, (frames - moved) * streamChannels_,
-                  std::int16_t{0});
-    }
-    if (finished > 0) {
-      pending_ += finished;
-      wake_.notify_one();
-    }
+    Exchange& x = *exchange_;
+    std::lock_guard<std::mutex> lock(x.lock);
+    x.pending += static_cast<int>(x.queue.size());
+    x.queue.clear();
+    x.headFrame = 0;
+    if (last) x.closing = true;
+    x.wake.notify_one();
   }
 
   // The notice thread: one `done` per finished buffer, in the order they finished, which is
   // the queue order; `done` runs without the lock so that it may queue again.
   void DeliverNotices() {
-    std::unique_lock<std::mutex> lock(lock_);
+    Exchange& x = *exchange_;
+    std::unique_lock<std::mutex> lock(x.lock);
     for (;;) {
-      wake_.wait(lock, [this] { return pending_ > 0 || closing_; });
-      if (pending_ == 0) return;
-      --pending_;
+      x.wake.wait(lock, [&x] { return x.pending > 0 || x.closing; });
+      if (x.pending == 0) return;
+      --x.pending;
       lock.unlock();
       if (done_) done_();
       lock.lock();
     }
   }
 
-  const WaveDirection direction_;
-  const WaveFormat format_;
+  const std::shared_ptr<Exchange> exchange_;
   const std::function<void()> done_;
 
   // The caller's thread alone.
   bool open_ = false;
   bool running_ = false;
   PaStream* stream_ = nullptr;
-  int streamChannels_ = 0;  // set before the stream starts, then only read
   std::thread notices_;
-
-  // Shared by the caller, the callback and the notice thread.
-  std::mutex lock_;
-  std::condition_variable wake_;
-  std::deque<WaveBuffer*> queue_;  // guarded by lock_
-  std::size_t headFrame_ = 0;      // frames of queue_.front() done; guarded by lock_
-  int pending_ = 0;                // notices not yet delivered; guarded by lock_
-  bool closing_ = false;           // guarded by lock_
+  BackgroundStop stop_;
 };
 
 }  // namespace

@@ -23,6 +23,12 @@
 // - Reset stops the stream (playback restarts with the next Queue, capture with the next Start).
 // - Close returns any buffer still queued as done and delivers every outstanding notice before it
 //   returns; no notice comes after it. `done` must therefore not call Close itself.
+// - Reset and Close wait up to a quarter of a second for the stream to stop. A stream on a device
+//   that vanished can fail to stop at all (the sound library's thread never ends); then they
+//   answer StillBusy, and so do Queue and Start, until a later Reset or Close sees it stopped.
+// - Destroying a device whose stream will not stop does not wait for it: every queued buffer is
+//   returned as done, with its notice, before the destructor returns, and the device never
+//   touches a buffer again; the stream itself is left to stop (and close) when it can.
 #include "base/wave_device.h"
 
 namespace pumo {

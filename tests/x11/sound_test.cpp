@@ -11,6 +11,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -37,6 +38,7 @@ class Program : public testing::Program {
       : testing::Program(folder, folder + "stderr.txt", environment),
         errors_(folder + "stderr.txt") {}
   std::string Errors() const { return ReadFile(errors_); }
+  std::uintmax_t ErrorBytes() const { return std::filesystem::file_size(errors_); }
 
  private:
   std::string errors_;
@@ -113,13 +115,6 @@ TEST_F(SoundProgram, RecordsUnderItsOwnNameAndEndsWithinTwoSecondsOfALogoutSigna
 // the game runs on without sound, and a logout signal still ends it within the wave thread's
 // teardown, its pet saved.
 TEST_F(SoundProgram, LosingTheDevicesWhileRecordingHangsNothing) {
-#ifdef PUMO_SANITIZED
-  // Known fault, not yet mended: with the sanitizers' timing, PortAudio's ALSA thread keeps
-  // failing on the vanished device in a loop that prints to standard error without end and
-  // cannot be cancelled, so aborting the stream waits for ever. Without the sanitizers the
-  // thread gives up after a few lines, which this test checks.
-  GTEST_SKIP() << "PortAudio's ALSA thread can spin on a vanished device under the sanitizers";
-#endif
   const auto before = std::filesystem::last_write_time(folder.path() + "pumo.dat");
   Program game(folder.path());
   ASSERT_TRUE(Eventually([&] { return !RecordingOf(game.pid()).empty(); },
@@ -149,6 +144,9 @@ TEST_F(SoundProgram, LosingTheDevicesWhileRecordingHangsNothing) {
   EXPECT_LT(took.count(), 2000);
 #endif
   EXPECT_GT(std::filesystem::last_write_time(folder.path() + "pumo.dat"), before);
+  // The sound library may say a few lines about the lost device, but not go on and on about it
+  // (its thread, looping on the error, once wrote gigabytes a minute).
+  EXPECT_LT(game.ErrorBytes(), 16u * 1024) << game.Errors().substr(0, 4096);
 }
 
 TEST_F(SoundProgram, WithoutAServerToReachItRunsAndSaysNothing) {
