@@ -81,6 +81,9 @@ Photograph Game::TakePhotograph(const std::string& folder) {
                          MsgButtons::Ok);
     return photo;
   }
+  // A game killed while it wrote a photograph left its temporary file; nobody else will ever
+  // take it away, and it is not a picture the player can open.
+  RemoveLeftoverTempsIn(folder, ".jpg");
   const std::string path = folder + PhotographName(platform_.now());
   // A temporary file beside it, flushed and renamed over the name: a crash or a full disk
   // leaves the old photograph of that second or none, never a broken one.

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <random>
 
 namespace pumo {
@@ -251,17 +252,18 @@ CopyResult CopyFileNoClobber(const std::string& from, const std::string& to) {
   return {CopyOutcome::Copied, 0};
 }
 
-int RemoveLeftoverTemps(const std::string& path) {
-  const LinkTarget target = FollowLinks(path);
-  if (target.error != 0) return 0;
-  const std::string folder = FolderOf(target.path);
-  const std::string base = target.path.substr(folder.size());
+namespace {
+
+// Removes from `folder` the regular files whose name `writerOf` gives the id of a writer that no
+// longer runs (negative: not a temporary file of ours).
+int RemoveDeadWritersTemps(const std::string& folder,
+                           const std::function<long long(const std::string&)>& writerOf) {
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return 0;
   int removed = 0;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
-    const long long writer = WriterOfTemp(name, base);
+    const long long writer = writerOf(name);
     if (writer < 0 || ProcessRuns(writer)) continue;
     // Never a folder or anything else the player may have put there under such a name.
     struct stat st {};
@@ -271,6 +273,31 @@ int RemoveLeftoverTemps(const std::string& path) {
   }
   ::closedir(dir);
   return removed;
+}
+
+}  // namespace
+
+int RemoveLeftoverTemps(const std::string& path) {
+  const LinkTarget target = FollowLinks(path);
+  if (target.error != 0) return 0;
+  const std::string folder = FolderOf(target.path);
+  const std::string base = target.path.substr(folder.size());
+  return RemoveDeadWritersTemps(folder,
+                                [&base](const std::string& name) { return WriterOfTemp(name, base); });
+}
+
+int RemoveLeftoverTempsIn(const std::string& folder, const std::string& extension) {
+  std::string dir = folder;
+  if (dir.empty()) dir = "./";
+  if (dir.back() != '/') dir += '/';
+  return RemoveDeadWritersTemps(dir, [&extension](const std::string& name) -> long long {
+    const std::size_t mark = name.rfind(kTempMark);
+    if (mark == std::string::npos || mark < extension.size() ||
+        name.compare(mark - extension.size(), extension.size(), extension) != 0) {
+      return -1;
+    }
+    return WriterOfTemp(name, name.substr(0, mark));
+  });
 }
 
 }  // namespace pumo

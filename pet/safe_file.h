@@ -60,4 +60,8 @@ CopyResult CopyFileNoClobber(const std::string& from, const std::string& to);
 // how many were removed.
 int RemoveLeftoverTemps(const std::string& path);
 
+// The same for every file of `folder` whose name ends in `extension` (".jpg"): for a folder of
+// files named as they are made, where the name a dead writer was writing is not known.
+int RemoveLeftoverTempsIn(const std::string& folder, const std::string& extension);
+
 }  // namespace pumo

@@ -151,6 +151,36 @@ TEST_F(AlbumTest, TheSameSecondReplacesThePhotographAndTheNextAddsOne) {
             (std::set<std::string>{"20101231_235959.jpg", "20110101_000000.jpg"}));
 }
 
+// A game killed in the middle of writing a photograph leaves its temporary file; the next
+// photograph clears those of dead writers away, and nothing else.
+TEST_F(AlbumTest, APhotographClearsAwayWhatAKilledGameLeftHalfWritten) {
+  StartWithAlbum();
+  fs::create_directory(album());
+  const pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ::waitpid(dead, nullptr, 0);
+  const std::string gone = std::to_string(dead);
+  const std::string alive = std::to_string(::getppid());
+  const std::set<std::string> kept = {
+      "20101230_120000.jpg",
+      "20101230_120001.jpg.tmp" + alive + "-0-7",  // another game writing right now
+      "holiday.png.tmp" + gone + "-0-7",           // not a photograph's
+      "20101230_120002.jpg.tmp" + gone,            // not a name a photograph's write makes
+      "notes.txt",
+  };
+  for (const std::string& name : kept) testing::WriteFile(album() + "/" + name, "x");
+  fs::create_directory(album() + "/20101230_120003.jpg.tmp" + gone + "-0-7");  // the player's
+  for (const std::string& name :
+       {"20101230_120004.jpg.tmp" + gone + "-0-7", "x.jpg.tmp" + gone + "-12-345"}) {
+    testing::WriteFile(album() + "/" + name, "half a photograph");
+  }
+  Take();
+  std::set<std::string> expected = kept;
+  expected.insert("20101231_235959.jpg");
+  expected.insert("20101230_120003.jpg.tmp" + gone + "-0-7");
+  EXPECT_EQ(FilesIn(album()), expected);
+}
+
 TEST_F(AlbumTest, WithoutAViewerTheBoxSaysWhereThePhotographIs) {
   StartWithAlbum();
   fs::create_directory(album());
