@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "app/game.h"
 #include "app/jpeg.h"
@@ -32,30 +31,6 @@ std::string PhotographName(double now) {
   std::snprintf(name, sizeof name, "%04d%02d%02d_%02d%02d%02d.jpg", t.year, t.month, t.day,
                 t.hour, t.minute, t.second);
   return name;
-}
-
-std::string WriteFailureReason(int error) {
-  switch (error) {
-    case ENOENT:
-      return "フォルダが見つかりません。";
-    case ENOTDIR:
-      return "フォルダではなくファイルです。";
-    case EACCES:
-    case EPERM:
-      return "フォルダに書き込む権限がありません。";
-    case EROFS:
-      return "読み取り専用の場所です。";
-    case ENOSPC:
-    case EDQUOT:
-      return "ディスクの空き容量が足りません。";
-    case ENAMETOOLONG:
-      return "フォルダの名前が長すぎます。";
-    case EIO:
-      return "ディスクの読み書きでエラーが起きました。";
-    default:
-      // No words of our own for it: the system's, which the player can look up.
-      return std::string("書き込めませんでした（") + std::strerror(error) + "）。";
-  }
 }
 
 AlbumFolder Game::GetAlbumFolder() {

@@ -32,7 +32,5 @@ struct Photograph {
 // "yyyymmdd_hhnnss.jpg" for a local date and time (TDateTime).
 std::string PhotographName(double now);
 
-// Why a file could not be written into a folder, in the player's words, for an errno.
-std::string WriteFailureReason(int error);
 
 }  // namespace pumo

@@ -64,4 +64,9 @@ int RemoveLeftoverTemps(const std::string& path);
 // files named as they are made, where the name a dead writer was writing is not known.
 int RemoveLeftoverTempsIn(const std::string& folder, const std::string& extension);
 
+// Why a file could not be written into its folder, in the player's words, for an errno: the
+// common causes in words of the game's own, any other in the system's, which the player can
+// look up.
+std::string WriteFailureReason(int error);
+
 }  // namespace pumo

@@ -130,7 +130,7 @@ LoadedPet PetStore::LoadOrCreate() {
 
 bool PetStore::Save(const PumoRecord& record, std::string* error) {
   const WriteResult result = ReplaceFile(path_, &record, sizeof record);
-  if (!result.ok() && error) *error = ErrorText(result.error);
+  if (!result.ok() && error) *error = WriteFailureReason(result.error);
   return result.ok();
 }
 

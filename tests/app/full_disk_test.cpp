@@ -99,7 +99,7 @@ TEST_F(FullDiskTest, ThePetOfTheLastGoodSaveStaysThePlayerIsToldAndTheGameGoesOn
     if (!full.notices.empty()) {
       const Notice& n = full.notices[0];
       check(n.caption == "保存", "caption " + n.caption);
-      check(Contains(n.text, savePath()) && Contains(n.text, std::strerror(ENOSPC)),
+      check(Contains(n.text, savePath()) && Contains(n.text, "ディスクの空き容量が足りません。"),
             "the notice names the file and the full disk: " + n.text);
     }
     check(ReadFile(savePath()) == saved, "the last good save is kept");
