@@ -65,10 +65,17 @@ TEST(PortAudioWave, PlaysAndRecordsBuffersInQueueOrder) {
   const std::size_t playedFrames = n;
 
   // Keeps the capture queue full, as the wave thread does, until the played signal and some
-  // silence after it have come back.
+  // silence after it have come back. A buffer counts as played once the device has taken it, up
+  // to the device's half second before it is heard, and a slow machine (or a sanitizer) adds to
+  // that: so the recording goes on until the whole signal and a buffer of silence are in.
   std::vector<std::int16_t> heard;
+  const auto allCameBack = [&heard, n] {
+    const auto start = std::find_if(heard.begin(), heard.end(), [](std::int16_t s) { return s; });
+    return start != heard.end() &&
+           heard.end() - start >= static_cast<std::ptrdiff_t>(2 * (n + kFrames));
+  };
   int taken = 0, afterPlayed = -1;
-  while (afterPlayed < 12) {
+  while (afterPlayed < 12 || !allCameBack()) {
     ASSERT_TRUE(recorded.WaitFor(taken + 1)) << "capture buffer " << taken << " never filled";
     WaveBuffer& b = in.headers[taken % kCaptureBuffers];
     ASSERT_EQ(capture->Unprepare(b), WaveResult::Ok);
