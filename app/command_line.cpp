@@ -61,7 +61,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   if (arguments.isEmpty()) arguments << QString::fromLatin1(kProgram);
-  const bool parsed = parser.parse(arguments);
+  // A mistake anywhere on the line is told first, as QCommandLineParser::process and getopt
+  // do: "--versoin --help" would otherwise hide the typing mistake.
+  if (!parser.parse(arguments)) return Misused(parser.errorText());
 
   CommandLine c;
   if (parser.isSet(help)) {
@@ -82,8 +84,6 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     c.text = std::string(kProgram) + " " + kApplicationVersion + "\n";
     return c;
   }
-  if (!parsed) return Misused(parser.errorText());
-
   const std::vector<int> positional = PositionalIndices(argc, argv);
   if (positional.size() > 1) {
     return Misused(QStringLiteral("one video file at most, but %1 were given")

@@ -20,8 +20,9 @@ struct CommandLine {
   std::string text;  // ends with a newline
 };
 
-// Reads argv[1..argc-1]. The options are -h/--help and -v/--version; help wins over version,
-// and either wins over anything else on the line. Every other argument that does not begin
+// Reads argv[1..argc-1]. The options are -h/--help and -v/--version; an unknown option (or a
+// value given to one of these) is a mistake, told before anything else; otherwise help wins
+// over version, and either over a video file on the same line. Every other argument that does not begin
 // with "-", a lone "-", and everything after the first "--" is the video file; there may be one
 // at most (a second is more likely a name with an unquoted space than a wish). Anything else
 // that begins with "-" is an unknown option. Qt's own options (-platform, -style, ...) are not
