@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <cstdio>
 
+#include "base/identity.h"
 #include "dialogs/foname.h"
 #include "drawing/pictures.h"
 #include "drawing/qpainter_canvas.h"
@@ -23,7 +24,8 @@ namespace pumo {
 
 void SetUpApplication() {
   QApplication::setApplicationName(QStringLiteral("pumo"));
-  QGuiApplication::setDesktopFileName(QStringLiteral("pumo"));
+  QApplication::setApplicationVersion(QString::fromUtf8(kApplicationVersion));
+  QGuiApplication::setDesktopFileName(QString::fromUtf8(kApplicationId));
   QFont font(QPainterCanvas::DefaultFamily());
   font.setPixelSize(12);
   QApplication::setFont(font);

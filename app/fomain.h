@@ -22,9 +22,10 @@
 
 namespace pumo {
 
-// Application-wide set-up shared by the program entry and the tests: the program's name for
-// the desktop ("pumo", also its desktop file), its font and icon, and Qt's own texts in
-// Japanese. No application display name is set: Qt would append it to every window title,
+// Application-wide set-up shared by the program entry and the tests: the program's name
+// ("pumo", which is also the class of its windows on X11) and version, its desktop file name
+// (the application id, which Wayland takes as the window's app_id), its font and icon, and
+// Qt's own texts in Japanese. No application display name is set: Qt would append it to every window title,
 // and each window's title is its own caption.
 void SetUpApplication();
 // Installs Qt's Japanese translation (the standard buttons read "キャンセル", "はい(&Y)",

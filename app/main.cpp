@@ -2,9 +2,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QLockFile>
+#include <cstdio>
 #include <exception>
 #include <utility>
 
+#include "app/command_line.h"
 #include "app/fomain.h"
 #include "app/paths.h"
 #include "app/signals.h"
@@ -23,7 +25,25 @@ void Tell(QMessageBox::Icon icon, const QString& text) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
+  const pumo::CommandLine command = pumo::ParseCommandLine(argc, argv);
+  switch (command.action) {
+    case pumo::CommandLine::Action::Play:
+      break;
+    case pumo::CommandLine::Action::Help:
+    case pumo::CommandLine::Action::Version:
+      std::fputs(command.text.c_str(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case pumo::CommandLine::Action::Misused:
+      std::fputs(command.text.c_str(), stderr);
+      return 2;
+  }
+
+  // Qt gets the program's name only: the line has been read above, and Qt would otherwise take
+  // a video file named "-reverse" or "-style" given after "--" for one of its own options.
+  int qtArgc = 1;
+  char fallbackName[] = "pumo";  // for a start with an empty argv
+  char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
+  QApplication app(qtArgc, qtArgv);
   pumo::SetUpApplication();
 
   try {
@@ -38,11 +58,6 @@ int main(int argc, char* argv[]) {
       return 0;
     }
 
-    std::string sourceFile;
-    // The path's bytes go to the file system as given: a name that is not UTF-8 (an old
-    // Shift-JIS one, say) would not survive a round trip through QString.
-    if (argc > 1) sourceFile = argv[1];
-
     // A signal that comes while the name dialog is open closes the dialog (keeping the name
     // typed so far) and ends the game once the pet exists, so the new pet is saved too. Once
     // the window exists, nothing that follows a signal waits for an answer from the player.
@@ -56,7 +71,7 @@ int main(int argc, char* argv[]) {
     // The microphone through the system's sound server; the window's tests leave it out.
     pumo::Platform platform = pumo::DefaultPlatform();
     platform.openWave = pumo::OpenPortAudioWave;
-    pumo::TFo_Main window(folders, sourceFile, std::move(platform));
+    pumo::TFo_Main window(folders, command.videoFile, std::move(platform));
     mainWindow = &window;
     if (quitRequested) {
       window.CloseOnSignal();

@@ -553,16 +553,11 @@ QImage HandImage() {
   return out;
 }
 
-QImage IconImage(int size) {
-  Canvas48 c(std::max(size, 1), 48);
-  QPainter& p = c.painter;
+std::vector<IconEllipse> IconShapes(int size) {
+  std::vector<IconEllipse> shapes;
   // A soft shadow on the ground.
-  QRadialGradient shadow(QPointF(24, 42.5), 15);
-  shadow.setColorAt(0, QColor(0, 0, 0, 90));
-  shadow.setColorAt(1, QColor(0, 0, 0, 0));
-  p.setPen(Qt::NoPen);
-  p.setBrush(shadow);
-  p.drawEllipse(QPointF(24, 42.5), 17, 4.5);
+  shapes.push_back({QPointF(24, 42.5), 17, 4.5, QPointF(24, 42.5), 15, QColor(0, 0, 0, 90),
+                    QColor(0, 0, 0, 0), 0, QColor()});
   // The coil: discs winding up and tapering, drawn back to front.
   struct Disc {
     double x, y, depth, d, u;
@@ -583,17 +578,31 @@ QImage IconImage(int size) {
   std::stable_sort(discs.begin(), discs.end(), [](const Disc& a, const Disc& b) {
     return a.depth - 0.2 * -a.y < b.depth - 0.2 * -b.y;
   });
-  const double penWidth = std::clamp(48.0 / std::max(size, 1) * 0.9, 0.35, 1.6);
+  // About a pixel wide at the middle sizes; wider in units when small, so the outline still
+  // parts the discs, and no thinner than a third of a unit when large.
+  const double penWidth = std::clamp(kIconUnits / std::max(size, 1) * 0.9, 0.35, 1.6);
   for (const Disc& d : discs) {
     const double cy = d.y + d.depth;
     const QColor light(std::min(255, static_cast<int>(190 + 60 * d.u)),
                        static_cast<int>(62 + 90 * d.u), static_cast<int>(36 + 70 * d.u));
-    QRadialGradient g(QPointF(d.x - d.d * 0.18, cy - d.d * 0.22), d.d * 0.7);
-    g.setColorAt(0, light.lighter(125));
-    g.setColorAt(1, light.darker(150));
-    p.setPen(Outline(penWidth, QColor(70, 18, 10)));
+    shapes.push_back({QPointF(d.x, cy), d.d / 2, d.d / 2 * 0.92,
+                      QPointF(d.x - d.d * 0.18, cy - d.d * 0.22), d.d * 0.7, light.lighter(125),
+                      light.darker(150), penWidth, QColor(70, 18, 10)});
+  }
+  return shapes;
+}
+
+QImage IconImage(int size) {
+  Canvas48 c(std::max(size, 1), kIconUnits);
+  QPainter& p = c.painter;
+  for (const IconEllipse& e : IconShapes(size)) {
+    QRadialGradient g(e.gradientCentre, e.gradientRadius);
+    g.setColorAt(0, e.inner);
+    g.setColorAt(1, e.outer);
+    if (e.outlineWidth > 0) p.setPen(Outline(e.outlineWidth, e.outline));
+    else p.setPen(Qt::NoPen);
     p.setBrush(g);
-    p.drawEllipse(QPointF(d.x, cy), d.d / 2, d.d / 2 * 0.92);
+    p.drawEllipse(e.centre, e.rx, e.ry);
   }
   return c.Finish();
 }

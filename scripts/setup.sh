@@ -16,6 +16,9 @@ packages=(
   pulseaudio pulseaudio-utils libasound2-plugins espeak-ng
   # A clock that runs fast for the program killed while it saves, without touching the system's.
   faketime
+  # The checks of what installs: the desktop entry's and the AppStream metainfo's validators,
+  # the manual page's formatter and man itself, and a second SVG renderer for the scalable icon.
+  desktop-file-utils appstream groff-base man-db librsvg2-bin
   # The fuzzing harnesses (fuzz/): clang and its libFuzzer and sanitizer runtimes, which only
   # come as a recommendation of clang's.
   clang libclang-rt-14-dev

@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/identity.h"
 #include "sound/background_stop.h"
 
 namespace pumo {
@@ -113,9 +114,11 @@ constexpr double kDeviceLatencySeconds = 0.5;
 class StreamNameInEnvironment {
  public:
   StreamNameInEnvironment() {
+    // The icon is the desktop entry's, named by the application id.
     Set("PULSE_PROP_OVERRIDE_application.name", kAppName);
-    Set("PULSE_PROP_OVERRIDE_application.icon_name", kAppName);
-    Set("PIPEWIRE_PROPS", "{ application.name = pumo application.icon-name = pumo }");
+    Set("PULSE_PROP_OVERRIDE_application.icon_name", kApplicationId);
+    Set("PIPEWIRE_PROPS", (std::string("{ application.name = pumo application.icon-name = ") +
+                           kApplicationId + " }").c_str());
   }
   ~StreamNameInEnvironment() {
     for (const std::string& name : set_) unsetenv(name.c_str());

@@ -4,6 +4,7 @@
 
 #include <pthread.h>
 
+#include "base/identity.h"
 #include "video/devices.h"
 
 namespace pumo {
@@ -19,7 +20,7 @@ void NameTheOutput(GstBin*, GstBin*, GstElement* element, gpointer) {
   GstElementFactory* factory = gst_element_get_factory(element);
   if (!factory || g_strcmp0(GST_OBJECT_NAME(factory), "pulsesink") != 0) return;
   GstStructure* props = gst_structure_new("props", "application.name", G_TYPE_STRING, "pumo",
-                                          "application.icon_name", G_TYPE_STRING, "pumo",
+                                          "application.icon_name", G_TYPE_STRING, kApplicationId,
                                           "media.role", G_TYPE_STRING, "event", nullptr);
   g_object_set(element, "stream-properties", props, nullptr);
   gst_structure_free(props);

@@ -1,6 +1,10 @@
 // The game's own pictures, and the overlay composed on the real canvas with them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
 #include "base/datetime.h"
 #include "drawing/overlay.h"
 #include "drawing/pictures.h"
@@ -80,6 +84,53 @@ TEST(Pictures, IconHasTheUsualSizes) {
   const QImage big = IconImage(64);
   EXPECT_EQ(qAlpha(big.pixel(0, 0)), 0);
   EXPECT_EQ(qAlpha(big.pixel(32, 40)), 255);
+}
+
+// The icons the build installs for the desktop are the window's own icon, pixel for pixel.
+TEST(Pictures, InstalledIconsAreTheWindowsIcon) {
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    SCOPED_TRACE(size);
+    const QString path = QStringLiteral(PUMO_ICON_FOLDER "/%1x%1/apps/" PUMO_APP_ID ".png")
+                             .arg(size);
+    const QImage installed(path);
+    ASSERT_FALSE(installed.isNull()) << path.toStdString();
+    EXPECT_EQ(installed.convertToFormat(QImage::Format_ARGB32), IconImage(size));
+  }
+}
+
+// The scalable icon, drawn by another renderer (librsvg, as GTK desktops draw it), shows the
+// same pet as the window's icon at that size: the same shapes in the same order, with the same
+// gradients. Antialiasing differs a little between the two renderers; a shape out of place,
+// a gradient in the wrong units or a missing outline differ by far more.
+TEST(Pictures, ScalableIconShowsTheWindowsIcon) {
+  if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+  testing::TempFolder folder;
+  const std::string png = folder.path() + "scalable.png";
+  ASSERT_EQ(std::system(("rsvg-convert -w 256 -h 256 -o '" + png + "' '" PUMO_ICON_FOLDER
+                         "/scalable/apps/" PUMO_APP_ID ".svg'")
+                            .c_str()),
+            0);
+  const QImage drawn = QImage(QString::fromStdString(png))
+                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const QImage painted = IconImage(256).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  ASSERT_EQ(drawn.size(), painted.size());
+  // The mean difference of the premultiplied channels over the whole square, and the share of
+  // pixels whose colour differs visibly.
+  double sum = 0;
+  int visibly = 0;
+  for (int y = 0; y < 256; ++y) {
+    for (int x = 0; x < 256; ++x) {
+      const QRgb a = drawn.pixel(x, y), b = painted.pixel(x, y);
+      const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+      sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+             std::abs(qBlue(a) - qBlue(b)) + std::abs(qAlpha(a) - qAlpha(b));
+      visibly += d > 24;
+    }
+  }
+  EXPECT_LT(sum / (256.0 * 256 * 4), 1.0);
+  EXPECT_LT(visibly, 256 * 256 / 100);
 }
 
 // The overlay on the real canvas: the camera picture stays clean, the coil stands on the

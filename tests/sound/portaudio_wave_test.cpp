@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/identity.h"
 #include "tests/sound/audio_support.h"
 
 namespace pumo {
@@ -266,7 +267,8 @@ TEST(PortAudioWave, TheMixerShowsTheGamesNameAndIcon) {
               std::vector<std::string>{"application.name = \"pumo\""})
         << listing;
     EXPECT_EQ(OurStreams(listing, "application.icon_name"),
-              std::vector<std::string>{"application.icon_name = \"pumo\""})
+              std::vector<std::string>{std::string("application.icon_name = \"") +
+                                       kApplicationId + "\""})
         << listing;
   }
   EXPECT_EQ(std::getenv("PULSE_PROP_OVERRIDE_application.name"), nullptr);

@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "base/identity.h"
 #include "pet/record.h"
 #include "tests/pet/pet_fixture.h"
 #include "tests/support/program.h"
@@ -89,7 +90,9 @@ TEST_F(SoundProgram, RecordsUnderItsOwnNameAndEndsWithinTwoSecondsOfALogoutSigna
                          std::chrono::seconds(20)))
       << "no recording stream; standard error:\n" << game.Errors();
   EXPECT_NE(recording.find("application.name = \"pumo\""), std::string::npos) << recording;
-  EXPECT_NE(recording.find("application.icon_name = \"pumo\""), std::string::npos) << recording;
+  EXPECT_NE(recording.find(std::string("application.icon_name = \"") + kApplicationId + "\""),
+            std::string::npos)
+      << recording;
   EXPECT_NE(recording.find("Corked: no"), std::string::npos) << recording;
   // A second or so of sound: the wave thread is in its steady cycle when the signal comes.
   std::this_thread::sleep_for(std::chrono::seconds(1));
