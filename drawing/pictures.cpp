@@ -589,6 +589,30 @@ std::vector<IconEllipse> IconShapes(int size) {
                       QPointF(d.x - d.d * 0.18, cy - d.d * 0.22), d.d * 0.7, light.lighter(125),
                       light.darker(150), penWidth, QColor(70, 18, 10)});
   }
+  // The coil winds up higher than the square is tall: the whole pet is scaled down, centred
+  // across and standing on the bottom margin, so that a desktop's menu and window list show its
+  // top too; the margin is a pixel and a half for the antialiased edge. The outlines keep their
+  // width, which suits the picture's pixels, not the pet's size.
+  double left = kIconUnits, top = kIconUnits, right = 0, bottom = 0, pen = 0;
+  for (const IconEllipse& e : shapes) {
+    left = std::min(left, e.centre.x() - e.rx);
+    right = std::max(right, e.centre.x() + e.rx);
+    top = std::min(top, e.centre.y() - e.ry);
+    bottom = std::max(bottom, e.centre.y() + e.ry);
+    pen = std::max(pen, e.outlineWidth / 2);
+  }
+  const double margin = std::max(1.0, 1.5 * kIconUnits / std::max(size, 1)) + pen;
+  const double scale = std::min({1.0, (kIconUnits - 2 * margin) / (right - left),
+                                 (kIconUnits - 2 * margin) / (bottom - top)});
+  const QPointF shift((kIconUnits - (right - left) * scale) / 2 - left * scale,
+                      kIconUnits - margin - bottom * scale);
+  for (IconEllipse& e : shapes) {
+    e.centre = e.centre * scale + shift;
+    e.rx *= scale;
+    e.ry *= scale;
+    e.gradientCentre = e.gradientCentre * scale + shift;
+    e.gradientRadius *= scale;
+  }
   return shapes;
 }
 

@@ -86,6 +86,26 @@ TEST(Pictures, IconHasTheUsualSizes) {
   EXPECT_EQ(qAlpha(big.pixel(32, 40)), 255);
 }
 
+// The whole pet is in the picture at every size: its edge rows and columns are clear, so
+// nothing of it is cut off (the coil's top once was), and it fills most of the height.
+TEST(Pictures, TheIconShowsThePetWhole) {
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    SCOPED_TRACE(size);
+    const QImage icon = IconImage(size).convertToFormat(QImage::Format_ARGB32);
+    int firstRow = size, lastRow = -1;
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        if (qAlpha(icon.pixel(x, y)) == 0) continue;
+        ASSERT_TRUE(x > 0 && y > 0 && x < size - 1 && y < size - 1)
+            << "painted at the edge, (" << x << ", " << y << ")";
+        firstRow = std::min(firstRow, y);
+        lastRow = std::max(lastRow, y);
+      }
+    }
+    EXPECT_GE(lastRow - firstRow + 1, size * 8 / 10);
+  }
+}
+
 // The icons the build installs for the desktop are the window's own icon, pixel for pixel.
 TEST(Pictures, InstalledIconsAreTheWindowsIcon) {
   for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
