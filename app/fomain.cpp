@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <cstdio>
 
+#include "app/sharp_icons.h"
 #include "dialogs/foname.h"
 #include "drawing/pictures.h"
 #include "drawing/qpainter_canvas.h"
@@ -22,6 +23,7 @@
 namespace pumo {
 
 void SetUpApplication() {
+  UseSharpMessageBoxIcons();
   QApplication::setApplicationName(QStringLiteral("pumo"));
   QGuiApplication::setDesktopFileName(QStringLiteral("pumo"));
   QFont font(QPainterCanvas::DefaultFamily());
