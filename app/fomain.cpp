@@ -12,8 +12,12 @@
 #include <QStandardPaths>
 #include <QTranslator>
 #include <QUrl>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 
+#include "app/sharp_icons.h"
 #include "base/identity.h"
 #include "dialogs/foname.h"
 #include "drawing/pictures.h"
@@ -23,6 +27,7 @@
 namespace pumo {
 
 void SetUpApplication() {
+  UseSharpMessageBoxIcons();
   QApplication::setApplicationName(QStringLiteral("pumo"));
   QApplication::setApplicationVersion(QString::fromUtf8(kApplicationVersion));
   QGuiApplication::setDesktopFileName(QString::fromUtf8(kApplicationId));
@@ -83,6 +88,33 @@ bool OpenDocument(const std::string& path) {
   return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
+namespace {
+
+// The pixel that a position in logical pixels lies in. On a scaled screen the mouse stands
+// between logical pixels (at 2, on halves): 100.5 is still in pixel 100, where rounding would
+// move it to 101, and -0.5 lies outside, in pixel -1.
+QPoint PixelAt(const QPointF& position) {
+  return {static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y()))};
+}
+
+// `into` becomes `from` with each pixel repeated `times` across and down (32-bit pixels); it
+// keeps its memory when it has the size already.
+void RepeatPixels(const QImage& from, int times, QImage& into) {
+  const QSize size = from.size() * times;
+  if (into.size() != size || into.format() != from.format()) into = QImage(size, from.format());
+  const int width = from.width();
+  for (int y = 0; y < from.height(); ++y) {
+    const auto* in = reinterpret_cast<const std::uint32_t*>(from.constScanLine(y));
+    auto* out = reinterpret_cast<std::uint32_t*>(into.scanLine(y * times));
+    for (int x = 0; x < width; ++x) std::fill_n(out + x * times, times, in[x]);
+    for (int k = 1; k < times; ++k)
+      std::copy_n(out, size.width(),
+                  reinterpret_cast<std::uint32_t*>(into.scanLine(y * times + k)));
+  }
+}
+
+}  // namespace
+
 PaintBox::PaintBox(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -101,17 +133,42 @@ void PaintBox::paintEvent(QPaintEvent*) {
   }
   const QImage image(reinterpret_cast<const uchar*>(picture_->pixels.data()), picture_->width,
                      picture_->height, picture_->width * 4, QImage::Format_RGB32);
-  painter.drawImage(QPoint(0, 0), image);
+  const qreal ratio = devicePixelRatio();
+  const int whole = static_cast<int>(std::ceil(ratio));
+  if (whole == ratio) {
+    // Unsmoothed, the painter repeats each pixel `ratio` times across and down.
+    painter.drawImage(QPoint(0, 0), image);
+    return;
+  }
+  // A fractional ratio cannot give every pixel the same whole number of device pixels:
+  // repeated, some pixels would come out wider than others, and the pet's outline would
+  // wobble as it moves by one. Repeated up to the next whole ratio and then smoothed down to
+  // the screen's, every pixel keeps its size and stays sharp inside, with a soft edge of at
+  // most one device pixel.
+  RepeatPixels(image, whole, enlarged_);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(QRectF(0, 0, image.width(), image.height()), enlarged_);
 }
 
 void PaintBox::mouseMoveEvent(QMouseEvent* event) {
-  if (onMouseMove) onMouseMove(event->position().toPoint().x(), event->position().toPoint().y());
+  // Qt gives a widget the mouse's position rounded to whole logical pixels, which on a screen
+  // scaled by 2 moves a pointer on the right half of a pixel onto the next one; the position in
+  // the window keeps its fraction.
+  MouseAt(event->scenePosition());
+}
+
+void PaintBox::MouseAt(const QPointF& inWindow) {
+  if (!onMouseMove) return;
+  // The box lies at whole logical pixels in its window.
+  const QPoint pixel = PixelAt(inWindow - QPointF(mapTo(window(), QPoint(0, 0))));
+  onMouseMove(pixel.x(), pixel.y());
 }
 
 TFo_Main::TFo_Main(const Folders& folders, const std::string& sourceFile, Platform platform)
     : platform_(std::move(platform)), folders_(folders) {
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setMouseTracking(true);  // see mouseMoveEvent
 
   Pa_Top = new QWidget(this);
   Pa_Top->setGeometry(0, 0, 666, 32);
@@ -236,6 +293,15 @@ void TFo_Main::CloseOnSignal() {
       dialog->reject();
   PM->hide();
   close();
+}
+
+void TFo_Main::mouseMoveEvent(QMouseEvent* event) {
+  // Qt picks the widget under the mouse by its rounded position: on a screen scaled by 2, the
+  // right half of the view's last column (and the lower half of its last row) rounds to just
+  // past the view, where the window has nothing, and the move comes here.
+  const QPointF at = event->scenePosition();
+  if (QRectF(PB_Original->geometry()).contains(at)) PB_Original->MouseAt(at);
+  QWidget::mouseMoveEvent(event);
 }
 
 void TFo_Main::closeEvent(QCloseEvent* event) {

@@ -47,14 +47,22 @@ bool DocumentOpenerAvailable();
 // Hands a local file to the desktop's opener; false when there is none or it did not start.
 bool OpenDocument(const std::string& path);
 
-// A paint box: shows a Bitmap, reports mouse moves.
+// A paint box: shows a Bitmap, reports mouse moves. A pixel of the picture is a logical pixel of
+// the box, whatever the screen's pixel ratio: on a screen scaled by 2 each becomes a sharp 2 x 2
+// block of device pixels (never smoothed), and the mouse reports the picture's pixel under it.
+// At a fractional ratio every pixel keeps the same size too, sharp inside with edges softened by
+// at most one device pixel.
 class PaintBox : public QWidget {
   Q_OBJECT
  public:
   explicit PaintBox(QWidget* parent = nullptr);
   // Shows the picture (its pixels are copied on the next paint).
   void Show(const Bitmap* picture);
+  // Given the pixel of the picture the mouse is in.
   std::function<void(int x, int y)> onMouseMove;
+  // Reports the pixel under a mouse position given in the window's logical pixels, with their
+  // fraction (a mouse move's scenePosition).
+  void MouseAt(const QPointF& inWindow);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -62,6 +70,8 @@ class PaintBox : public QWidget {
 
  private:
   const Bitmap* picture_ = nullptr;
+  // The picture repeated to a whole ratio, kept between paints at fractional ratios.
+  QImage enlarged_;
 };
 
 class TFo_Main : public QWidget {
@@ -142,6 +152,7 @@ class TFo_Main : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -10,14 +10,15 @@ namespace pumo {
 
 namespace {
 
-QToolButton* SpeedButton(QWidget* parent, int x, int width, const char* hint, const QPixmap& glyph) {
+QToolButton* SpeedButton(QWidget* parent, int x, int width, const char* hint, const QIcon& glyph,
+                         QSize glyphSize) {
   auto* button = new QToolButton(parent);
   button->setGeometry(x, 4, width, 24);
   button->setAutoRaise(true);  // flat until the mouse is over it
   // Speed buttons never take the focus, so Space and Enter always reach the window's keys.
   button->setFocusPolicy(Qt::NoFocus);
-  button->setIcon(QIcon(glyph));
-  button->setIconSize(glyph.size());
+  button->setIcon(glyph);
+  button->setIconSize(glyphSize);
   if (hint) button->setToolTip(QString::fromUtf8(hint));
   return button;
 }
@@ -25,25 +26,30 @@ QToolButton* SpeedButton(QWidget* parent, int x, int width, const char* hint, co
 }  // namespace
 
 void TFo_Main::CreateCommandControls() {
-  SB_Check = SpeedButton(Pa_Top, 4, 24, "観察 (Space)", ToolGlyphPixmap(ToolGlyph::Observe));
-  SB_Observe = SpeedButton(Pa_Top, 28, 24, "検査", ToolGlyphPixmap(ToolGlyph::Examine));
+  SB_Check = SpeedButton(Pa_Top, 4, 24, "観察 (Space)", ToolGlyphIcon(ToolGlyph::Observe),
+                         GlyphSize(ToolGlyph::Observe));
+  SB_Observe = SpeedButton(Pa_Top, 28, 24, "検査", ToolGlyphIcon(ToolGlyph::Examine),
+                           GlyphSize(ToolGlyph::Examine));
   static const char* const kFoodHints[8] = {"ご飯", "麺",   "肉",   "魚",
                                             "野菜", "果物", "お菓子", "牛乳"};
   static const char* const kFoodNames[8] = {"Bu_Rice",      "Bu_Noodle", "Bu_Meat",
                                             "Bu_Fish",      "Bu_Vegetable", "Bu_Fruits",
                                             "Bu_Candy",     "Bu_Milk"};
   for (int i = 0; i < 8; ++i) {
-    Bu_Food[i] = SpeedButton(Pa_Top, 64 + 24 * i, 24, kFoodHints[i], FoodGlyph(i));
+    Bu_Food[i] = SpeedButton(Pa_Top, 64 + 24 * i, 24, kFoodHints[i], FoodGlyph(i), kFoodGlyphSize);
     Bu_Food[i]->setObjectName(QString::fromLatin1(kFoodNames[i]));
     Bu_Food[i]->setCheckable(true);
     Bu_Food[i]->setProperty("Tag", i);
   }
-  SB_Debug = SpeedButton(Pa_Top, 256, 13, nullptr, ToolGlyphPixmap(ToolGlyph::Debug));
+  SB_Debug = SpeedButton(Pa_Top, 256, 13, nullptr, ToolGlyphIcon(ToolGlyph::Debug),
+                         GlyphSize(ToolGlyph::Debug));
   SB_Debug->setCheckable(true);
   // The debug panel is for development: nothing enables its button.
   SB_Debug->setEnabled(false);
-  SB_Capture = SpeedButton(Pa_Top, 270, 24, "写真 (Enter)", ToolGlyphPixmap(ToolGlyph::Camera));
-  SB_Help = SpeedButton(Pa_Top, 294, 24, "ヘルプ、設定", ToolGlyphPixmap(ToolGlyph::Help));
+  SB_Capture = SpeedButton(Pa_Top, 270, 24, "写真 (Enter)", ToolGlyphIcon(ToolGlyph::Camera),
+                           GlyphSize(ToolGlyph::Camera));
+  SB_Help = SpeedButton(Pa_Top, 294, 24, "ヘルプ、設定", ToolGlyphIcon(ToolGlyph::Help),
+                        GlyphSize(ToolGlyph::Help));
   SB_Check->setObjectName(QStringLiteral("SB_Check"));
   SB_Observe->setObjectName(QStringLiteral("SB_Observe"));
   SB_Debug->setObjectName(QStringLiteral("SB_Debug"));

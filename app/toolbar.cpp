@@ -5,33 +5,14 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "app/sharp_icons.h"
 #include "drawing/pictures.h"
-#include "drawing/qpainter_canvas.h"
 
 namespace pumo {
 
 namespace {
 
-constexpr int kGlyph = 20;
-
-QPixmap Blank(int width = kGlyph, int height = kGlyph) {
-  QPixmap pixmap(width, height);
-  pixmap.fill(Qt::transparent);
-  return pixmap;
-}
-
-}  // namespace
-
-QPixmap FoodGlyph(int index) {
-  // The food pictures are drawn for the glyph's own size rather than shrunk from 48 pixels.
-  if (index < 0 || index > 7) return Blank();
-  return QPixmap::fromImage(FoodImage(index, kGlyph));
-}
-
-QPixmap ToolGlyphPixmap(ToolGlyph glyph) {
-  QPixmap pixmap = glyph == ToolGlyph::Debug ? Blank(7, 12) : Blank();
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
+void DrawGlyph(QPainter& p, ToolGlyph glyph) {
   switch (glyph) {
     case ToolGlyph::Observe: {
       // An eye: the pet is looked at, not touched.
@@ -97,11 +78,30 @@ QPixmap ToolGlyphPixmap(ToolGlyph glyph) {
       font.setBold(true);
       p.setFont(font);
       p.setPen(Qt::white);
-      p.drawText(QRect(1, 1, 18, 18), Qt::AlignCenter, QStringLiteral("?"));
+      p.drawText(QRectF(1, 1, 18, 18), Qt::AlignCenter, QStringLiteral("?"));
       break;
     }
   }
-  return pixmap;
+}
+
+}  // namespace
+
+QSize GlyphSize(ToolGlyph glyph) {
+  return glyph == ToolGlyph::Debug ? QSize(7, 12) : QSize(20, 20);
+}
+
+QIcon FoodGlyph(int index) {
+  if (index < 0 || index >= kFoodCount) return {};
+  // Square glyphs only: the food is drawn in a square.
+  return DrawnIcon(kFoodGlyphSize,
+                   [index](const QSize& pixels) { return FoodImage(index, pixels.width()); });
+}
+
+QIcon ToolGlyphIcon(ToolGlyph glyph) {
+  const QSize units = GlyphSize(glyph);
+  return DrawnIcon(units, [glyph, units](const QSize& pixels) {
+    return RenderScaled(pixels, units, [glyph](QPainter& p) { DrawGlyph(p, glyph); });
+  });
 }
 
 bool ScanCodesArePositional() {

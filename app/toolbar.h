@@ -1,16 +1,24 @@
 #pragma once
 // The toolbar's pictures and the translation of Qt keys into the virtual-key codes the game's
 // keyboard handling works with.
-#include <QPixmap>
+#include <QIcon>
+#include <QSize>
 #include <Qt>
 
 namespace pumo {
 
 enum class ToolGlyph { Observe, Examine, Debug, Camera, Help };
 
-// The picture of food button `index` (0..7, the order of the food table).
-QPixmap FoodGlyph(int index);
-QPixmap ToolGlyphPixmap(ToolGlyph glyph);
+// The glyphs are icons drawn anew for each pixel size the screen asks for (app/sharp_icons.h),
+// so they stay sharp on a screen scaled by 1.5 or 2.
+//
+// The picture of food button `index` (0..7, the order of the food table), the food drawn for
+// the glyph's size rather than shrunk from the image list's 48 pixels.
+QIcon FoodGlyph(int index);
+QIcon ToolGlyphIcon(ToolGlyph glyph);
+// The logical size of every glyph: 20 x 20, the debug button's dot 7 x 12.
+QSize GlyphSize(ToolGlyph glyph);
+constexpr QSize kFoodGlyphSize(20, 20);
 
 // The virtual-key code of a key: letters as their upper-case codes, digits '0'..'9' (keypad
 // digits 96..105), Enter 13, Space 32, Alt 18, F1 112 and so on; 0 for a key without one.

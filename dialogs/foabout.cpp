@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
@@ -17,16 +18,85 @@ namespace pumo {
 
 QPointer<TFo_About> Fo_About;
 
-// The paint box of the logo: shows the last frame drawn.
+namespace {
+
+// The logo painted straight onto its box through QPainter, in the box's logical pixels: on a
+// screen with more device pixels than that, the letters are drawn with all of them rather than
+// enlarged from the 65x41 picture. The logo is made of a filled rectangle and texts, drawn here
+// as on the picture: the same faces and sizes, each text's cell at the same place. Shapes,
+// lines and pictures have no part in it and draw nothing.
+class LogoScreenCanvas : public Canvas {
+ public:
+  explicit LogoScreenCanvas(QPainter& painter) : painter_(painter) {}
+
+  void SetPen(Colour, int) override {}
+  void SetBrush(Colour colour, BrushStyle style) override {
+    brush_ = colour;
+    clear_ = style == BrushStyle::Clear;
+  }
+  void SetBrushStyle(BrushStyle style) override { clear_ = style == BrushStyle::Clear; }
+  void SetFont(const FontSpec& font) override { font_ = font; }
+  void FillRect(int left, int top, int right, int bottom) override {
+    if (right > left && bottom > top)
+      painter_.fillRect(QRect(left, top, right - left, bottom - top), ToQColor(brush_));
+  }
+  void Ellipse(int, int, int, int) override {}
+  void Pie(int, int, int, int, int, int, int, int) override {}
+  void MoveTo(int, int) override {}
+  void LineTo(int, int) override {}
+  void TextOut(int x, int y, const std::string& utf8) override {
+    const QFont font = QPainterCanvas::MakeFont(font_);
+    const QFontMetrics metrics(font);
+    const QString text = QString::fromStdString(utf8);
+    if (!clear_)
+      painter_.fillRect(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()),
+                        ToQColor(brush_));
+    painter_.setFont(font);
+    painter_.setPen(ToQColor(font_.colour));
+    painter_.drawText(QPoint(x, y + metrics.ascent()), text);
+  }
+  int TextWidth(const std::string& utf8) override {
+    return QFontMetrics(QPainterCanvas::MakeFont(font_))
+        .horizontalAdvance(QString::fromStdString(utf8));
+  }
+  int TextHeight(const std::string&) override {
+    return QFontMetrics(QPainterCanvas::MakeFont(font_)).height();
+  }
+  void Draw(int, int, const Bitmap&, bool) override {}
+  void StretchDraw(int, int, int, int, const Bitmap&) override {}
+
+ private:
+  QPainter& painter_;
+  Colour brush_ = clWhite;
+  bool clear_ = false;
+  FontSpec font_;
+};
+
+}  // namespace
+
+// The paint box of the logo: shows the last frame drawn. At a pixel ratio of 1 that is the
+// picture itself; above it, the same frame drawn again at the screen's resolution.
 class AboutLogoBox : public QWidget {
  public:
   AboutLogoBox(const Bitmap& logo, QWidget* parent) : QWidget(parent), logo_(logo) {
     setAttribute(Qt::WA_OpaquePaintEvent);
   }
 
+  // The frame now in the picture, drawn on the face colour.
+  void ShowFrame(int n, Colour face) {
+    frame_ = n;
+    face_ = face;
+    update();
+  }
+
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
+    if (frame_ >= 0 && devicePixelRatio() != 1) {
+      LogoScreenCanvas canvas(painter);
+      DrawAboutLogo(canvas, frame_, face_);
+      return;
+    }
     const QImage image(reinterpret_cast<const uchar*>(logo_.pixels.data()), logo_.width,
                        logo_.height, logo_.width * 4, QImage::Format_RGB32);
     painter.drawImage(QPoint(0, 0), image);
@@ -34,6 +104,8 @@ class AboutLogoBox : public QWidget {
 
  private:
   const Bitmap& logo_;
+  int frame_ = -1;  // none yet: the picture is the plain face colour
+  Colour face_ = clWhite;
 };
 
 namespace {
@@ -53,9 +125,11 @@ class TopBevel : public QWidget {
   }
 };
 
-// Stands in for the application icon until the program has one of its own.
-QPixmap PlaceholderIcon() {
-  QPixmap pixmap(32, 32);
+// Stands in for the application icon until the program has one of its own; drawn for the
+// screen's pixel ratio.
+QPixmap PlaceholderIcon(qreal ratio) {
+  QPixmap pixmap(QSize(32, 32) * ratio);
+  pixmap.setDevicePixelRatio(ratio);
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
@@ -153,7 +227,8 @@ TFo_About::TFo_About(QWidget* owner) : QDialog(owner) {
 
   Im_Icon = new QLabel(this);
   QIcon appIcon = QApplication::windowIcon();
-  const QPixmap icon = appIcon.isNull() ? PlaceholderIcon() : appIcon.pixmap(32, 32);
+  const QPixmap icon =
+      appIcon.isNull() ? PlaceholderIcon(devicePixelRatio()) : appIcon.pixmap(32, 32);
   Im_Icon->setPixmap(icon);
   // At a pixel ratio above 1 the picture has more pixels than it covers: the label takes the
   // size it shows at, not its pixel count.
@@ -204,9 +279,10 @@ TFo_About::~TFo_About() = default;
 
 void TFo_About::TimerTimer() {
   AboutPlusAR plusAR;
+  const Colour face = FaceColour(this);
   {
     QPainterCanvas canvas(logo_);
-    plusAR = DrawAboutLogo(canvas, tag_, FaceColour(this));
+    plusAR = DrawAboutLogo(canvas, tag_, face);
   }
   if (plusAR.visible) {
     QPalette palette = La_PlusAR->palette();
@@ -214,7 +290,7 @@ void TFo_About::TimerTimer() {
     La_PlusAR->setPalette(palette);
     La_PlusAR->show();
   }
-  PB_APGS->update();
+  PB_APGS->ShowFrame(tag_, face);
   ++tag_;
 }
 

@@ -1,0 +1,314 @@
+// The windows on a scaled screen. ctest runs these cases at the scales 1, 2 and 1.5
+// (QT_SCALE_FACTOR, set before the application starts). The view stays a picture of its own size
+// in pixels: each pixel of the game a sharp block on the screen, the mouse landing on the pixel
+// it is over, the photograph as large as the view is in pixels. What is drawn for the screen
+// (the toolbar's glyphs, the About box's logo, the boxes' symbols) uses every device pixel
+// rather than enlarging a picture made for a scale of 1.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QToolButton>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "app/fomain.h"
+#include "app/jpeg.h"
+#include "app/sharp_icons.h"
+#include "base/datetime.h"
+#include "dialogs/foabout.h"
+#include "tests/pet/pet_fixture.h"
+#include "tests/support/jpeg_file.h"
+#include "tests/support/test_platform.h"
+
+namespace pumo {
+namespace {
+
+using testing::TempFolder;
+using testing::TestPlatform;
+
+qreal Ratio() { return qApp->devicePixelRatio(); }
+
+// The scale ctest asked for is the one the application runs at: a scale that did not take would
+// pass every case below without testing anything.
+void ExpectAskedScale() {
+  const QByteArray asked = qgetenv("QT_SCALE_FACTOR");
+  if (!asked.isEmpty()) {
+    ASSERT_DOUBLE_EQ(Ratio(), asked.toDouble());
+  }
+}
+
+// The first and last picture pixel a device pixel [d, d + 1) overlaps along one axis.
+std::pair<int, int> Covered(int d, qreal ratio, int size) {
+  const int first = static_cast<int>(std::floor(d / ratio));
+  const int last = static_cast<int>(std::ceil((d + 1) / ratio)) - 1;
+  return {std::clamp(first, 0, size - 1), std::clamp(last, 0, size - 1)};
+}
+
+// Whether `shown` (device pixels) is `picture` (logical pixels) enlarged without blur: a device
+// pixel wholly inside one picture pixel has exactly its colour, and one across the edge of two
+// (only at fractional ratios) lies between their colours, channel by channel.
+::testing::AssertionResult ShowsSharply(const QImage& shown, const Bitmap& picture, qreal ratio) {
+  const QSize expected(static_cast<int>(std::lround(picture.width * ratio)),
+                       static_cast<int>(std::lround(picture.height * ratio)));
+  if (shown.size() != expected)
+    return ::testing::AssertionFailure() << "shown " << shown.width() << "x" << shown.height()
+                                         << ", expected " << expected.width() << "x"
+                                         << expected.height();
+  long long wrong = 0;
+  std::string first;
+  for (int j = 0; j < shown.height(); ++j) {
+    const auto [y0, y1] = Covered(j, ratio, picture.height);
+    for (int i = 0; i < shown.width(); ++i) {
+      const auto [x0, x1] = Covered(i, ratio, picture.width);
+      const QRgb got = shown.pixel(i, j);
+      const int channel[3] = {qRed(got), qGreen(got), qBlue(got)};
+      bool ok = true;
+      for (int c = 0; c < 3; ++c) {
+        int low = 255, high = 0;
+        for (int y = y0; y <= y1; ++y)
+          for (int x = x0; x <= x1; ++x) {
+            const Colour p = picture.PixelColour(x, y);
+            const int v = c == 0 ? RedOf(p) : c == 1 ? GreenOf(p) : BlueOf(p);
+            low = std::min(low, v);
+            high = std::max(high, v);
+          }
+        // Between two colours, the smoothing may round a step beyond them.
+        const int slack = x0 == x1 && y0 == y1 ? 0 : 1;
+        ok = ok && channel[c] >= low - slack && channel[c] <= high + slack;
+      }
+      if (!ok && wrong++ == 0)
+        first = "device pixel (" + std::to_string(i) + ", " + std::to_string(j) + ") over (" +
+                std::to_string(x0) + ".." + std::to_string(x1) + ", " + std::to_string(y0) +
+                ".." + std::to_string(y1) + ")";
+    }
+  }
+  if (wrong == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << wrong << " device pixels blurred or misplaced, first "
+                                       << first;
+}
+
+// How many pixels of two pictures of the same size differ by more than a trace in some channel.
+int Differing(const QImage& a, const QImage& b) {
+  const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+  const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+  int n = 0;
+  for (int j = 0; j < x.height(); ++j)
+    for (int i = 0; i < x.width(); ++i) {
+      const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
+      n += std::abs(qRed(p) - qRed(q)) > 8 || std::abs(qGreen(p) - qGreen(q)) > 8 ||
+           std::abs(qBlue(p) - qBlue(q)) > 8 || std::abs(qAlpha(p) - qAlpha(q)) > 8;
+    }
+  return n;
+}
+
+// The mean difference of two pictures of the same size, over their colour channels (0..255).
+double MeanDifference(const QImage& a, const QImage& b) {
+  double sum = 0;
+  for (int j = 0; j < a.height(); ++j)
+    for (int i = 0; i < a.width(); ++i) {
+      const QRgb p = a.pixel(i, j), q = b.pixel(i, j);
+      sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+             std::abs(qBlue(p) - qBlue(q));
+    }
+  return sum / (3.0 * a.width() * a.height());
+}
+
+// `small` enlarged to `size` by repeating pixels: what a picture made for a scale of 1 becomes
+// on this screen at best.
+QImage Repeated(const QImage& small, const QSize& size) {
+  return small.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+// The real main window over a saved pet, shown, its timer stopped so that the test says when a
+// tick runs; no camera, so the view shows the stand-in picture with the caution's texts.
+class HiDpiWindowTest : public ::testing::Test {
+ protected:
+  HiDpiWindowTest() {
+    { testing::FiledPet filed(tp, folder.path() + "pumo.dat"); }
+    tp.clock = EncodeDateTime(2011, 3, 4, 5, 6, 7);
+    const Folders folders{folder.path(), folder.path(), folder.path(), folder.path()};
+    window = std::make_unique<TFo_Main>(folders, "", tp.platform);
+    window->platform().messageBox = tp.platform.messageBox;
+    window->platform().openDocument = tp.platform.openDocument;
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->Ti_Timer->stop();
+  }
+  void SetUp() override { ExpectAskedScale(); }
+
+  TestPlatform tp;
+  TempFolder folder;
+  std::unique_ptr<TFo_Main> window;
+};
+
+TEST_F(HiDpiWindowTest, TheViewShowsEachPixelOfTheGameAsASharpBlock) {
+  window->Ti_TimerTimer();
+  const Bitmap& composed = window->game().view.composed;
+  ASSERT_EQ(window->PB_Original->size(), QSize(composed.width, composed.height));
+  const QPixmap grab = window->PB_Original->grab();
+  EXPECT_DOUBLE_EQ(grab.devicePixelRatio(), Ratio());
+  EXPECT_TRUE(ShowsSharply(grab.toImage(), composed, Ratio()));
+}
+
+// One-pixel stripes: every pixel keeps its share of the screen, also where the ratio gives it no
+// whole number of device pixels (repeating pixels would make every other stripe twice as wide
+// at 1.5), and nothing is blurred away.
+TEST(HiDpiPaintBox, StripesOfOnePixelKeepTheirShareOfTheScreen) {
+  ExpectAskedScale();
+  for (const bool across : {true, false}) {
+    SCOPED_TRACE(across ? "columns" : "rows");
+    Bitmap stripes(12, 8);
+    for (int y = 0; y < stripes.height; ++y)
+      for (int x = 0; x < stripes.width; ++x)
+        stripes.SetPixelColour(x, y, ((across ? x : y) % 2) ? clWhite : clBlack);
+    PaintBox box;
+    box.resize(stripes.width, stripes.height);
+    box.Show(&stripes);
+    const QImage shown = box.grab().toImage();
+    EXPECT_TRUE(ShowsSharply(shown, stripes, Ratio()));
+    double white = 0;
+    for (int j = 0; j < shown.height(); ++j)
+      for (int i = 0; i < shown.width(); ++i) white += qGreen(shown.pixel(i, j)) / 255.0;
+    EXPECT_NEAR(white / (shown.width() * shown.height()), 0.5, 0.01);
+  }
+}
+
+TEST_F(HiDpiWindowTest, TheMouseLandsOnThePixelItIsOver) {
+  // Device pixels of the view, and the view pixel each lies in: the pixel drawn there.
+  window->Ti_TimerTimer();
+  const qreal ratio = Ratio();
+  const int lastX = static_cast<int>(std::lround(320 * ratio)) - 1;
+  const int lastY = static_cast<int>(std::lround(240 * ratio)) - 1;
+  const struct {
+    int x, y;
+  } cases[] = {{0, 0}, {1, 1}, {2, 3}, {3, 2}, {201, 121}, {lastX, lastY}};
+  QWindow* handle = window->windowHandle();
+  ASSERT_NE(handle, nullptr);
+  const QPointF view = window->PB_Original->mapTo(window.get(), QPointF(0, 0));
+  for (const auto& c : cases) {
+    SCOPED_TRACE("device pixel " + std::to_string(c.x) + ", " + std::to_string(c.y));
+    // As the platform delivers a pointer on that device pixel: in logical pixels, divided out.
+    const QPointF local = view + QPointF(c.x, c.y) / ratio;
+    qt_handleMouseEvent(handle, local, handle->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
+                        QEvent::MouseMove, Qt::NoModifier, 0);
+    EXPECT_EQ(window->game().hand.x, static_cast<int>(std::floor(c.x / ratio)));
+    EXPECT_EQ(window->game().hand.y, static_cast<int>(std::floor(c.y / ratio)));
+  }
+}
+
+TEST_F(HiDpiWindowTest, ThePhotographIsTheViewInItsOwnPixels) {
+  const std::string album = folder.path() + "album";
+  std::filesystem::create_directory(album);
+  window->game().controls.albumDir = album;
+  window->game().controls.stealth = true;  // a still picture from one tick to the next
+  window->Ti_TimerTimer();
+  const Bitmap shown = window->game().view.composed;
+  window->SB_Capture->click();
+  const std::string path = album + "/20110304_050607.jpg";
+  const testing::DecodedJpeg photo = testing::DecodeJpegFile(path);
+  ASSERT_TRUE(photo.ok) << photo.error;
+  EXPECT_EQ(photo.picture.width, 320);
+  EXPECT_EQ(photo.picture.height, 240);
+  const JpegResult same = EncodeJpeg(shown, 90);
+  EXPECT_TRUE(testing::ReadFile(path) == std::string(same.bytes.begin(), same.bytes.end()));
+}
+
+// Each button shows its glyph drawn for this screen: it looks exactly like a button holding
+// only that picture, and unlike one holding the glyph drawn for a scale of 1, which has less
+// detail than the screen can show.
+TEST_F(HiDpiWindowTest, ToolbarGlyphsAreDrawnForTheScreen) {
+  const qreal ratio = Ratio();
+  QToolButton* buttons[] = {window->SB_Check,   window->SB_Observe,  window->Bu_Food[0],
+                            window->Bu_Food[7], window->SB_Debug,    window->SB_Capture,
+                            window->SB_Help};
+  for (QToolButton* button : buttons) {
+    SCOPED_TRACE(button->objectName().toStdString());
+    const QSize size = button->iconSize();
+    const QPixmap fine = button->icon().pixmap(size, ratio);
+    const QPixmap coarse = button->icon().pixmap(size, 1.0);
+    EXPECT_DOUBLE_EQ(fine.devicePixelRatio(), ratio);
+    EXPECT_NEAR(fine.height(), size.height() * ratio, 1.0);
+    // The same button, holding a single picture.
+    auto twin = [&](const QPixmap& picture) {
+      QToolButton other(window->Pa_Top);
+      other.setGeometry(button->geometry());
+      other.setAutoRaise(true);
+      other.setEnabled(button->isEnabled());
+      other.setIconSize(size);
+      other.setIcon(QIcon(picture));
+      return other.grab().toImage();
+    };
+    const QImage shown = button->grab().toImage();
+    EXPECT_EQ(Differing(shown, twin(fine)), 0);
+    if (ratio == 1) continue;
+    const int detail = Differing(fine.toImage(), Repeated(coarse.toImage(), fine.size()));
+    EXPECT_GT(detail, fine.width() * fine.height() / 10);
+    EXPECT_GT(Differing(shown, twin(coarse)), 0);
+  }
+}
+
+// The box's own picture stays the 65x41 logo; on the screen the same frame is drawn with all its
+// pixels.
+TEST(HiDpiAboutBox, TheLogoIsDrawnForTheScreen) {
+  ExpectAskedScale();
+  QWidget owner;
+  auto* about = new TFo_About(&owner);
+  about->Timer->stop();
+  about->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
+  for (int n = 0; n <= 92; ++n) about->TimerTimer();
+  const Bitmap& logo = about->Logo();
+  ASSERT_EQ(logo.width, 65);
+  // The logo's paint box, at its place in the box.
+  const QImage shown = about->grab(QRect(8, 64, 65, 41)).toImage();
+  const qreal ratio = Ratio();
+  ASSERT_EQ(shown.size(), QSize(65, 41) * ratio);
+  const QImage picture(reinterpret_cast<const uchar*>(logo.pixels.data()), logo.width,
+                       logo.height, logo.width * 4, QImage::Format_RGB32);
+  if (ratio == 1) {
+    EXPECT_EQ(Differing(shown, picture), 0);
+  } else {
+    // Not the picture enlarged...
+    EXPECT_GT(Differing(shown, Repeated(picture, shown.size())),
+              shown.width() * shown.height() / 20);
+    // ...but the same letters in the same places: brought down to the picture's size, it is
+    // the picture but for the soft edges of the letters (a picture one pixel off differs by
+    // some 25 on average).
+    const QImage reduced =
+        shown.scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_LT(MeanDifference(reduced, picture), 12.0);
+  }
+  about->close();
+}
+
+// A message box's symbol comes in the screen's pixels even where the style's own is a small
+// fixed picture (as Qt's built-in ones are).
+TEST(HiDpiMessageBox, TheSymbolIsDrawnForTheScreen) {
+  ExpectAskedScale();
+  UseSharpMessageBoxIcons();
+  const qreal ratio = Ratio();
+  for (const auto icon : {QMessageBox::Information, QMessageBox::Warning, QMessageBox::Critical,
+                          QMessageBox::Question}) {
+    SCOPED_TRACE(static_cast<int>(icon));
+    const auto box = NewMessageBox(icon, QStringLiteral("t"), QStringLiteral("x"), MsgButtons::Ok);
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+    const QPixmap symbol = box->iconPixmap();
+    EXPECT_DOUBLE_EQ(symbol.devicePixelRatio(), ratio);
+    const QSize logical = symbol.deviceIndependentSize().toSize();
+    EXPECT_EQ(symbol.size(), logical * ratio);
+    if (ratio != 1) {
+      const QPixmap coarse = MessageBoxIcon(icon).pixmap(logical, 1.0);
+      EXPECT_GT(Differing(symbol.toImage(), Repeated(coarse.toImage(), symbol.size())),
+                symbol.width() * symbol.height() / 20);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pumo
