@@ -16,6 +16,7 @@
 #include "base/datetime.h"
 #include "tests/pet/pet_fixture.h"
 #include "tests/support/jpeg_file.h"
+#include "tests/support/main_window.h"
 #include "tests/support/test_platform.h"
 
 namespace pumo {
@@ -67,15 +68,7 @@ std::set<std::string> FilesIn(const std::string& folder) {
 class AlbumWindowTest : public ::testing::Test {
  protected:
   AlbumWindowTest() {
-    { testing::FiledPet filed(tp, folder.path() + "pumo.dat"); }
-    tp.clock = EncodeDateTime(2011, 3, 4, 5, 6, 7);
-    const Folders folders{folder.path(), folder.path(), folder.path(), folder.path()};
-    window = std::make_unique<TFo_Main>(folders, "", tp.platform);
-    window->platform().messageBox = tp.platform.messageBox;
-    window->platform().openDocument = tp.platform.openDocument;
-    window->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    window->Ti_Timer->stop();
+    window = testing::ShownWindowOverSavedPet(tp, folder.path());
     fs::create_directory(album());
     window->game().controls.albumDir = album();
   }

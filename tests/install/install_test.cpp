@@ -27,6 +27,7 @@
 
 #include "base/identity.h"
 #include "tests/pet/pet_fixture.h"
+#include "tests/support/program.h"
 #include "tests/support/test_platform.h"
 
 extern char** environ;
@@ -37,33 +38,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::ReadFile;
+using testing::Eventually;
+using testing::Output;
 using testing::TempFolder;
 using testing::TestPlatform;
 using testing::WriteFile;
 
 const std::string kId = kApplicationId;
-
-// What a shell command prints, or empty when it fails to run.
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    std::array<char, 4096> chunk{};
-    std::size_t n;
-    while ((n = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) out.append(chunk.data(), n);
-    pclose(pipe);
-  }
-  return out;
-}
-
-// Polls until cond holds or the limit passes.
-bool Eventually(const std::function<bool()>& cond, std::chrono::milliseconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    if (cond()) return true;
-    usleep(20000);
-  }
-  return cond();
-}
 
 // Every regular file and symbolic link under folder, relative to it.
 std::set<std::string> FilesUnder(const std::string& folder) {
@@ -84,7 +65,7 @@ std::optional<std::string> DesktopValue(const std::string& entry, const std::str
 
 // The installed program started as a child with its standard output and error in files of
 // `folder`, in `folder` as its working folder. Killed when still running at the end.
-class Started {
+class Started : public testing::ChildProcess {
  public:
   Started(const std::string& program, const std::vector<std::string>& args,
       const std::vector<std::string>& environment, const std::string& folder)
@@ -106,38 +87,11 @@ class Started {
       _exit(127);
     }
   }
-  ~Started() {
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  Started(const Started&) = delete;
-  Started& operator=(const Started&) = delete;
-
-  pid_t pid() const { return pid_; }
-  void Signal(int sig) { kill(pid_, sig); }
-  // The exit status (128 + the signal for one that killed it), or -1 when it did not end
-  // within the limit.
-  int WaitForExit(std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    do {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        exited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      usleep(5000);
-    } while (std::chrono::steady_clock::now() < end);
-    return -1;
-  }
   std::string Out() const { return ReadFile(out_); }
   std::string Err() const { return ReadFile(err_); }
 
  private:
   std::string out_, err_;
-  pid_t pid_ = -1;
-  bool exited_ = false;
 };
 
 class Installed : public ::testing::Test {

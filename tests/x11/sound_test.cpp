@@ -29,6 +29,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using testing::ReadFile;
+using testing::Output;
 using testing::TempFolder;
 using testing::TestPlatform;
 
@@ -44,18 +45,6 @@ class Program : public testing::Program {
  private:
   std::string errors_;
 };
-
-// What a command prints, or empty when it fails to run.
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    std::array<char, 4096> chunk{};
-    std::size_t n;
-    while ((n = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) out.append(chunk.data(), n);
-    pclose(pipe);
-  }
-  return out;
-}
 
 // The server's description of the recording stream the process opened, or empty.
 std::string RecordingOf(pid_t pid) {
