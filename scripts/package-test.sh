@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the built package with apt on a clean Debian 12 and plays it there as a player would:
 # a chroot made by debootstrap holds none of the build's development packages, so anything the
-# package fails to depend on is missing in it. Run as root, after scripts/package.sh, with the
+# package fails to depend on is missing in it. Run it after scripts/package.sh, with the
 # package as $1 or the one in dist/.
 #
-# In the chroot, under Xvfb and as a user with an empty home folder and no XDG variables:
+# In the chroot, under Xvfb, as a user with an empty home folder and none of the XDG folder
+# variables (only the runtime folder a login gives):
 # - the first start asks for the pet's name and opens the help page from /usr/share/pumo;
 # - the game is still running a few seconds later, and ends on SIGTERM having saved the pet in
 #   the XDG data folder;
@@ -12,11 +13,13 @@
 #   gstreamer1.0-plugins-good) given on the command line;
 # - nothing at all is written to standard error on the way.
 #
-# It takes about six minutes, most of it debootstrap and apt; downloads are kept in
+# It needs the network for debootstrap and apt, and root (it asks sudo where it is not). It
+# takes two to three minutes, most of it debootstrap and apt; the downloads are kept in
 # build-chroot-cache/ for the next run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-[ "$(id -u)" -eq 0 ] || { echo "$0: needs root (debootstrap, chroot, mount)" >&2; exit 1; }
+# debootstrap, chroot and mount need root.
+[ "$(id -u)" -eq 0 ] || exec sudo "$0" "$@"
 
 debs=(dist/pumo_*.deb)
 deb=$(realpath "${1:-${debs[-1]}}")
@@ -153,7 +156,10 @@ EOF
 
 step "play as a new player"
 status=0
-chroot --userspec=player:player "$root" /usr/bin/env -i bash /tmp/play.sh || status=$?
+# Without a network of its own: the X server's abstract socket cannot meet one of this
+# machine's displays, and the game shows it needs no network.
+unshare --net chroot --userspec=player:player "$root" /usr/bin/env -i bash /tmp/play.sh ||
+  status=$?
 step "done"
 [ "$status" -eq 0 ] && echo "The package installs and runs on a clean Debian 12." ||
   echo "The package does not run on a clean Debian 12." >&2
