@@ -70,11 +70,12 @@ mount_in "$root/var/cache/apt/archives" --bind "$cache/apt"
 cp "$deb" "$root/tmp/"
 
 step "apt install ./$(basename "$deb")"
-# Without recommends: the package's Depends alone must make the game run. Xvfb and xdotool
-# are the test's own, to show a screen and answer the name dialog.
+# Without recommends: the package's Depends alone must make the game run. Xvfb, xdotool and
+# fontconfig's tools are the test's own, to show a screen, answer the name dialog and ask for
+# a Japanese font.
 chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive \
   sh -c "apt-get update -qq && apt-get install -y -qq --no-install-recommends \
-    ./tmp/$(basename "$deb") xvfb xdotool" >"$work/apt.log" 2>&1 ||
+    ./tmp/$(basename "$deb") xvfb xdotool fontconfig" >"$work/apt.log" 2>&1 ||
   { tail -n 30 "$work/apt.log"; exit 1; }
 chroot "$root" dpkg-query -W -f='Installed ${Package} ${Version}\n' pumo
 chroot "$root" useradd --create-home player
@@ -146,6 +147,10 @@ play() {
   fi
 }
 
+# Every text of the game is Japanese; without a font that has the characters, Qt draws boxes
+# and says nothing.
+font=$(fc-list :lang=ja family | head -n 1)
+if [ -n "$font" ]; then echo "Japanese font: $font"; else fail "no font for Japanese"; fi
 play first-start
 pet=$HOME/.local/share/pumo/pumo.dat
 if [ -s "$pet" ]; then echo "pet saved: $(stat -c '%n, %s bytes' "$pet")"; else fail "no pet in $pet"; fi
