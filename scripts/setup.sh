@@ -22,6 +22,9 @@ packages=(
   # The fuzzing harnesses (fuzz/): clang and its libFuzzer and sanitizer runtimes, which only
   # come as a recommendation of clang's.
   clang libclang-rt-14-dev
+  # The Debian package (scripts/package.sh), its checker, and the clean Debian 12 it is tried on
+  # (scripts/package-test.sh).
+  debhelper dpkg-dev lintian debootstrap
 )
 
 missing=()

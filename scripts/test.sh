@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test. Under CI (CI=true) the tests run a
 # second time in a build with AddressSanitizer and UndefinedBehaviorSanitizer, and the tests of
-# the threaded code a third time with ThreadSanitizer; then each fuzzing harness runs for a minute.
+# the threaded code a third time with ThreadSanitizer; then each fuzzing harness runs for a minute,
+# and the Debian package is built, checked with lintian and played on a clean Debian 12.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -27,4 +28,10 @@ if [ "${CI:-}" = "true" ] || [ "${PUMO_SANITIZE:-}" = "1" ]; then
   # (read only: new finds go to a temporary folder). Fails on any crash, sanitizer report, leak,
   # hang or oversized allocation, and prints each harness's executions and coverage.
   fuzz/run.sh "${PUMO_FUZZ_SECONDS:-60}"
+fi
+if [ "${CI:-}" = "true" ]; then
+  # The package, its compilation mostly from the compiler cache of the last package build, then
+  # installed with apt in a debootstrap chroot and played: four minutes or so in all.
+  scripts/package.sh
+  scripts/package-test.sh
 fi
