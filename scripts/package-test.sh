@@ -53,8 +53,16 @@ mount_in() {  # mount_in TARGET MOUNT-ARGUMENTS...
 step() { printf '\n== %s (%ds)\n' "$1" "$SECONDS"; }
 
 # The chroot lives in memory (about 1.3 GB): dpkg syncs every file it unpacks, which on a disk
-# takes longer than all the rest of the test together.
-mount_in "$work" -t tmpfs -o size=3G,mode=700 pumo-chroot
+# takes longer than all the rest of the test together. A container that may not mount at all
+# cannot make a chroot either: that is the machine's limit, not the package's, so it is said
+# plainly and the test is left out rather than failed.
+if ! mount -t tmpfs -o size=3G,mode=700 pumo-chroot "$work" 2>"$work.mount-error"; then
+  echo "package-test: SKIPPED: this machine does not let us mount ($(cat "$work.mount-error"))" >&2
+  rm -f "$work.mount-error"
+  exit 0
+fi
+rm -f "$work.mount-error"
+mounted=("$work")
 mkdir "$root"
 
 step "debootstrap bookworm from $mirror"
