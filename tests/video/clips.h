@@ -81,6 +81,15 @@ class ObeyFilePermissions {
 bool WaitFor(const std::function<bool()>& condition,
              std::chrono::milliseconds limit = std::chrono::seconds(10));
 
+// A still picture: the top-left quarter kCorner (red), the rest kBackground (blue), so that a
+// test sees where the picture's corner went (mirrored, scaled, cropped).
+constexpr Colour kCorner = MakeColour(230, 20, 20);
+constexpr Colour kBackground = MakeColour(40, 90, 200);
+inline void PaintCorner(int, Bitmap& frame) {
+  frame.Fill(kBackground);
+  frame.FillRect(0, 0, frame.width / 4, frame.height / 4, kCorner);
+}
+
 // Whether two colours differ by at most tolerance in each channel (lossy codecs shift them).
 inline bool Near(Colour a, Colour b, int tolerance = 40) {
   return std::abs(RedOf(a) - RedOf(b)) <= tolerance &&

@@ -21,14 +21,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr Colour kCorner = MakeColour(230, 20, 20);      // top-left quarter: red
-constexpr Colour kBackground = MakeColour(40, 90, 200);  // everything else: blue
-
-void PaintCorner(int, Bitmap& frame) {
-  frame.Fill(kBackground);
-  frame.FillRect(0, 0, frame.width / 4, frame.height / 4, kCorner);
-}
-
 std::string Name(const FrameSize& s) {
   return std::to_string(s.width) + "x" + std::to_string(s.height);
 }
