@@ -98,8 +98,9 @@ void BM_CopyFrame640(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyFrame640)->Unit(benchmark::kMicrosecond);
 
-// The whole tick on a 640 × 480 view, frames coming from the real capture thread.
-void BM_TickWithCapture640(benchmark::State& state) {
+// Runs the whole tick of a game with its own pet on a view of viewSize, frames coming from the
+// real capture thread reading `clip`, for as long as the benchmark asks.
+void TickWithFile(benchmark::State& state, int viewSize, const std::string& clip) {
   const std::string folder = std::filesystem::temp_directory_path() /
                              ("pumo-bench-pet-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
@@ -107,29 +108,8 @@ void BM_TickWithCapture640(benchmark::State& state) {
   platform.openCapture = [](const pumo::CaptureRequest& r) { return pumo::OpenCapture(r); };
   {
     pumo::Game game(platform, folder + "/pumo.dat", folder + "/");
-    game.controls.viewSize = 640;
-    game.controls.sourceFile = MakeClip("clip4.webm", 4);
-    game.FormCreate();
-    WaitForFirstFrame(*game.capture());
-    for (auto _ : state) game.Tick();
-    if (game.view.noCamera) state.SkipWithError("the tick had no frame");
-  }
-  std::filesystem::remove_all(folder);
-}
-BENCHMARK(BM_TickWithCapture640)->Unit(benchmark::kMicrosecond);
-
-// The whole tick on the 960 × 720 view with a file of width × height (the arguments).
-void BM_TickLargeFile960(benchmark::State& state) {
-  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
-  const std::string folder = std::filesystem::temp_directory_path() /
-                             ("pumo-bench-pet-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  pumo::Platform platform = pumo::DefaultPlatform();
-  platform.openCapture = [](const pumo::CaptureRequest& r) { return pumo::OpenCapture(r); };
-  {
-    pumo::Game game(platform, folder + "/pumo.dat", folder + "/");
-    game.controls.viewSize = 960;
-    game.controls.sourceFile = MakeLargeClip(width, height);
+    game.controls.viewSize = viewSize;
+    game.controls.sourceFile = clip;
     game.FormCreate();
     WaitForFirstFrame(*game.capture());
     for (auto _ : state) game.Tick();
@@ -138,6 +118,18 @@ void BM_TickLargeFile960(benchmark::State& state) {
                    std::to_string(game.frame().height));
   }
   std::filesystem::remove_all(folder);
+}
+
+// The whole tick on a 640 × 480 view.
+void BM_TickWithCapture640(benchmark::State& state) {
+  TickWithFile(state, 640, MakeClip("clip4.webm", 4));
+}
+BENCHMARK(BM_TickWithCapture640)->Unit(benchmark::kMicrosecond);
+
+// The whole tick on the 960 × 720 view with a file of width × height (the arguments).
+void BM_TickLargeFile960(benchmark::State& state) {
+  TickWithFile(state, 960,
+               MakeLargeClip(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
 }
 BENCHMARK(BM_TickLargeFile960)
     ->Args({1920, 1440})
