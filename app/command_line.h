@@ -22,11 +22,12 @@ struct CommandLine {
 
 // Reads argv[1..argc-1]. The options are -h/--help and -v/--version; an unknown option (or a
 // value given to one of these) is a mistake, told before anything else; otherwise help wins
-// over version, and either over a video file on the same line. Every other argument that does not begin
-// with "-", a lone "-", and everything after the first "--" is the video file; there may be one
-// at most (a second is more likely a name with an unquoted space than a wish). Anything else
-// that begins with "-" is an unknown option. Qt's own options (-platform, -style, ...) are not
-// taken: the display is chosen through the environment (DISPLAY, QT_QPA_PLATFORM).
+// over version, and either over a video file on the same line. Every other argument that does
+// not begin with "-", a lone "-", and everything after the first "--" is the video file; there
+// may be one at most (a second is more likely a name with an unquoted space than a wish).
+// Anything else that begins with "-" is an unknown option. Qt's own options (-platform,
+// -style, ...) are not taken: the display is chosen through the environment (DISPLAY,
+// QT_QPA_PLATFORM).
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
 }  // namespace pumo
