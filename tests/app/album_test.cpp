@@ -321,19 +321,11 @@ class PhotographFailureTest : public AlbumTest,
   // Prepares the folder and takes the photograph in a child, then a tick, and lists what the
   // folder holds afterwards; the parent is left as it was.
   ChildReport TakeInChild(const Prepare& prepare) {
-    int fds[2];
-    if (::pipe(fds) != 0) {
-      ChildReport failed;
-      failed.skip = "no pipe";
-      return failed;
-    }
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::close(fds[0]);
+    const std::string text = testing::TextFromChild([&] {
       std::ostringstream out;
       const std::string skip = prepare(album());
       if (!skip.empty()) {
-        out << "skip\n" << skip;
+        out << "skip: " << skip;
       } else {
         const Photograph photo = Take();
         std::string files;
@@ -344,25 +336,14 @@ class PhotographFailureTest : public AlbumTest,
         out << (tp.messages.empty() ? "" : tp.messages.back().caption) << "\n";
         out << (tp.messages.empty() ? "" : tp.messages.back().text);
       }
-      const std::string text = out.str();
-      [[maybe_unused]] const ssize_t n = ::write(fds[1], text.data(), text.size());
-      ::_exit(0);
-    }
-    ::close(fds[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
-      text.append(buffer, static_cast<std::size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-
+      return out.str();
+    });
     ChildReport report;
     std::istringstream in(text);
     std::string kind, line;
     std::getline(in, kind);
-    if (kind == "skip") {
-      std::getline(in, report.skip);
+    if (kind.rfind("skip: ", 0) == 0) {
+      report.skip = kind.substr(6);
       return report;
     }
     std::getline(in, line);

@@ -38,30 +38,6 @@ bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-// Runs body in a forked child, where it may mount what it likes, and returns what it reported:
-// one failed check a line, or "skip: <why>".
-std::string InChild(const std::function<std::string()>& body) {
-  int fds[2];
-  if (::pipe(fds) != 0) return "skip: no pipe";
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    const std::string text = body();
-    [[maybe_unused]] const ssize_t n = ::write(fds[1], text.data(), text.size());
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
-    text.append(buffer, static_cast<std::size_t>(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) text += "the child died\n";
-  return text;
-}
-
 class FullDiskTest : public ::testing::Test, public testing::GameFixture {
  protected:
   std::string album() const { return folder.path() + "album"; }
@@ -72,7 +48,7 @@ class FullDiskTest : public ::testing::Test, public testing::GameFixture {
 };
 
 TEST_F(FullDiskTest, ThePetOfTheLastGoodSaveStaysThePlayerIsToldAndTheGameGoesOn) {
-  const std::string report = InChild([&]() -> std::string {
+  const std::string report = testing::TextFromChild([&]() -> std::string {
     std::ostringstream failed;
     const auto check = [&](bool ok, const std::string& what) {
       if (!ok) failed << what << "\n";

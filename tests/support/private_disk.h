@@ -6,10 +6,12 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace pumo::testing {
@@ -34,6 +36,31 @@ inline void FillDisk(const std::string& file) {
   while (::write(fd, block.data(), 1) > 0) {
   }
   ::close(fd);
+}
+
+// Runs body in a forked child, where it may mount what it likes and nothing it changes reaches
+// the parent, and returns the text body returned, with "the child died\n" added when the child
+// did not end normally; "skip: no pipe" when no child could be made.
+inline std::string TextFromChild(const std::function<std::string()>& body) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "skip: no pipe";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    const std::string text = body();
+    [[maybe_unused]] const ssize_t n = ::write(fds[1], text.data(), text.size());
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) text += "the child died\n";
+  return text;
 }
 
 }  // namespace pumo::testing
