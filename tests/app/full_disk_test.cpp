@@ -26,13 +26,7 @@ using testing::ReadFile;
 
 constexpr double kMinute = 61.0 / 86400;  // a little over, so every tick lives one
 
-std::set<std::string> Entries(const std::string& folder) {
-  std::set<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec))
-    names.insert(entry.path().filename().string());
-  return names;
-}
+using testing::Entries;
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;

@@ -47,13 +47,7 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-std::set<std::string> Entries(const std::string& folder) {
-  std::set<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec))
-    names.insert(entry.path().filename().string());
-  return names;
-}
+using testing::Entries;
 
 mode_t ModeOf(const std::string& path) {
   struct stat st {};

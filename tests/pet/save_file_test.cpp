@@ -42,12 +42,7 @@ float WeightIn(const std::string& path) {
   return weight;
 }
 
-std::set<std::string> Entries(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.insert(entry.path().filename().string());
-  return names;
-}
+using testing::Entries;
 
 // Every file and link below folder, relative to it (links are not followed).
 std::set<std::string> Tree(const std::string& folder) {

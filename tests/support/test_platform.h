@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -105,5 +106,7 @@ class UmaskScope {
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
+// The names in folder (not below it); none when it cannot be read.
+std::set<std::string> Entries(const std::string& folder);
 
 }  // namespace pumo::testing
