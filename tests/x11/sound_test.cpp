@@ -38,13 +38,34 @@ class Program : public testing::Program {
  public:
   explicit Program(const std::string& folder, const std::function<void()>& environment = {})
       : testing::Program(folder, folder + "stderr.txt", environment),
+        folder_(folder),
         errors_(folder + "stderr.txt") {}
+  const std::string& folder() const { return folder_; }
   std::string Errors() const { return ReadFile(errors_); }
   std::uintmax_t ErrorBytes() const { return std::filesystem::file_size(errors_); }
 
  private:
+  std::string folder_;
   std::string errors_;
 };
+
+// Ends the game with a logout signal and checks that it exits cleanly within the wave thread's
+// teardown, its pet saved since `before`. The teardown gives up on a device after 2 s; a
+// program still running well after that hangs somewhere else (a player's logout waits for it;
+// the sanitizers slow every step several times over). How long it took is recorded with the
+// result.
+void EndWithALogoutSignal(Program& game, std::filesystem::file_time_type before) {
+  const auto signalled = Clock::now();
+  game.Signal(SIGTERM);
+  const int status = game.WaitForExit(std::chrono::seconds(10));
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
+  ::testing::Test::RecordProperty("ms_after_signal", static_cast<int>(took.count()));
+  ASSERT_EQ(status, 0) << "took " << took.count() << " ms; standard error:\n" << game.Errors();
+#ifndef PUMO_SANITIZED
+  EXPECT_LT(took.count(), 2000);
+#endif
+  EXPECT_GT(std::filesystem::last_write_time(game.folder() + "pumo.dat"), before);
+}
 
 // The server's description of the recording stream the process opened, or empty.
 std::string RecordingOf(pid_t pid) {
@@ -86,19 +107,8 @@ TEST_F(SoundProgram, RecordsUnderItsOwnNameAndEndsWithinTwoSecondsOfALogoutSigna
   // A second or so of sound: the wave thread is in its steady cycle when the signal comes.
   std::this_thread::sleep_for(std::chrono::seconds(1));
 
-  const auto signalled = Clock::now();
-  game.Signal(SIGTERM);
-  // The wave thread's teardown gives up on a device after 2 s; a program still running well
-  // after that hangs somewhere else. How long it took is recorded with the result.
-  const int status = game.WaitForExit(std::chrono::seconds(10));
-  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
-  RecordProperty("ms_after_signal", static_cast<int>(took.count()));
-  ASSERT_EQ(status, 0) << "took " << took.count() << " ms; standard error:\n" << game.Errors();
-#ifndef PUMO_SANITIZED
-  // A player's logout waits for it; the sanitizers slow every step several times over.
-  EXPECT_LT(took.count(), 2000);
-#endif
-  EXPECT_GT(std::filesystem::last_write_time(folder.path() + "pumo.dat"), before);
+  EndWithALogoutSignal(game, before);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(game.Errors(), "");
   EXPECT_TRUE(RecordingOf(game.pid()).empty());
 }
@@ -126,16 +136,8 @@ TEST_F(SoundProgram, LosingTheDevicesWhileRecordingHangsNothing) {
   ASSERT_EQ(game.WaitForExit(std::chrono::milliseconds(0)), -1) << "the game ended by itself:\n"
                                                                  << game.Errors();
 
-  const auto signalled = Clock::now();
-  game.Signal(SIGTERM);
-  const int status = game.WaitForExit(std::chrono::seconds(10));
-  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
-  RecordProperty("ms_after_signal", static_cast<int>(took.count()));
-  ASSERT_EQ(status, 0) << "took " << took.count() << " ms; standard error:\n" << game.Errors();
-#ifndef PUMO_SANITIZED
-  EXPECT_LT(took.count(), 2000);
-#endif
-  EXPECT_GT(std::filesystem::last_write_time(folder.path() + "pumo.dat"), before);
+  EndWithALogoutSignal(game, before);
+  if (HasFatalFailure()) return;
   // The sound library may say a few lines about the lost device, but not go on and on about it
   // (its thread, looping on the error, once wrote gigabytes a minute).
   EXPECT_LT(game.ErrorBytes(), 16u * 1024) << game.Errors().substr(0, 4096);
