@@ -76,6 +76,7 @@ Platform DefaultPlatform() {
                   std::function<void()>) -> std::unique_ptr<WaveDevice> {
     return std::make_unique<NoWaveDevice>();
   };
+  p.openDiary = [](const DiaryOpening&) -> std::unique_ptr<DiaryStore> { return nullptr; };
   return p;
 }
 

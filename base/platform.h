@@ -11,6 +11,7 @@
 
 #include "base/bitmap.h"
 #include "base/canvas.h"
+#include "base/diary.h"
 #include "base/wave_device.h"
 
 namespace pumo {
@@ -118,6 +119,9 @@ struct Platform {
   std::function<std::unique_ptr<FrameSource>(const CaptureRequest&)> openCapture;
   // Opens the default sound device of a direction (the default platform has none).
   WaveOpener openWave;
+  // Opens the pet's diary; null when there is none to keep (the default platform's). Returns at
+  // once: the store opens the file on its own thread and reports trouble through TakeTrouble.
+  std::function<std::unique_ptr<DiaryStore>(const DiaryOpening&)> openDiary;
 };
 
 // Clock, generators and shell that need no user interface; the front end and the

@@ -5,6 +5,9 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
+  # The diary: its SQLite database through Qt SQL, and its charts (whose CMake package asks
+  # for OpenGL's headers).
+  libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-tools
   portaudio19-dev libasound2-dev libjpeg62-turbo-dev

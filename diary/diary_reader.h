@@ -1,0 +1,53 @@
+#pragma once
+// What the diary window reads from the diary file: the lines of a time range, thinned so that
+// twenty years of hours never stall a chart, the events of that range, and the whole diary as
+// CSV. It opens the file read-only on its own connection, so it can read while the game's
+// writer thread writes (the file is in WAL mode) and can never damage the diary.
+#include <string>
+#include <vector>
+
+#include "base/diary.h"
+
+namespace pumo {
+
+enum class DiaryRange { Day, Week, Month, Life };
+
+// One point of the lines: the mean of the samples it stands for.
+struct DiaryPoint {
+  long long utc = 0;  // seconds since 1970-01-01 UTC (the first sample it stands for)
+  float weight = 0, happiness = 0, health = 0, fullness = 0, loneliness = 0;
+};
+
+struct DiaryMark {
+  long long utc = 0;  // seconds since 1970-01-01 UTC
+  DiaryEventKind kind = DiaryEventKind::Meal;
+  int value = 0;
+  std::string text;
+};
+
+struct DiaryPage {
+  enum class Status {
+    Ok,
+    Missing,     // no diary file yet (an empty page)
+    Unreadable,  // the file cannot be opened or read; `error` says why
+  };
+  Status status = Status::Ok;
+  std::string error;
+  long long fromUtc = 0, toUtc = 0;  // the range shown: [fromUtc, toUtc]
+  std::vector<DiaryPoint> points;    // in time order, at most maxPoints
+  std::vector<DiaryMark> marks;      // in time order
+};
+
+// Reads the range ending at nowUtc (Life: from the first sample or event). A range holding more
+// than maxPoints samples is thinned to at most maxPoints points, each the mean of a run of
+// neighbouring hours.
+DiaryPage ReadDiary(const std::string& path, DiaryRange range, long long nowUtc,
+                    int maxPoints = 2000);
+
+// Writes every sample of the diary to csvPath as CSV: UTF-8, a header row, one row per sample
+// in time order, times in ISO 8601 local time with the UTC offset ("2026-12-17T09:00:00+09:00").
+// Written through a temporary file renamed into place. False with a reason in `error` when the
+// diary cannot be read or the file cannot be written.
+bool ExportDiaryCsv(const std::string& path, const std::string& csvPath, std::string* error);
+
+}  // namespace pumo
