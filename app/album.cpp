@@ -72,6 +72,8 @@ Photograph Game::TakePhotograph(const std::string& folder) {
     return photo;
   }
   photo.path = path;
+  diary_.Add(DiaryEventKind::Photograph, platform_.now(), 0,
+             path.substr(path.find_last_of('/') + 1));
   // Without a viewer the photograph would seem to go nowhere: say where it is.
   if (!platform_.openDocument(path))
     platform_.messageBox("写真を保存しました。\n" + path, kPhotoCaption, MsgButtons::Ok);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "pet/feeding.h"
 #include "sound/sound_view.h"
 #include "vision/views.h"
 
@@ -55,7 +56,20 @@ Game::Game(Platform& platform, std::string savePath, std::string programDir)
         LoadedPet loaded = store_.LoadOrCreate();
         helpPending_ = loaded.isNew;
         return loaded.record;
-      }()) {}
+      }()),
+      diary_(OpenDiary(helpPending_)) {
+  if (helpPending_) diary_.Add(DiaryEventKind::NewPet, pet.rec.birthday, 0, pet.Name());
+}
+
+std::unique_ptr<DiaryStore> Game::OpenDiary(bool newPet) {
+  const std::string& save = store_.path();
+  DiaryOpening opening;
+  opening.path = save.substr(0, save.find_last_of('/') + 1) + "diary.sqlite";
+  opening.birthday = pet.rec.birthday;
+  opening.newPet = newPet;
+  opening.now = platform_.now();
+  return platform_.openDiary ? platform_.openDiary(opening) : nullptr;
+}
 
 Game::~Game() {
   // The wave thread's loop ends before the transform and the history it uses go.
@@ -240,6 +254,16 @@ void Game::MovePet() {
   const MoveResult moved = mover_.MovePet(body, Ground{env.data(), w, h}, input, platform_.rand);
   if (moved.roughTouch) ++touchCounts_.escapes;
   if (moved.strokeStrength > 0) ++touchCounts_.touches;
+  if (diary_.keeping() && (moved.roughTouch || moved.strokeStrength > 0)) {
+    const double now = platform_.now();
+    if (moved.roughTouch) diary_.Touch(DiaryEventKind::RoughTouch, now);
+    if (moved.strokeStrength > 0) {
+      diary_.Touch(DiaryEventKind::Stroke, now);
+      // A stroke while a motion's window is open teaches it the voice heard.
+      if (pet.figure.learnMask != 0)
+        diary_.Touch(DiaryEventKind::VoiceTaught, now, pet.figure.learnMask);
+    }
+  }
   ApplyMove(pet, moved, voiceBands_);
 }
 
@@ -262,7 +286,9 @@ void Game::PB_OriginalPaint() {
     const int food = hand.heldFood;
     hand.heldFood = -1;
     result_.releaseFoodButtons = true;
+    const bool eats = WillEat(pet.rec.fullness, food);
     if (std::optional<Notice> notice = pet.Feed(food)) result_.notices.push_back(*notice);
+    if (eats) diary_.Add(DiaryEventKind::Meal, platform_.now(), food);
   }
 }
 
@@ -313,15 +339,20 @@ const TickResult& Game::Tick() {
 
   // 9. Life. Saving after every simulated minute means a crash or power cut costs at most
   // about a minute of life, never an earlier meal or stroke.
-  lastCatchUpSteps_ = pet.CatchUp();
+  // The hours it lives go to the diary, which writes them on its own thread, and so do the
+  // minute's events: one batch a minute.
+  lastCatchUpSteps_ = pet.CatchUp(diary_.hours());
   if (lastCatchUpSteps_ > 0) {
     PetStore::Report saved = store_.SaveReporting(pet.rec);
     if (saved.notice) result_.notices.push_back(std::move(*saved.notice));
+    diary_.Flush();
   }
+  if (std::optional<Notice> notice = diary_.TakeNotice()) result_.notices.push_back(*notice);
 
   // 10. Voice: one copy of the newest bands serves the voice response and any stroke.
   spectrumHistory_.CopyVoiceBands(voiceBands_);
-  pet.RespondVoice(voiceBands_);
+  if (const int asked = pet.RespondVoice(voiceBands_))
+    diary_.Add(DiaryEventKind::VoiceAnswered, platform_.now(), asked);
 
   // 11.-12. Movement, then the overlay (which may feed the pet).
   MovePet();

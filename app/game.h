@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/album.h"
+#include "app/diary_log.h"
 #include "base/bitmap.h"
 #include "base/platform.h"
 #include "base/scene.h"
@@ -195,6 +196,8 @@ class Game {
   void DrawFallback(CaptureStatus status, bool caution);
   // What the overlay paints from: the view's pictures, the body, the hand and the controls.
   OverlayScene ViewScene() const;
+  // Opens the diary beside the save file for the loaded pet (a new one starts its own).
+  std::unique_ptr<DiaryStore> OpenDiary(bool newPet);
   // The help page, or the box to show when the desktop cannot open it.
   std::optional<Notice> OpenHelp();
 
@@ -221,6 +224,10 @@ class Game {
   std::unique_ptr<TMME> soundAnalyzer_;
   float voiceBands_[8]{};
   std::array<float, SpectrumHistory::kValues> soundViewHistory_{};  // the view's copy
+
+  // The diary: the catch-up's hours and the tick's events, handed to the platform's store.
+  // Opened after the pet is loaded, for the pet's birthday.
+  DiaryLog diary_;
 
   // Which fallback picture the view holds (0: none, e.g. a camera frame).
   int fallbackShown_ = 0;

@@ -35,12 +35,16 @@ const std::array<FoodInfo, 8> foodTable = {{
     {"牛乳", 0.05f, 60, Rate(0.1, 60), 0x00FFFFFF, 120, Rate(0.1, 120), 60, Rate(-0.2, 60)},
 }};
 
+bool WillEat(float fullness, int foodIndex) {
+  return foodIndex >= 0 && foodIndex < static_cast<int>(foodTable.size()) && !(fullness >= 0.9);
+}
+
 std::optional<Notice> TPumo::Feed(int foodIndex) {
   // The index comes from the food buttons; anything else is no food at all.
   if (foodIndex < 0 || foodIndex >= static_cast<int>(foodTable.size())) return std::nullopt;
   const FoodInfo& food = foodTable[static_cast<std::size_t>(foodIndex)];
   PumoRecord& r = rec;
-  if (r.fullness >= 0.9) {
+  if (!WillEat(r.fullness, foodIndex)) {
     return Notice{"これ以上食べられないようです", "食事"};
   }
   Set(r.fullness, r.fullness + static_cast<double>(food.fill));

@@ -79,7 +79,29 @@ void ClampStats(PumoRecord& rec) {
 
 void TPumo::ClampStats() { pumo::ClampStats(rec); }
 
-long long TPumo::CatchUp() {
+namespace {
+
+DiarySample SampleOf(const PumoRecord& r, long long hour, double t) {
+  DiarySample s;
+  s.hour = hour;
+  s.time = t;
+  s.weight = r.weight;
+  s.fullness = r.fullness;
+  s.moisture = r.moisture;
+  s.health = r.health;
+  s.sickness = r.sickness;
+  s.smell = r.smell;
+  s.happiness = r.happiness;
+  s.loneliness = r.loneliness;
+  s.anger = r.anger;
+  s.flyCount = r.flyCount;
+  s.bodyColour = r.bodyColour;
+  return s;
+}
+
+}  // namespace
+
+long long TPumo::CatchUp(std::vector<DiarySample>* hours) {
   const double now = platform.now();
   // A time stamp that is not a number counts as now.
   if (!std::isfinite(rec.lastStep)) {
@@ -99,7 +121,25 @@ long long TPumo::CatchUp() {
     first = rec.lastStep + static_cast<double>(steps - kMaxCatchUpSteps) / 1440;
     steps = kMaxCatchUpSteps;
   }
-  for (long long i = 0; i < steps; ++i) LifeStep(first + static_cast<double>(i) * (1.0 / 1440));
+  if (hours == nullptr) {
+    for (long long i = 0; i < steps; ++i) LifeStep(first + static_cast<double>(i) * (1.0 / 1440));
+  } else {
+    // Step i lives minute m1 - steps + i; the birthday's own minute is the first step of the
+    // life, so the step of minute m is step number m - born + 1, and every 60th completes an
+    // hour. Counted in whole minutes, so rounding never makes an hour come twice or not at all.
+    const long long born =
+        std::isfinite(rec.birthday)
+            ? static_cast<long long>(std::clamp(rec.birthday * 1440, -limit, limit))
+            : m1;
+    const long long firstStep = m1 - steps - born + 1;
+    hours->reserve(hours->size() + static_cast<std::size_t>(steps / 60 + 1));
+    for (long long i = 0; i < steps; ++i) {
+      const double t = first + static_cast<double>(i) * (1.0 / 1440);
+      LifeStep(t);
+      const long long n = firstStep + i;
+      if (n > 0 && n % 60 == 0) hours->push_back(SampleOf(rec, n / 60, t));
+    }
+  }
   rec.lastStep = now;
   return steps;
 }

@@ -5,7 +5,9 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "base/diary.h"
 #include "base/numeric.h"
 #include "base/platform.h"
 #include "pet/record.h"
@@ -73,15 +75,20 @@ class TPumo {
   std::string Name() const;
 
   // --- life (one step per simulated minute) ---
-  // Returns the number of steps run.
-  long long CatchUp();
+  // Lives the minutes from the record's lastStep up to now (at most the latest twenty years) and
+  // returns the number of steps run. With `hours`, appends the diary's sample after every step
+  // that completes an hour of life (see DiarySample::hour); steps before the birthday's minute
+  // give none.
+  long long CatchUp(std::vector<DiarySample>* hours = nullptr);
   void LifeStep(double t);
   void ClampStats();
 
   // --- handling and voice ---
   void RespondRoughTouch();
   void RespondStroke(int strength, const float* voiceBands);
-  void RespondVoice(const float* voiceBands);
+  // Returns the motion bits the voice asked for when the pet recognised one and answers it
+  // (they are requested for the next frame), 0 otherwise.
+  int RespondVoice(const float* voiceBands);
 
   // --- feeding and reports ---
   // Feeds the food of that index (none for any other index) unless the pet is full; returns

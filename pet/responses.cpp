@@ -55,7 +55,7 @@ void TPumo::RespondStroke(int strength, const float* voiceBands) {
   ClampStats();
 }
 
-void TPumo::RespondVoice(const float* voiceBands) {
+int TPumo::RespondVoice(const float* voiceBands) {
   for (int p = 0; p < 8; ++p) voice.voiceMatchPrev[p] = voice.voiceMatch[p];
 
   // Row 7 follows all sound heard, with a time constant of about 10000 ticks.
@@ -72,7 +72,7 @@ void TPumo::RespondVoice(const float* voiceBands) {
 
   // Only a calm, happy, idle pet obeys.
   if (figure.motion != 0 || rec.anger >= 0.6 || rec.happiness <= 0.5 || rec.loneliness >= 0.5)
-    return;
+    return 0;
 
   // A pattern is recognised while its match rises and beats the ambient match twice over;
   // each pattern then joins the request with a chance equal to its match.
@@ -85,7 +85,9 @@ void TPumo::RespondVoice(const float* voiceBands) {
     const int r = platform.rand();
     if (r / 32767.0 < voice.voiceMatch[p]) request |= 1 << p;
   }
-  if (found) figure.requestedMotion = request;
+  if (!found) return 0;
+  figure.requestedMotion = request;
+  return request;
 }
 
 }  // namespace pumo
