@@ -38,6 +38,10 @@ struct DiaryPage {
   std::vector<DiaryMark> marks;      // in time order
 };
 
+// The most marks a page holds before the strokes and rough touches of its range are thinned
+// (meals, photographs, voices and a new pet are always all there).
+inline constexpr int kDiaryMaxMarks = 2000;
+
 // Reads the range ending at nowUtc (Life: from the first sample or event). A range holding more
 // than maxPoints samples is thinned to at most maxPoints points, each the mean of a run of
 // neighbouring hours.
