@@ -23,10 +23,6 @@ using namespace diary_sql;
 namespace {
 
 constexpr long long kDay = 86400;
-// The kinds a crowded range thins: they come in spells all day long, while a meal, a voice, a
-// photograph or a new pet is rare and each one matters.
-constexpr const char* kThinnable = "2, 3";
-
 // A read-only connection of the calling thread's own, closed and removed when it goes. Queries
 // on it must be gone first, so each user keeps its queries in a narrower scope.
 class ReadConnection {
@@ -79,19 +75,24 @@ struct Failure {
   std::string error;
 };
 
+// One value of a one-row query, or false.
+bool Scalar(QSqlQuery& q, const QString& sql, std::initializer_list<QVariant> values,
+            long long* value) {
+  if (!Run(q, sql, values) || !q.next()) return false;
+  *value = q.value(0).toLongLong();
+  return true;
+}
+
 void ReadPoints(QSqlQuery& q, DiaryPage& page, int maxPoints, Failure& failure) {
   const QVariant from = page.fromUtc, to = page.toUtc;
-  if (!Run(q,
-           QStringLiteral("SELECT COUNT(*), MIN(hour), MAX(hour) FROM samples "
-                          "WHERE utc BETWEEN ? AND ?"),
-           {from, to}) ||
-      !q.next()) {
+  const auto fail = [&] {
     failure.error = Describe("reading the samples", q.lastError()).toStdString();
-    return;
-  }
-  const long long count = q.value(0).toLongLong();
+  };
+  long long count = 0;
+  if (!Scalar(q, QStringLiteral("SELECT COUNT(*) FROM samples WHERE utc BETWEEN ? AND ?"),
+              {from, to}, &count))
+    return fail();
   if (count == 0) return;
-  const long long firstHour = q.value(1).toLongLong(), lastHour = q.value(2).toLongLong();
   bool ok;
   if (count <= maxPoints) {
     ok = Run(q,
@@ -99,20 +100,42 @@ void ReadPoints(QSqlQuery& q, DiaryPage& page, int maxPoints, Failure& failure) 
                             "FROM samples WHERE utc BETWEEN ? AND ? ORDER BY utc, hour"),
              {from, to});
   } else {
-    // Runs of `per` neighbouring hours, counted from the range's first: at most maxPoints of
-    // them however the hours are spread, each the mean of the samples it holds.
-    const long long span = lastHour - firstHour + 1;
-    const long long per = (span + maxPoints - 1) / maxPoints;
-    ok = Run(q,
-             QStringLiteral("SELECT MIN(utc), AVG(weight), AVG(happiness), AVG(health), "
-                            "AVG(fullness), AVG(loneliness) FROM samples "
-                            "WHERE utc BETWEEN ? AND ? GROUP BY (hour - ?) / ? ORDER BY 1"),
-             {from, to, firstHour, per});
+    long long total = 0;
+    if (!Scalar(q, QStringLiteral("SELECT COUNT(*) FROM samples"), {}, &total)) return fail();
+    long long firstDay = 0, lastDay = 0;
+    if (total == count &&
+        (!Scalar(q, QStringLiteral("SELECT MIN(day) FROM days"), {}, &firstDay) ||
+         !Scalar(q, QStringLiteral("SELECT MAX(day) FROM days"), {}, &lastDay)))
+      return fail();
+    const long long days = lastDay - firstDay + 1;
+    if (total == count && days >= maxPoints) {
+      // The range holds the whole diary, and even whole days are more than the points: runs
+      // of whole days from the days' sums, a row a day instead of every hour.
+      const long long per = (days + maxPoints - 1) / maxPoints;
+      ok = Run(q,
+               QStringLiteral("SELECT MIN(utc), SUM(weight) / SUM(n), SUM(happiness) / SUM(n), "
+                              "SUM(health) / SUM(n), SUM(fullness) / SUM(n), "
+                              "SUM(loneliness) / SUM(n) FROM days GROUP BY (day - ?) / ? "
+                              "ORDER BY 1"),
+               {firstDay, per});
+    } else {
+      // Runs of `per` neighbouring hours, counted from the range's first: at most maxPoints
+      // of them however the hours are spread, each the mean of the samples it holds.
+      if (!Run(q,
+               QStringLiteral("SELECT MIN(hour), MAX(hour) FROM samples WHERE utc BETWEEN ? AND ?"),
+               {from, to}) ||
+          !q.next())
+        return fail();
+      const long long firstHour = q.value(0).toLongLong(), lastHour = q.value(1).toLongLong();
+      const long long per = (lastHour - firstHour + 1 + maxPoints - 1) / maxPoints;
+      ok = Run(q,
+               QStringLiteral("SELECT MIN(utc), AVG(weight), AVG(happiness), AVG(health), "
+                              "AVG(fullness), AVG(loneliness) FROM samples "
+                              "WHERE utc BETWEEN ? AND ? GROUP BY (hour - ?) / ? ORDER BY 1"),
+               {from, to, firstHour, per});
+    }
   }
-  if (!ok) {
-    failure.error = Describe("reading the samples", q.lastError()).toStdString();
-    return;
-  }
+  if (!ok) return fail();
   page.points.reserve(static_cast<std::size_t>(std::min<long long>(count, maxPoints)));
   while (q.next()) {
     DiaryPoint p;
@@ -137,42 +160,61 @@ void AppendMarks(QSqlQuery& q, std::vector<DiaryMark>& marks) {
   }
 }
 
+// The kinds of marks by how they give way in a crowded range: spells of strokes and rough
+// touches first, then meals; voices, photographs and a new pet are rare, and every one of them
+// is shown.
+constexpr const char* kRareKinds = "4, 5, 6, 7";
+constexpr const char* kMealKinds = "1";
+constexpr const char* kSpellKinds = "2, 3";
+
 void ReadMarks(QSqlQuery& q, DiaryPage& page, Failure& failure) {
   const QVariant from = page.fromUtc, to = page.toUtc;
-  // Kinds this program does not know (a newer diary's) are left out rather than guessed at.
-  const QString where = QStringLiteral("utc BETWEEN ? AND ? AND kind BETWEEN 1 AND 7");
   const auto fail = [&] {
     failure.error = Describe("reading the events", q.lastError()).toStdString();
   };
-  if (!Run(q, QStringLiteral("SELECT COUNT(*) FROM events WHERE ") + where, {from, to}) ||
-      !q.next())
+  const auto inRange = [](const char* kinds) {
+    return QStringLiteral(" FROM events WHERE kind IN (%1) AND utc BETWEEN ? AND ?")
+        .arg(QLatin1String(kinds));
+  };
+  const QString columns = QStringLiteral("SELECT utc, kind, value, text");
+  long long rare = 0, meals = 0, spells = 0;
+  if (!Scalar(q, QStringLiteral("SELECT COUNT(*)") + inRange(kRareKinds), {from, to}, &rare) ||
+      !Scalar(q, QStringLiteral("SELECT COUNT(*)") + inRange(kMealKinds), {from, to}, &meals) ||
+      !Scalar(q, QStringLiteral("SELECT COUNT(*)") + inRange(kSpellKinds), {from, to}, &spells))
     return fail();
-  const long long count = q.value(0).toLongLong();
-  const QString columns = QStringLiteral("SELECT utc, kind, value, text FROM events WHERE ");
-  if (count <= kDiaryMaxMarks) {
-    if (!Run(q, columns + where + QStringLiteral(" ORDER BY utc, id"), {from, to})) return fail();
-    AppendMarks(q, page.marks);
-    return;
-  }
-  if (!Run(q,
-           columns + where + QStringLiteral(" AND kind NOT IN (%1) ORDER BY utc, id").arg(kThinnable),
-           {from, to}))
-    return fail();
-  AppendMarks(q, page.marks);
-  const long long kept = static_cast<long long>(page.marks.size());
-  const long long budget = kDiaryMaxMarks - kept;
-  const long long thinnable = count - kept;
-  if (budget > 0 && thinnable > 0) {
-    // Every step-th spell of each, spread evenly over the range.
-    const long long step = (thinnable + budget - 1) / budget;
-    if (!Run(q,
-             QStringLiteral("SELECT utc, kind, value, text FROM (SELECT utc, kind, value, text, "
-                            "ROW_NUMBER() OVER (ORDER BY utc, id) - 1 AS n FROM events WHERE ") +
-                 where + QStringLiteral(" AND kind IN (%1)) WHERE n % ? = 0").arg(kThinnable),
-             {from, to, step}))
+  // Kinds this program does not know (a newer diary's) are left out rather than guessed at.
+  if (rare + meals + spells <= kDiaryMaxMarks) {
+    if (!Run(q, columns + QStringLiteral(" FROM events WHERE kind BETWEEN 1 AND 7 AND utc BETWEEN ? "
+                                          "AND ? ORDER BY utc, id"),
+             {from, to}))
       return fail();
     AppendMarks(q, page.marks);
+    if (q.lastError().isValid()) return fail();
+    return;
   }
+  // Reads the kinds whole when they fit the room left, else the first of each kind in each of
+  // `room / kindCount` equal stretches of the range: even over time, never more than the room.
+  const long long span = page.toUtc - page.fromUtc + 1;
+  const auto readKinds = [&](const char* kinds, int kindCount, long long count) {
+    const long long room = kDiaryMaxMarks - static_cast<long long>(page.marks.size());
+    if (count <= room)
+      return Run(q, columns + inRange(kinds) + QStringLiteral(" ORDER BY utc, id"), {from, to}) &&
+             (AppendMarks(q, page.marks), !q.lastError().isValid());
+    const long long stretches = room / kindCount;
+    if (stretches <= 0) return true;
+    const long long stretch = (span + stretches - 1) / stretches;
+    return Run(q,
+               QStringLiteral("SELECT MIN(utc), kind, value, text") + inRange(kinds) +
+                   QStringLiteral(" GROUP BY kind, (utc - ?) / ?"),
+               {from, to, page.fromUtc, stretch}) &&
+           (AppendMarks(q, page.marks), !q.lastError().isValid());
+  };
+  if (!Run(q, columns + inRange(kRareKinds) + QStringLiteral(" ORDER BY utc, id"), {from, to}))
+    return fail();
+  AppendMarks(q, page.marks);
+  if (q.lastError().isValid() || !readKinds(kMealKinds, 1, meals) ||
+      !readKinds(kSpellKinds, 2, spells))
+    return fail();
   std::stable_sort(page.marks.begin(), page.marks.end(),
                    [](const DiaryMark& a, const DiaryMark& b) { return a.utc < b.utc; });
 }

@@ -38,8 +38,9 @@ struct DiaryPage {
   std::vector<DiaryMark> marks;      // in time order
 };
 
-// The most marks a page holds before the strokes and rough touches of its range are thinned
-// (meals, photographs, voices and a new pet are always all there).
+// The most marks a page holds: a range with more thins its spells of strokes and rough touches
+// first, then its meals, each kind to every n-th in time order; voices, photographs and a new
+// pet are always all there (so only those could make a page hold more).
 inline constexpr int kDiaryMaxMarks = 2000;
 
 // Reads the range ending at nowUtc (Life: from the first sample or event). A range holding more

@@ -8,7 +8,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <system_error>
 
@@ -68,6 +70,13 @@ const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY, kind INTEGER NOT NULL, "
     "time REAL NOT NULL, utc INTEGER NOT NULL, value INTEGER NOT NULL, text TEXT NOT NULL)",
     "CREATE INDEX IF NOT EXISTS events_utc ON events(utc)",
+    // The reader counts and thins a crowded range kind by kind.
+    "CREATE INDEX IF NOT EXISTS events_kind ON events(kind, utc)",
+    // Per day of life (hour / 24): the count and the sums of the charts' lines, so that a whole
+    // life thinned to runs of days reads a row a day instead of averaging every hour.
+    "CREATE TABLE IF NOT EXISTS days(day INTEGER PRIMARY KEY, utc INTEGER NOT NULL, "
+    "n INTEGER NOT NULL, weight REAL, happiness REAL, health REAL, fullness REAL, "
+    "loneliness REAL)",
 };
 
 // What the writer asks of every table it uses; a file that cannot answer has a schema we
@@ -77,7 +86,17 @@ const char* const kSchemaCheck[] = {
     "SELECT hour, time, utc, weight, fullness, moisture, health, sickness, smell, happiness, "
     "loneliness, anger, flies, colour FROM samples LIMIT 0",
     "SELECT kind, time, utc, value, text FROM events LIMIT 0",
+    "SELECT day, utc, n, weight, happiness, health, fullness, loneliness FROM days LIMIT 0",
 };
+
+// What a day adds to its row of `days`.
+struct DaySum {
+  long long utc = 0;
+  long long n = 0;
+  double weight = 0, happiness = 0, health = 0, fullness = 0, loneliness = 0;
+};
+
+long long DayOf(long long hour) { return hour >= 0 ? hour / 24 : -((23 - hour) / 24); }
 
 }  // namespace
 
@@ -138,6 +157,15 @@ class SqlDiary::Writer {
     }
     insertSample_.emplace(db_);
     insertEvent_.emplace(db_);
+    addDay_.emplace(db_);
+    if (!addDay_->prepare(QStringLiteral(
+            "INSERT INTO days(day, utc, n, weight, happiness, health, fullness, loneliness) "
+            "VALUES(?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(day) DO UPDATE SET "
+            "utc = MIN(utc, excluded.utc), n = n + excluded.n, "
+            "weight = weight + excluded.weight, happiness = happiness + excluded.happiness, "
+            "health = health + excluded.health, fullness = fullness + excluded.fullness, "
+            "loneliness = loneliness + excluded.loneliness")))
+      return Fail();
     if (!insertSample_->prepare(QStringLiteral("INSERT OR IGNORE INTO samples(%1) VALUES(%2)")
                                     .arg(columns, marks)) ||
         !insertEvent_->prepare(QStringLiteral(
@@ -186,6 +214,7 @@ class SqlDiary::Writer {
     open_ = false;
     insertSample_.reset();
     insertEvent_.reset();
+    addDay_.reset();
     if (!db_.isValid()) return;
     db_.close();
     db_ = QSqlDatabase();
@@ -209,10 +238,10 @@ class SqlDiary::Writer {
     while (q.next()) {
       const QString name = q.value(0).toString();
       tables += name == QStringLiteral("meta") || name == QStringLiteral("samples") ||
-                name == QStringLiteral("events");
+                name == QStringLiteral("events") || name == QStringLiteral("days");
     }
     if (tables == 0) return Verdict::Ours;  // an empty file holds no one's diary
-    if (tables != 3) return Verdict::Damaged;
+    if (tables != 4) return Verdict::Damaged;
     for (const char* sql : kSchemaCheck)
       if (!q.exec(QLatin1String(sql)))
         return NativeCode(q.lastError()) == 1 || IsDamage(q.lastError()) ? Verdict::Damaged
@@ -231,6 +260,7 @@ class SqlDiary::Writer {
     if (!db_.transaction()) return db_.lastError();
     QSqlQuery& s = *insertSample_;
     QSqlQuery& e = *insertEvent_;
+    std::map<long long, DaySum> days;
     for (const DiaryBatch& batch : batches) {
       for (const DiarySample& x : batch.samples) {
         s.bindValue(0, static_cast<qlonglong>(x.hour));
@@ -243,6 +273,16 @@ class SqlDiary::Writer {
         s.bindValue(i++, x.flyCount);
         s.bindValue(i++, static_cast<qlonglong>(x.bodyColour));
         if (!s.exec()) return Abandon(s.lastError());
+        if (s.numRowsAffected() != 1) continue;  // an hour lived again: its first row stays
+        DaySum& d = days[DayOf(x.hour)];
+        const long long utc = s.boundValue(2).toLongLong();
+        d.utc = d.n == 0 ? utc : std::min(d.utc, utc);
+        ++d.n;
+        d.weight += x.weight;
+        d.happiness += x.happiness;
+        d.health += x.health;
+        d.fullness += x.fullness;
+        d.loneliness += x.loneliness;
       }
       for (const DiaryEvent& x : batch.events) {
         e.bindValue(0, static_cast<int>(x.kind));
@@ -252,6 +292,16 @@ class SqlDiary::Writer {
         e.bindValue(4, QString::fromUtf8(x.text.data(), static_cast<qsizetype>(x.text.size())));
         if (!e.exec()) return Abandon(e.lastError());
       }
+    }
+    QSqlQuery& a = *addDay_;
+    for (const auto& [day, d] : days) {
+      int i = 0;
+      for (const QVariant& v : {QVariant(static_cast<qlonglong>(day)), QVariant(static_cast<qlonglong>(d.utc)),
+                                QVariant(static_cast<qlonglong>(d.n)), QVariant(d.weight),
+                                QVariant(d.happiness), QVariant(d.health), QVariant(d.fullness),
+                                QVariant(d.loneliness)})
+        a.bindValue(i++, v);
+      if (!a.exec()) return Abandon(a.lastError());
     }
     if (!db_.commit()) return Abandon(db_.lastError());
     return std::nullopt;
@@ -268,7 +318,7 @@ class SqlDiary::Writer {
   bool open_ = false;
   QString name_;
   QSqlDatabase db_;
-  std::optional<QSqlQuery> insertSample_, insertEvent_;
+  std::optional<QSqlQuery> insertSample_, insertEvent_, addDay_;
 };
 
 SqlDiary::SqlDiary(const DiaryOpening& opening) : opening_(opening) {

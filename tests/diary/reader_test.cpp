@@ -129,6 +129,60 @@ TEST_F(ReaderTest, AYearIsThinnedToTheLimitAndKeepsEveryRareMark) {
   EXPECT_EQ(month.points.size(), 30u * 24 - 23);  // the last sample is a day before `now`
 }
 
+// A whole life of more days than points is read in runs of whole days from the days' sums;
+// an hour lived again must not count twice there either.
+TEST_F(ReaderTest, AWholeLifeIsThinnedToRunsOfDaysWithTheirMeans) {
+  DiaryBatch batch;
+  for (int h = 0; h < 240; ++h) batch.samples.push_back(SampleAt(h, static_cast<float>(h / 24 + 1)));
+  batch.samples[30].happiness = 10;  // day 1, the first run
+  DiaryBatch again;
+  again.samples = {SampleAt(5, 1000), SampleAt(100, 1000)};
+  {
+    auto store = OpenSqlDiary(Opening());
+    store->Write(std::move(batch));
+    store->Write(std::move(again));
+    ASSERT_TRUE(store->WaitWritten(kWait));
+  }
+  const DiaryPage page = ReadDiary(path(), DiaryRange::Life, kBirthdayUtc + 20 * 86400, 3);
+  ASSERT_EQ(page.status, DiaryPage::Status::Ok) << page.error;
+  ASSERT_EQ(page.points.size(), 3u);  // days 0-3, 4-7, 8-9
+  const float weights[] = {2.5, 6.5, 9.5};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(page.points[i].utc, kBirthdayUtc + i * 4 * 86400LL);
+    EXPECT_FLOAT_EQ(page.points[i].weight, weights[i]);
+    EXPECT_FLOAT_EQ(page.points[i].happiness, i == 0 ? 70 - 60.0f / 96 : 70);
+    EXPECT_FLOAT_EQ(page.points[i].health, 90);
+  }
+}
+
+TEST_F(ReaderTest, MealsGiveWayOnlyWhenTheyAloneAreTooManyAndPhotographsNever) {
+  DiaryBatch batch;
+  for (int i = 0; i < 5000; ++i)
+    batch.events.push_back(EventAt(DiaryEventKind::Meal, kBirthday + i / 24.0, i % 8));
+  for (int i = 0; i < 10; ++i)
+    batch.events.push_back(EventAt(DiaryEventKind::Photograph, kBirthday + i * 20 + 0.1, 0, "p.jpg"));
+  for (int i = 0; i < 300; ++i)
+    batch.events.push_back(EventAt(DiaryEventKind::RoughTouch, kBirthday + i / 2.0 + 0.01));
+  WriteNow(std::move(batch), Opening());
+  const DiaryPage page = ReadDiary(path(), DiaryRange::Life, kBirthdayUtc + 300 * 86400LL);
+  ASSERT_EQ(page.status, DiaryPage::Status::Ok) << page.error;
+  EXPECT_LE(page.marks.size(), static_cast<std::size_t>(kDiaryMaxMarks));
+  const auto count = [&](DiaryEventKind kind) {
+    return std::count_if(page.marks.begin(), page.marks.end(),
+                         [&](const auto& m) { return m.kind == kind; });
+  };
+  EXPECT_EQ(count(DiaryEventKind::Photograph), 10);
+  // The first meal of each equal stretch of the range (the meals fill 208 of its 300 days).
+  EXPECT_GT(count(DiaryEventKind::Meal), 1300);
+  std::vector<long long> meals;
+  for (const auto& m : page.marks)
+    if (m.kind == DiaryEventKind::Meal) meals.push_back(m.utc);
+  EXPECT_EQ(meals.front(), kBirthdayUtc);
+  EXPECT_GT(meals.back(), kBirthdayUtc + 4990 * 3600LL);
+  EXPECT_LE(count(DiaryEventKind::RoughTouch), kDiaryMaxMarks - 10 - count(DiaryEventKind::Meal));
+}
+
 TEST_F(ReaderTest, ADiaryThatIsNotThereOrNotADatabaseSaysSo) {
   const DiaryPage missing = ReadDiary(path(), DiaryRange::Week, kBirthdayUtc);
   EXPECT_EQ(missing.status, DiaryPage::Status::Missing);
