@@ -322,7 +322,14 @@ class SqlDiary::Writer {
 };
 
 SqlDiary::SqlDiary(const DiaryOpening& opening) : opening_(opening) {
-  thread_ = std::thread([this] { Run(); });
+  try {
+    thread_ = std::thread([this] { Run(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: a diary that is never written, said once, rather than a game that
+    // cannot start.
+    opened_ = true;
+    unavailableRaised_ = unavailablePending_ = true;
+  }
 }
 
 SqlDiary::~SqlDiary() {
@@ -331,11 +338,11 @@ SqlDiary::~SqlDiary() {
     stop_ = true;
   }
   wake_.notify_one();
-  thread_.join();
+  if (thread_.joinable()) thread_.join();
 }
 
 void SqlDiary::Write(DiaryBatch&& batch) {
-  if (batch.empty()) return;
+  if (batch.empty() || !thread_.joinable()) return;
   {
     std::lock_guard lock(mutex_);
     queue_.push_back(std::move(batch));
