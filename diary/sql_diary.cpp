@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <span>
 #include <system_error>
 
 #include "base/datetime.h"
@@ -175,19 +176,12 @@ class SqlDiary::Writer {
     return true;
   }
 
-  // Writes the batches in one transaction; on failure they are dropped. A file found damaged
-  // while writing is set aside and the batches tried once more on a new one.
-  void WriteAll(const std::vector<DiaryBatch>& batches) {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-      if (!Open()) return;
-      const std::optional<QSqlError> error = TryWrite(batches);
-      if (!error) return;
-      Close();
-      if (!IsDamage(*error)) {
-        owner_.Raise(DiaryTrouble::Unavailable);
-        return;
-      }
-    }
+  // Writes the batches queued together in one transaction; when that fails, each on its own,
+  // so that one batch that cannot be written (a catch-up too big for the disk left) does not
+  // take the others with it. A batch that cannot be written is dropped.
+  void WriteAll(std::span<const DiaryBatch> batches) {
+    if (WriteTogether(batches) || batches.size() == 1) return;
+    for (std::size_t i = 0; i < batches.size(); ++i) WriteTogether(batches.subspan(i, 1));
   }
 
  private:
@@ -256,7 +250,23 @@ class SqlDiary::Writer {
     return ok && std::fabs(stored - opening_.birthday) < 1e-9 ? Verdict::Ours : Verdict::Another;
   }
 
-  std::optional<QSqlError> TryWrite(const std::vector<DiaryBatch>& batches) {
+  // One transaction; a file found damaged while writing is set aside and the batches tried
+  // once more on a new one.
+  bool WriteTogether(std::span<const DiaryBatch> batches) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      if (!Open()) return false;
+      const std::optional<QSqlError> error = TryWrite(batches);
+      if (!error) return true;
+      Close();
+      if (!IsDamage(*error)) {
+        owner_.Raise(DiaryTrouble::Unavailable);
+        return false;
+      }
+    }
+    return false;
+  }
+
+  std::optional<QSqlError> TryWrite(std::span<const DiaryBatch> batches) {
     if (!db_.transaction()) return db_.lastError();
     QSqlQuery& s = *insertSample_;
     QSqlQuery& e = *insertEvent_;

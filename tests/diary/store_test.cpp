@@ -243,9 +243,11 @@ TEST_F(StoreTest, AFullDiaryIsReportedOnceKeepsWhatItHadAndStillTakesWhatFits) {
   EXPECT_EQ(store->TakeTrouble(), DiaryTrouble::Unavailable);
   EXPECT_EQ(store->TakeTrouble(), DiaryTrouble::None);
 
-  // Later batches are still tried: a meal fits in the room the failed batch gave back.
+  // Later batches are still tried: a meal fits in the room the failed batch gave back, also
+  // when it is queued with another batch too big for it.
   DiaryBatch meal;
   meal.events.push_back(EventAt(DiaryEventKind::Meal, kBirthday + 2, 1));
+  store->Write(Hours(25, 5000));
   store->Write(std::move(meal));
   store->Write(Hours(25, 5000));
   ASSERT_TRUE(store->WaitWritten(kWait));
