@@ -38,6 +38,11 @@ struct DiaryPage {
   std::vector<DiaryMark> marks;      // in time order
 };
 
+// The most marks a page holds: a range with more thins its spells of strokes and rough touches
+// first, then its meals, each kind to every n-th in time order; voices, photographs and a new
+// pet are always all there (so only those could make a page hold more).
+inline constexpr int kDiaryMaxMarks = 2000;
+
 // Reads the range ending at nowUtc (Life: from the first sample or event). A range holding more
 // than maxPoints samples is thinned to at most maxPoints points, each the mean of a run of
 // neighbouring hours.

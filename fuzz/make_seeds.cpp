@@ -5,6 +5,7 @@
 // Usage: pumo_fuzz_seeds CORPUS_FOLDER
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <limits>
 #include <string>
 
+#include "diary/sql_diary.h"
 #include "fuzz/fuzz_support.h"
 #include "pet/pumo.h"
 #include "pet/sjis.h"
@@ -121,6 +123,46 @@ void Keys() {
   Seed("keys", "help_alt_enter", keys(1, std::u16string(u"\x70\x12\x0D") + tick));
 }
 
+// Diaries as the game's own store writes them, after a controls byte (see the harness).
+void Diaries() {
+  const std::string path = pumo::fuzz::ScratchFolder() + "diary.sqlite";
+  const auto written = [&](long long hours, bool events) {
+    for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
+    pumo::DiaryOpening opening;
+    opening.path = path;
+    opening.birthday = 46373.375;
+    {
+      auto store = pumo::OpenSqlDiary(opening);
+      pumo::DiaryBatch batch;
+      for (long long h = 0; h < hours; ++h) {
+        pumo::DiarySample s;
+        s.hour = h;
+        s.time = opening.birthday + h / 24.0;
+        s.weight = 100 + static_cast<float>(h % 30);
+        s.happiness = static_cast<float>(h % 100);
+        batch.samples.push_back(s);
+      }
+      if (events)
+        for (int kind = 1; kind <= 7; ++kind) {
+          pumo::DiaryEvent e;
+          e.kind = static_cast<pumo::DiaryEventKind>(kind);
+          e.time = opening.birthday + kind / 10.0;
+          e.value = kind;
+          e.text = kind == 6 ? "20261217_120000.jpg" : kind == 7 ? "ぷも" : "";
+          batch.events.push_back(e);
+        }
+      store->Write(std::move(batch));
+      store->WaitWritten(60000);
+    }
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  Seed("diary_file", "empty_diary", Field<std::uint8_t>(6) + written(0, false));
+  Seed("diary_file", "a_day", Field<std::uint8_t>(0) + written(24, true));
+  Seed("diary_file", "a_month_new_pet", Field<std::uint8_t>(1 | 4) + written(24 * 30, true));
+  Seed("diary_file", "no_file", Field<std::uint8_t>(2));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,5 +176,6 @@ int main(int argc, char** argv) {
   Frames();
   Names();
   Keys();
+  Diaries();
   return 0;
 }

@@ -16,13 +16,14 @@
 
 namespace pumo::testing {
 
-// Mounts a 64 KiB tmpfs over folder in a mount namespace of the process's own. Returns "" when
-// done, else why it could not (for a skip).
-inline std::string MountPrivateDisk(const std::string& folder, unsigned long flags = 0) {
+// Mounts a tmpfs of `size` (64 KiB unless given) over folder in a mount namespace of the
+// process's own. Returns "" when done, else why it could not (for a skip).
+inline std::string MountPrivateDisk(const std::string& folder, unsigned long flags = 0,
+                                    const char* size = "64k") {
   if (::unshare(CLONE_NEWNS) != 0)
     return std::string("no mount namespace of our own: ") + std::strerror(errno);
   if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-      ::mount("tmpfs", folder.c_str(), "tmpfs", flags, "size=64k") != 0)
+      ::mount("tmpfs", folder.c_str(), "tmpfs", flags, (std::string("size=") + size).c_str()) != 0)
     return std::string("cannot mount: ") + std::strerror(errno);
   return "";
 }
