@@ -174,7 +174,10 @@ QString TimeText(long long utc) {
 }  // namespace
 
 TFo_Diary::TFo_Diary(Services services, QWidget* owner)
-    : QWidget(owner, Qt::Window), services_(std::move(services)) {
+    // A dialog to the window manager, so it stays above the main window it may partly cover,
+    // but never modal, and with the buttons of a window that may be made large.
+    : QWidget(owner, Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      services_(std::move(services)) {
   if (!services_.chooseSaveFile)
     services_.chooseSaveFile = [](QWidget* parent, const QString& caption,
                                   const QString& suggested, const QString& filter) {
@@ -211,7 +214,8 @@ TFo_Diary::TFo_Diary(Services services, QWidget* owner)
   chart_ = new QChart;
   chart_->setFont(font());
   chart_->legend()->setFont(font());
-  chart_->legend()->setAlignment(Qt::AlignBottom);
+  // At the side, one entry a line: along the bottom a dozen entries would cut their names short.
+  chart_->legend()->setAlignment(Qt::AlignRight);
   chart_->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
   chart_->setMargins(QMargins(4, 4, 4, 4));
   view_ = new QChartView(chart_, this);
@@ -502,11 +506,17 @@ void TFo_Diary::PlaceBesideOwner() {
   // To the right of the main window where it fits, else to its left; where neither side has
   // room, pushed from the right side back onto the screen, so it covers as little of the main
   // window as it can. From the main window's top.
+  // Its own frame is not known before it is shown: the window manager frames it as it framed
+  // the main window.
+  const QRect client = owner->geometry();
+  const QSize outer = size() + QSize(beside.width() - client.width(),
+                                     beside.height() - client.height());
   QPoint at(beside.right() + 1, beside.top());
-  if (at.x() + width() > available.right() + 1 && beside.left() - width() >= available.left())
-    at.setX(beside.left() - width());
-  at.setX(std::max(available.left(), std::min(at.x(), available.right() + 1 - width())));
-  at.setY(std::max(available.top(), std::min(at.y(), available.bottom() + 1 - height())));
+  if (at.x() + outer.width() > available.right() + 1 &&
+      beside.left() - outer.width() >= available.left())
+    at.setX(beside.left() - outer.width());
+  at.setX(std::max(available.left(), std::min(at.x(), available.right() + 1 - outer.width())));
+  at.setY(std::max(available.top(), std::min(at.y(), available.bottom() + 1 - outer.height())));
   move(at);
 }
 
