@@ -354,12 +354,15 @@ void TFo_Diary::Draw(const DiaryPage& page) {
     ShowText(U("日記を読み込めませんでした。\n") + QString::fromStdString(page.error));
     return;
   }
-  if (page.status == DiaryPage::Status::Missing) {
+  // Events alone make no chart: the first hour of a new pet holds its birth and nothing to
+  // draw a line through.
+  if (page.status == DiaryPage::Status::Missing ||
+      (page.points.empty() && range_ == DiaryRange::Life)) {
     ShowText(U("日記はまだ白紙です。\n"
                "一緒に過ごした時間が、1時間ごとにここへ書き込まれていきます。"));
     return;
   }
-  if (page.points.empty() && page.marks.empty()) {
+  if (page.points.empty()) {
     ShowText(U("この期間の日記はまだありません。\n"
                "「全期間」を選ぶと、これまでの日記が見られます。"));
     return;
@@ -387,7 +390,6 @@ void TFo_Diary::Draw(const DiaryPage& page) {
   auto* percentAxis = qobject_cast<QCategoryAxis*>(chart_->axes(Qt::Vertical)[0]);
   auto* weightAxis = qobject_cast<QCategoryAxis*>(chart_->axes(Qt::Vertical)[1]);
   LabelAxis(percentAxis, 0, 100, 25, QStringLiteral("%"));
-  if (values[0].isEmpty()) lightest = heaviest = 100;
   const double step = NiceStep(std::max(heaviest - lightest, 1.0));
   const double lo = std::floor(lightest / step) * step;
   double hi = std::ceil(heaviest / step) * step;
@@ -415,8 +417,8 @@ void TFo_Diary::Draw(const DiaryPage& page) {
   // The time axis shows the whole range asked for, even where the diary has nothing yet.
   long long from = page.fromUtc, to = page.toUtc;
   if (to <= from) {
-    from = page.points.empty() ? page.marks.front().utc : page.points.front().utc;
-    to = std::max(page.points.empty() ? page.marks.back().utc : page.points.back().utc, from + 3600);
+    from = page.points.front().utc;
+    to = std::max(page.points.back().utc, from + 3600);
   }
   timeAxis->setRange(QDateTime::fromSecsSinceEpoch(from), QDateTime::fromSecsSinceEpoch(to));
   const long long span = to - from;

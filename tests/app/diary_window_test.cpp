@@ -262,19 +262,27 @@ TEST_F(DiaryWindowTest, AnEmptyOrUnreadableDiaryShowsAText) {
   struct Case {
     const char* name;
     DiaryPage::Status status;
+    DiaryRange range;
+    bool birthOnly;  // the new pet's event, and no hour yet to draw
     const char* says;
   };
   const Case cases[] = {
-      {"missing", DiaryPage::Status::Missing, "日記はまだ白紙です"},
-      {"nothing in the range", DiaryPage::Status::Ok, "この期間の日記はまだありません"},
-      {"unreadable", DiaryPage::Status::Unreadable, "file is not a database"},
+      {"missing", DiaryPage::Status::Missing, DiaryRange::Month, false, "日記はまだ白紙です"},
+      {"a birth and no hour yet", DiaryPage::Status::Ok, DiaryRange::Life, true,
+       "日記はまだ白紙です"},
+      {"nothing in the range", DiaryPage::Status::Ok, DiaryRange::Day, true,
+       "この期間の日記はまだありません"},
+      {"unreadable", DiaryPage::Status::Unreadable, DiaryRange::Week, false,
+       "file is not a database"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     page = DiaryPage{};
     page.status = c.status;
     if (c.status == DiaryPage::Status::Unreadable) page.error = "file is not a database";
+    if (c.birthOnly) page.marks.push_back({testing::kMonthEndUtc, DiaryEventKind::NewPet, 0, "a"});
     TFo_Diary& w = Open();
+    w.SetRange(c.range);
     EXPECT_FALSE(w.showsChart());
     EXPECT_TRUE(w.emptyText().contains(QString::fromUtf8(c.says))) << w.emptyText().toStdString();
     EXPECT_FALSE(w.Bu_SavePicture->isEnabled());
