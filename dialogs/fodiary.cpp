@@ -41,8 +41,8 @@ struct LineLook {
   QColor colour;
 };
 const LineLook kLines[kDiaryLineCount] = {
-    {"体重 (g)", QColor(120, 80, 40)},   {"幸せ度", QColor(240, 140, 0)},
-    {"健康", QColor(30, 160, 60)},       {"満腹度", QColor(40, 110, 220)},
+    {"体重 (g)", QColor(120, 80, 40)}, {"幸せ度", QColor(240, 140, 0)},
+    {"健康", QColor(30, 160, 60)},     {"満腹度", QColor(40, 110, 220)},
     {"寂しさ", QColor(150, 70, 190)},
 };
 
@@ -58,13 +58,20 @@ constexpr int kRowCount = sizeof(kRows) / sizeof(kRows[0]);
 
 const char* KindName(DiaryEventKind kind) {
   switch (kind) {
-    case DiaryEventKind::Meal: return "食事";
-    case DiaryEventKind::Stroke: return "なでた";
-    case DiaryEventKind::RoughTouch: return "乱暴にさわった";
-    case DiaryEventKind::VoiceTaught: return "声を教えた";
-    case DiaryEventKind::VoiceAnswered: return "声に答えた";
-    case DiaryEventKind::Photograph: return "写真";
-    case DiaryEventKind::NewPet: return "誕生";
+    case DiaryEventKind::Meal:
+      return "食事";
+    case DiaryEventKind::Stroke:
+      return "なでた";
+    case DiaryEventKind::RoughTouch:
+      return "乱暴にさわった";
+    case DiaryEventKind::VoiceTaught:
+      return "声を教えた";
+    case DiaryEventKind::VoiceAnswered:
+      return "声に答えた";
+    case DiaryEventKind::Photograph:
+      return "写真";
+    case DiaryEventKind::NewPet:
+      return "誕生";
   }
   return "";
 }
@@ -132,8 +139,9 @@ QImage MarkerImage(DiaryEventKind kind, int food) {
       p.setPen(Qt::NoPen);
       p.setBrush(Qt::white);
       for (int i = 0; i < 3; ++i)
-        p.drawEllipse(QPointF(box.x() + box.width() * (0.28 + 0.22 * i), box.y() + box.height() * 0.36),
-                      1.3, 1.3);
+        p.drawEllipse(
+            QPointF(box.x() + box.width() * (0.28 + 0.22 * i), box.y() + box.height() * 0.36), 1.3,
+            1.3);
       break;
     }
     default:
@@ -179,8 +187,8 @@ TFo_Diary::TFo_Diary(Services services, QWidget* owner)
     : QWidget(owner, Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       services_(std::move(services)) {
   if (!services_.chooseSaveFile)
-    services_.chooseSaveFile = [](QWidget* parent, const QString& caption,
-                                  const QString& suggested, const QString& filter) {
+    services_.chooseSaveFile = [](QWidget* parent, const QString& caption, const QString& suggested,
+                                  const QString& filter) {
       QFileDialog dialog(parent, caption, suggested, filter);
       dialog.setOption(QFileDialog::DontUseNativeDialog);
       dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -225,9 +233,9 @@ TFo_Diary::TFo_Diary(Services services, QWidget* owner)
   timeAxis->setTickCount(7);
   auto* percentAxis = new QCategoryAxis;
   auto* weightAxis = new QCategoryAxis;
-  for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(timeAxis),
-                              static_cast<QAbstractAxis*>(percentAxis),
-                              static_cast<QAbstractAxis*>(weightAxis)})
+  for (QAbstractAxis* axis :
+       {static_cast<QAbstractAxis*>(timeAxis), static_cast<QAbstractAxis*>(percentAxis),
+        static_cast<QAbstractAxis*>(weightAxis)})
     axis->setLabelsFont(font());
   chart_->addAxis(timeAxis, Qt::AlignBottom);
   chart_->addAxis(percentAxis, Qt::AlignLeft);
@@ -263,31 +271,32 @@ TFo_Diary::TFo_Diary(Services services, QWidget* owner)
       // Only the first food stands for all meals in the legend.
       if (food > 0)
         for (QLegendMarker* marker : chart_->legend()->markers(series)) marker->setVisible(false);
-      connect(series, &QScatterSeries::hovered, this,
-              [this, series](const QPointF& point, bool state) {
-                if (!state) {
-                  QToolTip::hideText();
-                  return;
-                }
-                // The mark under the pointer: the series' point nearest to it.
-                const auto it = std::find_if(marks_.begin(), marks_.end(),
-                                             [series](const MarkSeries& m) { return m.series == series; });
-                if (it == marks_.end()) return;
-                const DiaryMark* nearest = nullptr;
-                double best = 0;
-                for (int index : it->marks) {
-                  const double d = std::abs(page_.marks[index].utc * 1000.0 - point.x());
-                  if (!nearest || d < best) nearest = &page_.marks[index], best = d;
-                }
-                if (!nearest) return;
-                QString text = TimeText(nearest->utc) + QLatin1Char('\n') + U(KindName(nearest->kind));
-                if (nearest->kind == DiaryEventKind::Meal && nearest->value >= 0 &&
-                    nearest->value < kFoodCount)
-                  text += U(": ") + U(kFoodNames[nearest->value]);
-                else if (!nearest->text.empty())
-                  text += U(": ") + QString::fromStdString(nearest->text);
-                QToolTip::showText(QCursor::pos(), text, view_);
-              });
+      connect(
+          series, &QScatterSeries::hovered, this, [this, series](const QPointF& point, bool state) {
+            if (!state) {
+              QToolTip::hideText();
+              return;
+            }
+            // The mark under the pointer: the series' point nearest to it.
+            const auto it =
+                std::find_if(marks_.begin(), marks_.end(),
+                             [series](const MarkSeries& m) { return m.series == series; });
+            if (it == marks_.end()) return;
+            const DiaryMark* nearest = nullptr;
+            double best = 0;
+            for (int index : it->marks) {
+              const double d = std::abs(page_.marks[index].utc * 1000.0 - point.x());
+              if (!nearest || d < best) nearest = &page_.marks[index], best = d;
+            }
+            if (!nearest) return;
+            QString text = TimeText(nearest->utc) + QLatin1Char('\n') + U(KindName(nearest->kind));
+            if (nearest->kind == DiaryEventKind::Meal && nearest->value >= 0 &&
+                nearest->value < kFoodCount)
+              text += U(": ") + U(kFoodNames[nearest->value]);
+            else if (!nearest->text.empty())
+              text += U(": ") + QString::fromStdString(nearest->text);
+            QToolTip::showText(QCursor::pos(), text, view_);
+          });
       marks_.push_back({kind, food, series, {}});
     }
   }
@@ -358,13 +367,15 @@ void TFo_Diary::Draw(const DiaryPage& page) {
   // draw a line through.
   if (page.status == DiaryPage::Status::Missing ||
       (page.points.empty() && range_ == DiaryRange::Life)) {
-    ShowText(U("日記はまだ白紙です。\n"
-               "一緒に過ごした時間が、1時間ごとにここへ書き込まれていきます。"));
+    ShowText(
+        U("日記はまだ白紙です。\n"
+          "一緒に過ごした時間が、1時間ごとにここへ書き込まれていきます。"));
     return;
   }
   if (page.points.empty()) {
-    ShowText(U("この期間の日記はまだありません。\n"
-               "「全期間」を選ぶと、これまでの日記が見られます。"));
+    ShowText(
+        U("この期間の日記はまだありません。\n"
+          "「全期間」を選ぶと、これまでの日記が見られます。"));
     return;
   }
   stack_->setCurrentWidget(view_);
@@ -405,7 +416,8 @@ void TFo_Diary::Draw(const DiaryPage& page) {
     const int row = static_cast<int>(std::find(std::begin(kRows), std::end(kRows), mark.kind) -
                                      std::begin(kRows));
     if (row >= kRowCount) continue;  // a kind this window does not know yet
-    const int food = mark.kind == DiaryEventKind::Meal ? std::clamp(mark.value, 0, kFoodCount - 1) : 0;
+    const int food =
+        mark.kind == DiaryEventKind::Meal ? std::clamp(mark.value, 0, kFoodCount - 1) : 0;
     for (size_t s = 0; s < marks_.size(); ++s) {
       if (marks_[s].kind != mark.kind || marks_[s].food != food) continue;
       marks_[s].marks.push_back(index);
@@ -422,8 +434,8 @@ void TFo_Diary::Draw(const DiaryPage& page) {
   }
   timeAxis->setRange(QDateTime::fromSecsSinceEpoch(from), QDateTime::fromSecsSinceEpoch(to));
   const long long span = to - from;
-  timeAxis->setFormat(span <= 2 * 86400    ? QStringLiteral("HH:mm")
-                      : span <= 10 * 86400 ? QStringLiteral("M/d HH:mm")
+  timeAxis->setFormat(span <= 2 * 86400     ? QStringLiteral("HH:mm")
+                      : span <= 10 * 86400  ? QStringLiteral("M/d HH:mm")
                       : span <= 400 * 86400 ? QStringLiteral("M/d")
                                             : QStringLiteral("yyyy/M/d"));
 }
@@ -511,8 +523,8 @@ void TFo_Diary::PlaceBesideOwner() {
   // Its own frame is not known before it is shown: the window manager frames it as it framed
   // the main window.
   const QRect client = owner->geometry();
-  const QSize outer = size() + QSize(beside.width() - client.width(),
-                                     beside.height() - client.height());
+  const QSize outer =
+      size() + QSize(beside.width() - client.width(), beside.height() - client.height());
   QPoint at(beside.right() + 1, beside.top());
   if (at.x() + outer.width() > available.right() + 1 &&
       beside.left() - outer.width() >= available.left())

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QCategoryAxis>
 #include <QDateTimeAxis>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTest>
@@ -48,8 +48,7 @@ class DiaryWindowTest : public ::testing::Test {
       return MsgResult::Ok;
     };
     s.startFolder = [this] { return QString::fromStdString(folder.path()); };
-    s.chooseSaveFile = [this](QWidget*, const QString&, const QString& suggested,
-                              const QString&) {
+    s.chooseSaveFile = [this](QWidget*, const QString&, const QString& suggested, const QString&) {
       suggestions.push_back(suggested);
       return chosen;
     };
@@ -124,14 +123,13 @@ TEST_F(DiaryWindowTest, LinesHoldEveryPointInTheirUnits) {
 TEST_F(DiaryWindowTest, EveryEventHasItsMarkerRowAndMealsTheirFood) {
   TFo_Diary& w = Open();
   const testing::MonthCounts n;
-  const std::pair<DiaryEventKind, int> kinds[] = {
-      {DiaryEventKind::Meal, n.meals},
-      {DiaryEventKind::Stroke, n.strokes},
-      {DiaryEventKind::RoughTouch, n.rough},
-      {DiaryEventKind::VoiceTaught, n.voicesTaught},
-      {DiaryEventKind::VoiceAnswered, n.voicesAnswered},
-      {DiaryEventKind::Photograph, n.photographs},
-      {DiaryEventKind::NewPet, n.newPets}};
+  const std::pair<DiaryEventKind, int> kinds[] = {{DiaryEventKind::Meal, n.meals},
+                                                  {DiaryEventKind::Stroke, n.strokes},
+                                                  {DiaryEventKind::RoughTouch, n.rough},
+                                                  {DiaryEventKind::VoiceTaught, n.voicesTaught},
+                                                  {DiaryEventKind::VoiceAnswered, n.voicesAnswered},
+                                                  {DiaryEventKind::Photograph, n.photographs},
+                                                  {DiaryEventKind::NewPet, n.newPets}};
   std::map<double, DiaryEventKind> rows;  // each kind in a row of its own
   for (const auto& [kind, count] : kinds) {
     SCOPED_TRACE(static_cast<int>(kind));
@@ -174,7 +172,8 @@ TEST_F(DiaryWindowTest, HoverTellsTheTimeAndTheValues) {
 
   QScatterSeries* rice = w.marks(DiaryEventKind::Meal)[0];
   emit rice->hovered(rice->points().value(0), true);
-  EXPECT_TRUE(QToolTip::text().contains(QString::fromUtf8("食事: ご飯"))) << QToolTip::text().toStdString();
+  EXPECT_TRUE(QToolTip::text().contains(QString::fromUtf8("食事: ご飯")))
+      << QToolTip::text().toStdString();
 }
 
 TEST_F(DiaryWindowTest, RangeButtonsAndShowingAgainReadAnew) {

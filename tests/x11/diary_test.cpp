@@ -56,8 +56,8 @@ TEST(DiaryX11Test, OpensTitledBesideTheMainWindowWhileThePetLives) {
       5000))
       << Xprop(diary, "_NET_WM_NAME").toStdString();
   // Kept above the main window by the window manager, not lost behind it.
-  EXPECT_TRUE(Xprop(diary, "WM_TRANSIENT_FOR")
-                  .endsWith(QStringLiteral("0x%1").arg(main->winId(), 0, 16)))
+  EXPECT_TRUE(
+      Xprop(diary, "WM_TRANSIENT_FOR").endsWith(QStringLiteral("0x%1").arg(main->winId(), 0, 16)))
       << Xprop(diary, "WM_TRANSIENT_FOR").toStdString();
 
   // Wholly on the screen, level with the main window's top, and covering no more of it than
@@ -73,7 +73,8 @@ TEST(DiaryX11Test, OpensTitledBesideTheMainWindowWhileThePetLives) {
   else if (mainFrame.left() - screen.left() >= frame.width())
     EXPECT_LT(frame.right(), mainFrame.left()) << "beside it, to the left";
   else
-    EXPECT_NEAR(frame.right(), screen.right(), 8) << "as far off the main window as the screen lets it";
+    EXPECT_NEAR(frame.right(), screen.right(), 8)
+        << "as far off the main window as the screen lets it";
 
   // The main window's frames go on under the open diary.
   ASSERT_TRUE(main->Ti_Timer->isActive());
