@@ -17,6 +17,7 @@
 
 #include "app/game.h"
 #include "app/paths.h"
+#include "dialogs/fodiary.h"
 #include "dialogs/fosetting.h"
 #include "video/sound_player.h"
 
@@ -110,6 +111,8 @@ class TFo_Main : public QWidget {
   void PM_ConfigClick();
   // Opens the album folder in the desktop's file manager.
   void PM_OpenAlbumClick();
+  // The diary window, modeless: made at the first call, shown and raised at every call.
+  void PM_DiaryClick();
   void PM_AboutClick();
   void Ch_DebugClick();
   void Button1Click();
@@ -140,6 +143,7 @@ class TFo_Main : public QWidget {
   QAction* PM_Help;
   QAction* PM_Config;
   QAction* PM_OpenAlbum;
+  QAction* PM_Diary;
   QAction* PM_About;
   QCheckBox* Ch_Debug;
   QCheckBox* Ch_Stealth;
@@ -148,6 +152,8 @@ class TFo_Main : public QWidget {
   QLabel* La_Param[4];   // La_Param1 ... La_Param4
   // The settings dialog, made before the capture chain and kept as long as the window.
   TFo_Setting* Fo_Setting = nullptr;
+  // The diary window once opened; the main window owns it.
+  TFo_Diary* Fo_Diary = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -65,6 +65,7 @@ void TFo_Main::CreateCommandControls() {
   PM->addSeparator();  // N1
   PM_Config = PM->addAction(QString::fromUtf8("設定(&C)..."));
   PM_OpenAlbum = PM->addAction(QString::fromUtf8("アルバムを開く(&O)"));
+  PM_Diary = PM->addAction(QString::fromUtf8("日記(&D)..."));
   PM->addSeparator();  // N2
   PM_About = PM->addAction(QString::fromUtf8("バージョン情報(&A)..."));
 
@@ -107,6 +108,7 @@ void TFo_Main::ConnectCommandControls() {
   connect(PM_Help, &QAction::triggered, this, &TFo_Main::PM_HelpClick);
   connect(PM_Config, &QAction::triggered, this, &TFo_Main::PM_ConfigClick);
   connect(PM_OpenAlbum, &QAction::triggered, this, &TFo_Main::PM_OpenAlbumClick);
+  connect(PM_Diary, &QAction::triggered, this, &TFo_Main::PM_DiaryClick);
   connect(PM_About, &QAction::triggered, this, &TFo_Main::PM_AboutClick);
   connect(Ch_Debug, &QCheckBox::toggled, this, &TFo_Main::Ch_DebugClick);
   connect(Ch_Stealth, &QCheckBox::toggled, this, &TFo_Main::Ch_DebugClick);

@@ -4,15 +4,19 @@
 
 namespace pumo {
 
-void UseDesignedLook(QDialog& dialog) {
-  dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                        Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+QFont DesignedFont(int pixelSize) {
   QFont font;
   font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Nimbus Sans"),
                     QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
                     QStringLiteral("DejaVu Sans")});
-  font.setPixelSize(11);
-  dialog.setFont(font);
+  font.setPixelSize(pixelSize);
+  return font;
+}
+
+void UseDesignedLook(QDialog& dialog) {
+  dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+  dialog.setFont(DesignedFont(11));
 }
 
 bool NarrowOrShrink(QFont& font) {

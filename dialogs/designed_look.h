@@ -7,6 +7,9 @@
 
 namespace pumo {
 
+// The game's dialog font at a pixel size: Tahoma or the nearest face of similar width.
+QFont DesignedFont(int pixelSize = 11);
+
 // Sets the window flags and the font; each dialog then squeezes what is still too wide.
 void UseDesignedLook(QDialog& dialog);
 

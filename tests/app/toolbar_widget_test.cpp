@@ -156,17 +156,18 @@ TEST_F(ToolbarTest, ReportButtonsOpenTheirBoxes) {
 
 TEST_F(ToolbarTest, PopupMenuItemsAndPlace) {
   const QList<QAction*> items = window->PM->actions();
-  ASSERT_EQ(items.size(), 6);
+  ASSERT_EQ(items.size(), 7);
   EXPECT_EQ(items[0], window->PM_Help);
   EXPECT_EQ(items[0]->text(), QString::fromUtf8("ヘルプ(&H)"));
   EXPECT_EQ(items[0]->shortcut(), QKeySequence(Qt::Key_F1));
   EXPECT_TRUE(items[1]->isSeparator());
   EXPECT_EQ(items[2]->text(), QString::fromUtf8("設定(&C)..."));
   EXPECT_EQ(items[3]->text(), QString::fromUtf8("アルバムを開く(&O)"));
-  EXPECT_TRUE(items[4]->isSeparator());
-  EXPECT_EQ(items[5]->text(), QString::fromUtf8("バージョン情報(&A)..."));
-  EXPECT_TRUE(items[0]->isEnabled());
-  EXPECT_TRUE(items[5]->isEnabled());
+  EXPECT_EQ(items[4], window->PM_Diary);
+  EXPECT_EQ(items[4]->text(), QString::fromUtf8("日記(&D)..."));
+  EXPECT_TRUE(items[5]->isSeparator());
+  EXPECT_EQ(items[6]->text(), QString::fromUtf8("バージョン情報(&A)..."));
+  for (QAction* item : items) EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
 
   window->show();
   window->SB_Help->click();
@@ -177,6 +178,28 @@ TEST_F(ToolbarTest, PopupMenuItemsAndPlace) {
   window->PM_Help->trigger();
   ASSERT_EQ(tp.opened.size(), 1u);
   EXPECT_EQ(tp.opened[0], folder.path() + "share/help.html");
+}
+
+TEST_F(ToolbarTest, TheDiaryOpensOnceAndLetsThePetLive) {
+  window->show();
+  window->PM_Diary->trigger();
+  QPointer<TFo_Diary> diary = window->Fo_Diary;
+  ASSERT_TRUE(diary);
+  EXPECT_TRUE(diary->isVisible());
+  EXPECT_TRUE(diary->isWindow());
+  EXPECT_EQ(diary->parentWidget(), window.get()) << "closes with the main window";
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  // No diary file beside this pet yet: a blank diary, not an empty chart.
+  EXPECT_FALSE(diary->showsChart());
+
+  // Asked again, the one window comes back.
+  diary->close();
+  window->PM_Diary->trigger();
+  EXPECT_EQ(window->Fo_Diary, diary.data());
+  EXPECT_TRUE(diary->isVisible());
+
+  // The frames go on while it is open.
+  EXPECT_TRUE(window->Ti_Timer->isActive());
 }
 
 TEST_F(ToolbarTest, KeysWorkWhateverHasTheFocus) {

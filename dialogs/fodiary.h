@@ -1,0 +1,116 @@
+#pragma once
+// The diary window: the pet's life over the last day, week, month or its whole life, drawn as
+// lines of its weight and moods with the events of its life as markers along the time axis.
+// It is a window of its own beside the main window, never modal: the pet lives on while the
+// player looks back. It never opens the diary file itself; the owner hands it a reader and an
+// exporter, so the window can be shown (and tested) over any page of the diary.
+#include <QButtonGroup>
+#include <QDateTime>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedLayout>
+#include <QWidget>
+#include <QChartView>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/platform.h"
+#include "diary/diary_reader.h"
+
+namespace pumo {
+
+// The lines the window draws, in the order of the legend.
+enum class DiaryLine { Weight, Happiness, Health, Fullness, Loneliness };
+constexpr int kDiaryLineCount = 5;
+
+class TFo_Diary : public QWidget {
+  Q_OBJECT
+ public:
+  struct Services {
+    // Reads a page of the diary for a range ending now.
+    std::function<DiaryPage(DiaryRange)> read;
+    // Writes the diary's samples as CSV to the path; false with the reason in `error`.
+    std::function<bool(const std::string& csvPath, std::string* error)> exportCsv;
+    // The game's message box (texts in UTF-8).
+    std::function<MsgResult(const std::string& text, const std::string& caption, MsgButtons)>
+        messageBox;
+    // The folder the save dialogs start in (the album folder when there is one); empty: home.
+    std::function<QString()> startFolder;
+    // The save dialog: the confirmed path, or empty when cancelled. Default: Qt's own dialog
+    // (not the desktop's, which may be slow to come or missing).
+    std::function<QString(QWidget* parent, const QString& caption, const QString& suggested,
+                          const QString& filter)>
+        chooseSaveFile;
+    // Today, for the suggested file names. Default: the local clock.
+    std::function<QDate()> today;
+  };
+
+  // A top-level window owned by `owner` (it closes with it), hidden until shown. The range
+  // starts at a month: a player back after some days away sees them all, and the month before.
+  TFo_Diary(Services services, QWidget* owner);
+  ~TFo_Diary() override;
+
+  DiaryRange range() const { return range_; }
+  // Shows the range, reading it anew (the range buttons do the same).
+  void SetRange(DiaryRange range);
+  // Reads the current range again and draws it: the diary grows while the window is open.
+  void Refresh();
+
+  // Writes the chart as drawn now to a PNG file; false when it cannot be written.
+  bool SaveChartPng(const QString& path);
+  // The two buttons' commands: ask for a file, write it, tell the player of a failure.
+  void SavePictureClick();
+  void ExportCsvClick();
+
+  // What the window shows: the chart, or the text of an empty or unreadable diary instead.
+  bool showsChart() const;
+  QString emptyText() const;
+
+  // The series as drawn, for the owner's and the tests' eyes.
+  QLineSeries* line(DiaryLine which) const { return lines_[static_cast<int>(which)]; }
+  // Every marker series of a kind of event (meals: one per food, as each has its picture).
+  std::vector<QScatterSeries*> marks(DiaryEventKind kind) const;
+  QChartView* chartView() const { return view_; }
+
+  QRadioButton* Rb_Range[4];  // day, week, month, life
+  QPushButton* Bu_SavePicture;
+  QPushButton* Bu_ExportCsv;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void Draw(const DiaryPage& page);
+  void ShowText(const QString& text);
+  // The values of the point nearest to a time, for the hover's tip.
+  QString TipAt(double msecs) const;
+  MsgResult Tell(const QString& text);
+  // "diary-yyyymmdd.<suffix>" in the start folder, or home.
+  QString SuggestedPath(const char* suffix) const;
+  // At the first show: beside the main window where the screen has room, else over it.
+  void PlaceBesideOwner();
+
+  Services services_;
+  DiaryRange range_ = DiaryRange::Month;
+  QButtonGroup* rangeGroup_;
+  QChartView* view_;
+  QChart* chart_;
+  QLabel* La_Empty;
+  QStackedLayout* stack_;
+  bool placed_ = false;
+  QLineSeries* lines_[kDiaryLineCount] = {};
+  struct MarkSeries {
+    DiaryEventKind kind;
+    int food;  // meals: the food whose picture the series shows
+    QScatterSeries* series;
+    std::vector<int> marks;  // indexes into page_.marks of its points, in order
+  };
+  std::vector<MarkSeries> marks_;
+  DiaryPage page_;
+};
+
+}  // namespace pumo
