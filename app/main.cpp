@@ -11,6 +11,7 @@
 #include "app/paths.h"
 #include "app/signals.h"
 #include "base/title.h"
+#include "diary/sql_diary.h"
 #include "sound/portaudio_wave.h"
 
 namespace {
@@ -71,6 +72,10 @@ int main(int argc, char* argv[]) {
     // The microphone through the system's sound server; the window's tests leave it out.
     pumo::Platform platform = pumo::DefaultPlatform();
     platform.openWave = pumo::OpenPortAudioWave;
+    // The diary beside the pet, written by a thread of its own; the window's tests leave it out
+    // too, except those that test it.
+    platform.openDiary = [](const pumo::DiaryOpening& opening)
+        -> std::unique_ptr<pumo::DiaryStore> { return pumo::OpenSqlDiary(opening); };
     pumo::TFo_Main window(folders, command.videoFile, std::move(platform));
     mainWindow = &window;
     if (quitRequested) {
