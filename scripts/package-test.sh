@@ -162,6 +162,13 @@ if [ -n "$font" ]; then echo "Japanese font: $font"; else fail "no font for Japa
 play first-start
 pet=$HOME/.local/share/pumo/pumo.dat
 if [ -s "$pet" ]; then echo "pet saved: $(stat -c '%n, %s bytes' "$pet")"; else fail "no pet in $pet"; fi
+# The diary is a SQLite file beside the pet; without the driver Qt would have said so above.
+diary=$HOME/.local/share/pumo/diary.sqlite
+if [ "$(head -c 15 "$diary" 2>/dev/null)" = "SQLite format 3" ]; then
+  echo "diary kept: $(stat -c '%n, %s bytes' "$diary")"
+else
+  fail "no diary in $diary"
+fi
 play mp4 /tmp/clip.mp4
 play webm -- /tmp/clip.webm
 exit $failed

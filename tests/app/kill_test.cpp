@@ -26,6 +26,7 @@
 
 #include "base/datetime.h"
 #include "pet/record.h"
+#include "tests/support/diary_file.h"
 #include "tests/support/program.h"
 #include "tests/support/test_platform.h"
 
@@ -282,7 +283,13 @@ TEST(KillWhileSaving, EveryRoundLeavesAWholeRecordThatTheNextStartLoads) {
   std::set<std::string> files;
   for (const auto& entry : fs::directory_iterator(folder.path()))
     files.insert(entry.path().filename().string());
-  EXPECT_EQ(files, (std::set<std::string>{"pumo", "pumo.dat", "stderr.txt"}));
+  EXPECT_EQ(files, (std::set<std::string>{"pumo", "pumo.dat", "diary.sqlite", "stderr.txt"}));
+  // The diary was written by the killed games too (an hour of life passes every 2.4 s on this
+  // clock): SQLite's journal must have kept it whole through every kill, never set aside as
+  // damaged.
+  const testing::DiaryFileFacts diary = testing::ReadDiaryFacts(folder.path() + "diary.sqlite");
+  EXPECT_EQ(diary.integrity, "ok");
+  EXPECT_GT(diary.samples, 0);
 }
 
 }  // namespace

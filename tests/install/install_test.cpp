@@ -27,6 +27,7 @@
 
 #include "base/identity.h"
 #include "tests/pet/pet_fixture.h"
+#include "tests/support/diary_file.h"
 #include "tests/support/program.h"
 #include "tests/support/test_platform.h"
 
@@ -251,6 +252,10 @@ TEST_F(Installed, AFirstStartKeepsThePetInTheDataFolderAndFindsItsHelp) {
   ASSERT_EQ(game.WaitForExit(20s), 0) << game.Err();
   EXPECT_TRUE(fs::is_regular_file(DataFolder() + "pumo.dat")) << DataFolder();
   EXPECT_GT(fs::file_size(DataFolder() + "pumo.dat"), 0u);
+  // The diary beside the pet, its birth in it: the installed game found its SQLite driver.
+  const testing::DiaryFileFacts diary = testing::ReadDiaryFacts(DataFolder() + "diary.sqlite");
+  EXPECT_EQ(diary.integrity, "ok");
+  EXPECT_EQ(diary.events, 1);
   EXPECT_EQ(FilesUnder(prefix), installed);
   const std::set<std::string> left = FilesUnder(work);
   EXPECT_EQ(left, (std::set<std::string>{"stderr.txt", "stdout.txt"}));
