@@ -44,7 +44,9 @@ class SqlDiary : public DiaryStore {
   void Run();
   void Raise(DiaryTrouble trouble);
 
-  const DiaryOpening opening_;
+  const DiaryOpening opening_;  // read by the writer thread only, never changed
+  // Everything below up to thread_ is shared by the caller's thread and the writer thread and
+  // is read or written only under mutex_.
   std::mutex mutex_;
   std::condition_variable wake_;  // the writer: work queued or stop asked
   std::condition_variable done_;  // the waiters: a run of batches finished
