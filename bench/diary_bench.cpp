@@ -43,8 +43,10 @@ DiaryOpening OpeningIn(const bench::TempFolder& folder) {
   return o;
 }
 
-// The UI thread's part of a year's catch-up: Write() of 8 760 samples.
-void BM_WriteCallOfAYear(benchmark::State& state) {
+// A year of hours written again and again into one diary, timed either for the Write() call
+// alone (the UI thread's part of a year's catch-up) or until the year is in the file (the
+// writer thread's part).
+void TimeYearsWritten(benchmark::State& state, bool untilWritten) {
   bench::TempFolder folder;
   auto store = OpenSqlDiary(OpeningIn(folder));
   store->WaitWritten(kWait);
@@ -54,31 +56,19 @@ void BM_WriteCallOfAYear(benchmark::State& state) {
     first += kYear;
     const auto start = std::chrono::steady_clock::now();
     store->Write(std::move(batch));
+    if (untilWritten) store->WaitWritten(kWait);
     const auto end = std::chrono::steady_clock::now();
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     store->WaitWritten(kWait);
   }
 }
+
+void BM_WriteCallOfAYear(benchmark::State& state) { TimeYearsWritten(state, false); }
 // A fixed count: the timed part is microseconds, and the library would otherwise run the
 // untimed writes for as long as it takes those to add up to its half second.
 BENCHMARK(BM_WriteCallOfAYear)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
 
-// The writer thread's part: from Write() until the year is in the file.
-void BM_WriteAYear(benchmark::State& state) {
-  bench::TempFolder folder;
-  auto store = OpenSqlDiary(OpeningIn(folder));
-  store->WaitWritten(kWait);
-  long long first = 0;
-  for (auto _ : state) {
-    DiaryBatch batch = HoursFrom(first, kYear);
-    first += kYear;
-    const auto start = std::chrono::steady_clock::now();
-    store->Write(std::move(batch));
-    store->WaitWritten(kWait);
-    const auto end = std::chrono::steady_clock::now();
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-  }
-}
+void BM_WriteAYear(benchmark::State& state) { TimeYearsWritten(state, true); }
 BENCHMARK(BM_WriteAYear)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // Twenty years of hours, a meal a few times a day and a spell of strokes every two hours.
