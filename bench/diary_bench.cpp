@@ -8,6 +8,7 @@
 
 #include "bench/temp_folder.h"
 #include "diary/diary_reader.h"
+#include "diary/diary_sql.h"
 #include "diary/sql_diary.h"
 
 namespace pumo {
@@ -114,6 +115,22 @@ BENCHMARK(BM_ReadDiary)
     ->Arg(static_cast<int>(DiaryRange::Month))
     ->Arg(static_cast<int>(DiaryRange::Life))
     ->Unit(benchmark::kMillisecond);
+
+// The local-to-UTC conversion of a year of hours: asking the zone for each (cached:0), as the
+// writer once did, or through the converter the writer uses (cached:1).
+void BM_LocalToUtcOfAYear(benchmark::State& state) {
+  const bool cached = state.range(0) != 0;
+  for (auto _ : state) {
+    diary_sql::LocalToUtcConverter convert;
+    long long sum = 0;
+    for (int h = 0; h < kYear; ++h) {
+      const double t = kBirthday + h / 24.0;
+      sum += cached ? convert(t) : diary_sql::LocalToUtc(t);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_LocalToUtcOfAYear)->ArgName("cached")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace pumo

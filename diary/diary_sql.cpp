@@ -34,6 +34,25 @@ long long LocalToUtc(double t) {
   return local.toSecsSinceEpoch();
 }
 
+namespace {
+long long AsUtc(double t) {
+  return static_cast<long long>(std::floor((t - kUnixEpochDay) * 86400.0 + 0.5));
+}
+}  // namespace
+
+long long LocalToUtcConverter::operator()(double t) {
+  if (!std::isfinite(t) || std::fabs(t) > 1e7) return LocalToUtc(t);
+  const double day = std::floor(t);
+  if (day != day_) {
+    day_ = day;
+    const long long start = LocalToUtc(day) - AsUtc(day);
+    const long long end = LocalToUtc(day + 1) - AsUtc(day + 1);
+    steady_ = start == end;
+    offset_ = start;
+  }
+  return steady_ ? AsUtc(t) + offset_ : LocalToUtc(t);
+}
+
 int NativeCode(const QSqlError& error) {
   bool ok = false;
   const int code = error.nativeErrorCode().toInt(&ok);

@@ -20,6 +20,20 @@ QString NewConnectionName(const char* role);
 // no calendar holds falls back to reading it as UTC.
 long long LocalToUtc(double tdatetime);
 
+// LocalToUtc for many times in a row, as the writer converts a catch-up's hours. The zone's
+// rules are asked twice a day at most (at the day's two midnights) instead of once a time:
+// where both give the same offset, every time of that day has it; a day whose offset changes
+// (a summer-time switch) is converted time by time. Results equal LocalToUtc's.
+class LocalToUtcConverter {
+ public:
+  long long operator()(double tdatetime);
+
+ private:
+  double day_ = -1e300;       // the day the cache holds (a whole TDateTime)
+  bool steady_ = false;       // that day has one offset
+  long long offset_ = 0;      // UTC minus the time read as UTC, in seconds
+};
+
 // SQLite's primary result code behind a Qt error (0 when there is none).
 int NativeCode(const QSqlError& error);
 

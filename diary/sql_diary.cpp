@@ -271,11 +271,12 @@ class SqlDiary::Writer {
     QSqlQuery& s = *insertSample_;
     QSqlQuery& e = *insertEvent_;
     std::map<long long, DaySum> days;
+    LocalToUtcConverter utcOf;
     for (const DiaryBatch& batch : batches) {
       for (const DiarySample& x : batch.samples) {
         s.bindValue(0, static_cast<qlonglong>(x.hour));
         s.bindValue(1, x.time);
-        s.bindValue(2, static_cast<qlonglong>(LocalToUtc(x.time)));
+        s.bindValue(2, static_cast<qlonglong>(utcOf(x.time)));
         int i = 3;
         for (float v : {x.weight, x.fullness, x.moisture, x.health, x.sickness, x.smell,
                         x.happiness, x.loneliness, x.anger})
@@ -297,7 +298,7 @@ class SqlDiary::Writer {
       for (const DiaryEvent& x : batch.events) {
         e.bindValue(0, static_cast<int>(x.kind));
         e.bindValue(1, x.time);
-        e.bindValue(2, static_cast<qlonglong>(LocalToUtc(x.time)));
+        e.bindValue(2, static_cast<qlonglong>(utcOf(x.time)));
         e.bindValue(3, x.value);
         e.bindValue(4, QString::fromUtf8(x.text.data(), static_cast<qsizetype>(x.text.size())));
         if (!e.exec()) return Abandon(e.lastError());

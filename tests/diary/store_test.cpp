@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "diary/diary_sql.h"
 #include "tests/diary/diary_fixture.h"
 #include "tests/support/private_disk.h"
 
@@ -298,6 +299,30 @@ TEST_F(StoreTest, AReadOnlyFolderIsReportedOnceAndNothingBreaks) {
     if (report.rfind("skip: ", 0) == 0) GTEST_SKIP() << report;
     EXPECT_EQ(report, "");
   }
+}
+
+// The writer asks the zone's rules twice a day rather than once an hour. Across both summer-time
+// switches and the days around them its answers must still be the zone's, time by time.
+TEST(LocalToUtcConverter, AgreesWithTheZoneAcrossSummerTimeSwitches) {
+  const char* was = std::getenv("TZ");
+  const std::string saved = was ? was : "";
+  ::setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+  ::tzset();
+  using diary_sql::LocalToUtc;
+  // The zone really switches: two days across the spring switch are an hour short.
+  EXPECT_EQ(LocalToUtc(EncodeDateTime(2026, 3, 30, 12, 0, 0)) -
+                LocalToUtc(EncodeDateTime(2026, 3, 28, 12, 0, 0)),
+            2 * 86400 - 3600);
+  diary_sql::LocalToUtcConverter convert;
+  for (const double first : {EncodeDateTime(2026, 3, 27, 0, 0, 0),
+                             EncodeDateTime(2026, 10, 23, 0, 0, 0)})
+    for (int minute = 0; minute < 4 * 1440; minute += 7) {
+      const double t = first + minute / 1440.0;
+      ASSERT_EQ(convert(t), LocalToUtc(t)) << minute << " minutes after " << first;
+    }
+  if (was) ::setenv("TZ", saved.c_str(), 1);
+  else ::unsetenv("TZ");
+  ::tzset();
 }
 
 }  // namespace
