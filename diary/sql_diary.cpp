@@ -180,12 +180,14 @@ class SqlDiary::Writer {
   // so that one batch that cannot be written (a catch-up too big for the disk left) does not
   // take the others with it. A batch that cannot be written is dropped.
   void WriteAll(std::span<const DiaryBatch> batches) {
-    if (WriteTogether(batches) || batches.size() == 1) return;
+    if (WriteTogether(batches) || batches.size() == 1 || Abandoned()) return;
     for (std::size_t i = 0; i < batches.size(); ++i) WriteTogether(batches.subspan(i, 1));
   }
 
  private:
   enum class Verdict { Ours, Another, Damaged, Unusable };
+
+  bool Abandoned() const { return owner_.abandon_.load(std::memory_order_relaxed); }
 
   bool Fail() {
     Close();
@@ -257,6 +259,7 @@ class SqlDiary::Writer {
       if (!Open()) return false;
       const std::optional<QSqlError> error = TryWrite(batches);
       if (!error) return true;
+      if (Abandoned()) return false;  // rolled back as the store closes: no trouble to tell
       Close();
       if (!IsDamage(*error)) {
         owner_.Raise(DiaryTrouble::Unavailable);
@@ -272,8 +275,13 @@ class SqlDiary::Writer {
     QSqlQuery& e = *insertEvent_;
     std::map<long long, DaySum> days;
     LocalToUtcConverter utcOf;
+    std::size_t rows = 0;
     for (const DiaryBatch& batch : batches) {
       for (const DiarySample& x : batch.samples) {
+        // A look every 256 rows keeps the store's close within a millisecond of asking.
+        if (++rows % 256 == 0 && Abandoned())
+          return Abandon(QSqlError(QString(), QStringLiteral("abandoned as the diary closed"),
+                                   QSqlError::TransactionError));
         s.bindValue(0, static_cast<qlonglong>(x.hour));
         s.bindValue(1, x.time);
         s.bindValue(2, static_cast<qlonglong>(utcOf(x.time)));
@@ -349,6 +357,13 @@ SqlDiary::~SqlDiary() {
     stop_ = true;
   }
   wake_.notify_one();
+  {
+    std::unique_lock lock(mutex_);
+    const std::uint64_t target = queued_;
+    if (!done_.wait_for(lock, std::chrono::milliseconds(kStopWaitMs),
+                        [&] { return opened_ && finished_ >= target; }))
+      abandon_ = true;
+  }
   if (thread_.joinable()) thread_.join();
 }
 

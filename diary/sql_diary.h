@@ -11,6 +11,7 @@
 // (kind, time, utc, value, text); table `days` with each day of life's sample count and the
 // sums of the charts' lines (kept with the samples, so a whole life reads a row a day); table
 // `meta` holding the pet's `birthday`.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -26,8 +27,12 @@ class SqlDiary : public DiaryStore {
  public:
   // Starts the writer thread, which opens the file; returns at once.
   explicit SqlDiary(const DiaryOpening& opening);
-  // Writes what is queued, then ends the thread.
+  // Writes what is queued, then ends the thread. A writer still busy kStopWaitMs after the call
+  // (the hours of decades away, a slow disk) abandons what it is writing: that transaction is
+  // rolled back and what is left of the queue dropped, so the game's end, often a logout, never
+  // waits on the diary.
   ~SqlDiary() override;
+  static constexpr int kStopWaitMs = 1000;
   SqlDiary(const SqlDiary&) = delete;
   SqlDiary& operator=(const SqlDiary&) = delete;
 
@@ -53,6 +58,8 @@ class SqlDiary : public DiaryStore {
   std::vector<DiaryBatch> queue_;
   std::uint64_t queued_ = 0, finished_ = 0;  // batches handed over / written or dropped
   bool opened_ = false, stop_ = false;
+  // Set by the destructor once its wait is over; the writer checks it between rows.
+  std::atomic<bool> abandon_{false};
   bool renewedRaised_ = false, unavailableRaised_ = false;
   bool renewedPending_ = false, unavailablePending_ = false;
   std::thread thread_;

@@ -301,6 +301,23 @@ TEST_F(StoreTest, AReadOnlyFolderIsReportedOnceAndNothingBreaks) {
   }
 }
 
+// Closing the store while it writes decades of hours waits a while, then gives them up rather
+// than hold up the game's end: whichever comes first, the batch is all there or not at all,
+// the file is whole, and the next store writes into it.
+TEST_F(StoreTest, ClosingWhileDecadesAreWrittenLeavesTheBatchWholeOrAbsent) {
+  const long long decades = 40LL * 8766;
+  auto store = OpenSqlDiary(Opening());
+  store->Write(Hours(1, 24));
+  ASSERT_TRUE(store->WaitWritten(kWait));
+  store->Write(Hours(25, decades));
+  store.reset();
+  const long long n = Count(path(), "samples");
+  EXPECT_TRUE(n == 24 || n == 24 + decades) << n;
+  EXPECT_EQ(Rows(path(), QStringLiteral("PRAGMA integrity_check"))[0][0].toString(), "ok");
+  WriteNow(Hours(1, 48), Opening());
+  EXPECT_EQ(Count(path(), "samples"), std::max(n, 48LL));
+}
+
 // The writer asks the zone's rules twice a day rather than once an hour. Across both summer-time
 // switches and the days around them its answers must still be the zone's, time by time.
 TEST(LocalToUtcConverter, AgreesWithTheZoneAcrossSummerTimeSwitches) {
