@@ -26,6 +26,7 @@
 #include "app/toolbar.h"
 #include "dialogs/designed_look.h"
 #include "drawing/pictures.h"
+#include "pet/feeding.h"
 
 namespace pumo {
 
@@ -46,8 +47,6 @@ const LineLook kLines[kDiaryLineCount] = {
     {"寂しさ", QColor(150, 70, 190)},
 };
 
-const char* const kFoodNames[kFoodCount] = {"ご飯", "麺",   "肉",     "魚",
-                                            "野菜", "果物", "お菓子", "牛乳"};
 
 // The rows of the band, top to bottom.
 const DiaryEventKind kRows[] = {DiaryEventKind::Meal,          DiaryEventKind::Stroke,
@@ -292,7 +291,7 @@ TFo_Diary::TFo_Diary(Services services, QWidget* owner)
             QString text = TimeText(nearest->utc) + QLatin1Char('\n') + U(KindName(nearest->kind));
             if (nearest->kind == DiaryEventKind::Meal && nearest->value >= 0 &&
                 nearest->value < kFoodCount)
-              text += U(": ") + U(kFoodNames[nearest->value]);
+              text += U(": ") + U(foodTable[static_cast<std::size_t>(nearest->value)].name);
             else if (!nearest->text.empty())
               text += U(": ") + QString::fromStdString(nearest->text);
             QToolTip::showText(QCursor::pos(), text, view_);
