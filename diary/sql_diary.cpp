@@ -84,8 +84,8 @@ const char* const kSchema[] = {
 // cannot read, and is set aside like a damaged one.
 const char* const kSchemaCheck[] = {
     "SELECT key, value FROM meta LIMIT 0",
-    "SELECT hour, time, utc, weight, fullness, moisture, health, sickness, smell, happiness, "
-    "loneliness, anger, flies, colour FROM samples LIMIT 0",
+    ("SELECT hour, time, utc, weight, fullness, moisture, health, sickness, smell, happiness, "
+     "loneliness, anger, flies, colour FROM samples LIMIT 0"),
     "SELECT kind, time, utc, value, text FROM events LIMIT 0",
     "SELECT day, utc, n, weight, happiness, health, fullness, loneliness FROM days LIMIT 0",
 };
