@@ -59,7 +59,10 @@ Photograph Game::TakePhotograph(const std::string& folder) {
   // A game killed while it wrote a photograph left its temporary file; nobody else will ever
   // take it away, and it is not a picture the player can open.
   RemoveLeftoverTempsIn(folder, ".jpg");
-  const std::string path = folder + PhotographName(platform_.now());
+  // One reading of the clock names the photograph and dates it in the diary.
+  const double takenAt = platform_.now();
+  const std::string name = PhotographName(takenAt);
+  const std::string path = folder + name;
   // A temporary file beside it, flushed and renamed over the name: a crash or a full disk
   // leaves the old photograph of that second or none, never a broken one.
   const WriteResult written = ReplaceFile(path, jpeg.bytes.data(), jpeg.bytes.size());
@@ -72,8 +75,7 @@ Photograph Game::TakePhotograph(const std::string& folder) {
     return photo;
   }
   photo.path = path;
-  diary_.Add(DiaryEventKind::Photograph, platform_.now(), 0,
-             path.substr(path.find_last_of('/') + 1));
+  diary_.Add(DiaryEventKind::Photograph, takenAt, 0, name);
   // Without a viewer the photograph would seem to go nowhere: say where it is.
   if (!platform_.openDocument(path))
     platform_.messageBox("写真を保存しました。\n" + path, kPhotoCaption, MsgButtons::Ok);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "pet/feeding.h"
+#include "pet/safe_file.h"
 #include "sound/sound_view.h"
 #include "vision/views.h"
 
@@ -62,9 +63,8 @@ Game::Game(Platform& platform, std::string savePath, std::string programDir)
 }
 
 std::unique_ptr<DiaryStore> Game::OpenDiary(bool newPet) {
-  const std::string& save = store_.path();
   DiaryOpening opening;
-  opening.path = save.substr(0, save.find_last_of('/') + 1) + "diary.sqlite";
+  opening.path = FolderOf(store_.path()) + "diary.sqlite";
   opening.birthday = pet.rec.birthday;
   opening.newPet = newPet;
   opening.now = platform_.now();
