@@ -10,7 +10,9 @@
 //    the ellipse; start equal to end gives the whole ellipse), outlined and filled.
 //  - MoveTo/LineTo draw from the pen position, end pixel excluded; wide pens have round ends.
 //  - TextOut puts the top-left of the text cell at (x, y); a clear brush leaves the
-//    background. TextWidth/TextHeight measure in the current font.
+//    background. TextWidth/TextHeight measure in the current font. TextInk gives the box, from
+//    the cell's top-left, that holds every pixel the text may tint: an italic letter leans out
+//    right of its width, and faces differ in how far.
 //  - Draw puts a picture at its own size; a transparent one leaves out the colour of its
 //    bottom-left pixel. A picture with an alpha mask is drawn through it (alpha 0 is left
 //    out, partial alpha blends its soft edges).
@@ -25,6 +27,11 @@
 namespace pumo {
 
 enum class BrushStyle { Solid, Clear };
+
+// A box relative to a text cell's top-left; right and bottom are excluded.
+struct TextBox {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
 
 struct FontSpec {
   std::string family;  // empty: the canvas's default face
@@ -49,6 +56,10 @@ class Canvas {
   virtual void TextOut(int x, int y, const std::string& utf8) = 0;
   virtual int TextWidth(const std::string& utf8) = 0;
   virtual int TextHeight(const std::string& utf8) = 0;
+  // A canvas that knows no more than its cells says the ink fills the cell.
+  virtual TextBox TextInk(const std::string& utf8) {
+    return {0, 0, TextWidth(utf8), TextHeight(utf8)};
+  }
   virtual void Draw(int x, int y, const Bitmap& picture, bool transparent) = 0;
   virtual void StretchDraw(int left, int top, int right, int bottom, const Bitmap& picture) = 0;
 };

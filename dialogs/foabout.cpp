@@ -62,6 +62,9 @@ class LogoScreenCanvas : public Canvas {
   int TextHeight(const std::string&) override {
     return QFontMetrics(QPainterCanvas::MakeFont(font_)).height();
   }
+  TextBox TextInk(const std::string& utf8) override {
+    return QPainterCanvas::InkOf(font_, utf8);
+  }
   void Draw(int, int, const Bitmap&, bool) override {}
   void StretchDraw(int, int, int, int, const Bitmap&) override {}
 

@@ -278,6 +278,18 @@ int QPainterCanvas::TextWidth(const std::string& utf8) { return MeasureText(font
 
 int QPainterCanvas::TextHeight(const std::string&) { return MeasureFont(font_).height; }
 
+TextBox QPainterCanvas::TextInk(const std::string& utf8) { return InkOf(font_, utf8); }
+
+TextBox QPainterCanvas::InkOf(const FontSpec& font, const std::string& utf8) {
+  const QFontMetrics metrics(MakeFont(font));
+  // Qt's box covers every pixel the text covers, from the baseline's origin; one more pixel on
+  // each side holds a soft edge's tint.
+  const QRect ink = metrics.boundingRect(ToQString(utf8));
+  if (ink.isEmpty()) return {};
+  return {ink.left() - 1, metrics.ascent() + ink.top() - 1, ink.right() + 2,
+          metrics.ascent() + ink.bottom() + 2};
+}
+
 void QPainterCanvas::Draw(int x, int y, const Bitmap& picture, bool transparent) {
   raster::Draw(target_, x, y, picture, transparent);
 }

@@ -30,6 +30,7 @@ class QPainterCanvas : public Canvas {
   void TextOut(int x, int y, const std::string& utf8) override;
   int TextWidth(const std::string& utf8) override;
   int TextHeight(const std::string& utf8) override;
+  TextBox TextInk(const std::string& utf8) override;
   void Draw(int x, int y, const Bitmap& picture, bool transparent) override;
   void StretchDraw(int left, int top, int right, int bottom, const Bitmap& picture) override;
 
@@ -37,6 +38,8 @@ class QPainterCanvas : public Canvas {
   static QString DefaultFamily();
   // The Qt font for a font description (points at 96 dpi).
   static QFont MakeFont(const FontSpec& font);
+  // The ink box of a text in a font, as TextInk gives it.
+  static TextBox InkOf(const FontSpec& font, const std::string& utf8);
 
  private:
   QPainter& Painter();

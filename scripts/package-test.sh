@@ -24,67 +24,17 @@ cd "$(dirname "$0")/.."
 debs=(dist/pumo_*.deb)
 deb=$(realpath "${1:-${debs[-1]}}")
 scripts/setup.sh
-cache=$PWD/build-chroot-cache
-mkdir -p "$cache/debootstrap" "$cache/apt/partial"
-
-# The Debian 12 suites and the mirror this machine's apt uses: the chroot needs no other
-# network access than the build had.
-sources=$(apt-get indextargets --format '$(SITE) $(RELEASE) $(COMPONENT)' |
-  awk '$2 ~ /^bookworm(-updates|-security)?$/' | sort -u)
-mirror=$(awk '$2 == "bookworm" { print $1; exit }' <<<"$sources")
-[ -n "$mirror" ] || { echo "$0: apt here has no Debian 12 (bookworm) source" >&2; exit 1; }
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/pumo-chroot.XXXXXX")
-root=$work/root
-mounted=()
-cleanup() {
-  local m
-  for m in "${mounted[@]}"; do umount "$m" || umount -l "$m"; done
-  rmdir "$work"
-}
-trap cleanup EXIT
-mount_in() {  # mount_in TARGET MOUNT-ARGUMENTS...
-  local target=$1
-  shift
-  mount "$@" "$target"
-  mounted=("$target" "${mounted[@]}")
-}
-
-step() { printf '\n== %s (%ds)\n' "$1" "$SECONDS"; }
-
-# The chroot lives in memory (about 1.3 GB): dpkg syncs every file it unpacks, which on a disk
-# takes longer than all the rest of the test together. A container that may not mount at all
-# cannot make a chroot either: that is the machine's limit, not the package's, so it is said
-# plainly and the test is left out rather than failed.
-if ! mount -t tmpfs -o size=3G,mode=700 pumo-chroot "$work" 2>"$work.mount-error"; then
-  echo "package-test: SKIPPED: this machine does not let us mount ($(cat "$work.mount-error"))" >&2
-  rm -f "$work.mount-error"
-  exit 0
-fi
-rm -f "$work.mount-error"
-mounted=("$work")
-mkdir "$root"
-
-step "debootstrap bookworm from $mirror"
-debootstrap --variant=minbase --cache-dir="$cache/debootstrap" bookworm "$root" "$mirror" \
-  >"$work/debootstrap.log" 2>&1 || { tail -n 20 "$work/debootstrap.log"; exit 1; }
-
-awk '{ print "deb " $1 " " $2 " " $3 }' <<<"$sources" >"$root/etc/apt/sources.list"
-# What a desktop session has and a bare chroot lacks: /proc (the program finds its files
-# beside /proc/self/exe) and a writable /dev/shm (the sound libraries keep state there).
-mount_in "$root/proc" -t proc proc
-mount_in "$root/dev/shm" -t tmpfs -o mode=1777 shm
-mount_in "$root/var/cache/apt/archives" --bind "$cache/apt"
+# shellcheck source=scripts/debian-chroot.sh
+. scripts/debian-chroot.sh
+# About 1.3 GB of it once the package is installed.
+chroot_begin package-test 3G
 cp "$deb" "$root/tmp/"
 
-step "apt install ./$(basename "$deb")"
+chroot_step "apt install ./$(basename "$deb")"
 # Without recommends: the package's Depends alone must make the game run. Xvfb, xdotool and
 # fontconfig's tools are the test's own, to show a screen, answer the name dialog and ask for
 # a Japanese font.
-chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive \
-  sh -c "apt-get update -qq && apt-get install -y -qq --no-install-recommends \
-    ./tmp/$(basename "$deb") xvfb xdotool fontconfig" >"$work/apt.log" 2>&1 ||
-  { tail -n 30 "$work/apt.log"; exit 1; }
+chroot_apt "./tmp/$(basename "$deb")" xvfb xdotool fontconfig
 chroot "$root" dpkg-query -W -f='Installed ${Package} ${Version}\n' pumo
 chroot "$root" useradd --create-home player
 
@@ -174,13 +124,13 @@ play webm -- /tmp/clip.webm
 exit $failed
 EOF
 
-step "play as a new player"
+chroot_step "play as a new player"
 status=0
 # Without a network of its own: the X server's abstract socket cannot meet one of this
 # machine's displays, and the game shows it needs no network.
 unshare --net chroot --userspec=player:player "$root" /usr/bin/env -i bash /tmp/play.sh ||
   status=$?
-step "done"
+chroot_step "done"
 [ "$status" -eq 0 ] && echo "The package installs and runs on a clean Debian 12." ||
   echo "The package does not run on a clean Debian 12." >&2
 exit "$status"

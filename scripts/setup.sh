@@ -4,6 +4,9 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
+  # A compiler cache: rebuilds in several checkouts (the sanitizer builds, the package, a fresh
+  # system's build in scripts/fresh-test.sh) compile each file once.
+  ccache
   qt6-base-dev libgl-dev
   # The diary: its SQLite database through Qt SQL, and its charts (whose CMake package asks
   # for OpenGL's headers).

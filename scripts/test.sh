@@ -2,28 +2,37 @@
 # Installs what is missing, builds, and runs every test. Under CI (CI=true) the tests run a
 # second time in a build with AddressSanitizer and UndefinedBehaviorSanitizer, and the tests of
 # the threaded code a third time with ThreadSanitizer; then each fuzzing harness runs for a minute,
-# and the Debian package is built, checked with lintian and played on a clean Debian 12.
+# and the Debian package is built, checked with lintian and played on a clean Debian 12; last,
+# the README's two commands are followed on a fresh Debian 12 (scripts/fresh-test.sh).
+#
+# The tests get the same environment whoever runs them: CTest sets each test's locale, time
+# zone and folders (tests/CMakeLists.txt); the umask, which CTest cannot set, is set here, and so
+# is a UTF-8 locale for the scripts' own tools.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+umask 022
+export LC_ALL=C.UTF-8
 scripts/setup.sh
 export QT_QPA_PLATFORM=offscreen
-scripts/build.sh build
-ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+# The tests and benchmarks are asked for by name: a build folder that ./scripts/run.sh
+# configured without them keeps that choice in its cache otherwise.
+scripts/build.sh build -DPUMO_TESTS=ON -DPUMO_BENCH=ON
+ctest --test-dir build --output-on-failure --parallel "$(nproc)" --no-tests=error
 if [ "${CI:-}" = "true" ] || [ "${PUMO_SANITIZE:-}" = "1" ]; then
   scripts/build.sh build-asan -DPUMO_SANITIZE=ON -DPUMO_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
     -DPUMO_RUNTIME_DIR="$PWD/build-asan/run"
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)"
+    ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)" --no-tests=error
   scripts/build.sh build-tsan -DPUMO_SANITIZE_THREAD=ON -DPUMO_BENCH=OFF \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPUMO_RUNTIME_DIR="$PWD/build-tsan/run"
   # The libraries below our code are not instrumented; what that means, and any report left from
   # inside one of them with the reason it is not ours, is in tests/tsan.supp.
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1 suppressions=$PWD/tests/tsan.supp" \
-    ctest --test-dir build-tsan --output-on-failure --parallel "$(nproc)" -L threads
+    ctest --test-dir build-tsan --output-on-failure --parallel "$(nproc)" -L threads --no-tests=error
   # The real sound devices: PortAudio starts the threads that call our code, which the option
   # above cannot follow, so these run with the libraries listed instead (tests/tsan-devices.supp).
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan-devices.supp" \
-    ctest --test-dir build-tsan --output-on-failure -L devices
+    ctest --test-dir build-tsan --output-on-failure -L devices --no-tests=error
   # Every parser of outside input, a minute each under libFuzzer from its checked-in corpus
   # (read only: new finds go to a temporary folder). Fails on any crash, sanitizer report, leak,
   # hang or oversized allocation, and prints each harness's executions and coverage.
@@ -34,4 +43,8 @@ if [ "${CI:-}" = "true" ]; then
   # installed with apt in a debootstrap chroot and played: four minutes or so in all.
   scripts/package.sh
   scripts/package-test.sh
+  # A fresh Debian 12 with git alone: the README's ./scripts/run.sh and ./scripts/test.sh as a
+  # new player runs them, with an empty environment. About a quarter of an hour, the compiler's
+  # work mostly taken from the cache the builds above filled.
+  scripts/fresh-test.sh
 fi

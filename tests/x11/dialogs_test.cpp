@@ -160,22 +160,41 @@ TEST(AboutBox, TextsFitTheirPlacesAtThisScale) {
   about->close();
 }
 
-// Runs the check above again in a fresh copy of this program with more environment: the scale
+// Runs one case of this program again in a fresh copy of it with more environment: the scale
 // and the fonts are fixed when an application starts.
-void ExpectFitCheckPassesWith(const QProcessEnvironment& extra) {
+void ExpectCasePassesWith(const char* name, const QProcessEnvironment& extra) {
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(extra);
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::MergedChannels);
   child.start(QCoreApplication::applicationFilePath(),
-              {"--gtest_filter=AboutBox.TextsFitTheirPlacesAtThisScale"});
+              {QStringLiteral("--gtest_filter=") + QString::fromUtf8(name)});
   ASSERT_TRUE(child.waitForFinished(60000));
   const QByteArray output = child.readAll();
   EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-  EXPECT_TRUE(output.contains("[       OK ] AboutBox.TextsFitTheirPlacesAtThisScale"))
-      << output.toStdString();
+  EXPECT_TRUE(output.contains(QByteArray("[       OK ] ") + name)) << output.toStdString();
+}
+
+void ExpectFitCheckPassesWith(const QProcessEnvironment& extra) {
+  ExpectCasePassesWith("AboutBox.TextsFitTheirPlacesAtThisScale", extra);
+}
+
+// A fonts configuration that hides the faces whose files match the globs, written into dir.
+QString FontsWithout(const QTemporaryDir& dir, const QStringList& globs) {
+  QFile conf(dir.filePath("fonts.conf"));
+  EXPECT_TRUE(conf.open(QIODevice::WriteOnly));
+  QString rejected;
+  for (const QString& glob : globs) rejected += "<glob>" + glob + "</glob>";
+  conf.write(QStringLiteral(R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+  <selectfont><rejectfont>%1</rejectfont></selectfont>
+</fontconfig>
+)").arg(rejected).toUtf8());
+  return conf.fileName();
 }
 
 TEST(AboutBox, TextsFitTheirPlacesAtTwiceTheScale) {
@@ -190,21 +209,10 @@ TEST(AboutBox, TextsFitTheirPlacesInAWideFallbackFace) {
   // often a wide one. The faces that would stand in are hidden from the fonts configuration.
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  QFile conf(dir.filePath("fonts.conf"));
-  ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
-  conf.write(R"(<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<fontconfig>
-  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
-  <selectfont><rejectfont>
-    <glob>*/NimbusSans*</glob><glob>*/Liberation*</glob><glob>*/[Aa]rial*</glob>
-    <glob>*/[Tt]ahoma*</glob><glob>*/[Hh]elvetica*</glob>
-  </rejectfont></selectfont>
-</fontconfig>
-)");
-  conf.close();
   QProcessEnvironment env;
-  env.insert("FONTCONFIG_FILE", conf.fileName());
+  env.insert("FONTCONFIG_FILE",
+             FontsWithout(dir, {"*/NimbusSans*", "*/Liberation*", "*/[Aa]rial*", "*/[Tt]ahoma*",
+                                "*/[Hh]elvetica*"}));
   env.insert("PUMO_EXPECT_NONE_OF", "Nimbus Sans,Liberation Sans,Arial,Tahoma,Helvetica");
   ExpectFitCheckPassesWith(env);
   env.insert("QT_SCALE_FACTOR", "2");
@@ -230,6 +238,22 @@ TEST(AboutBox, LogoLettersStayInsideTheirBox) {
       }
     }
   }
+}
+
+TEST(AboutBox, LogoLettersStayInsideTheirBoxInAWideFace) {
+  // The logo's face is whatever stands in for Tahoma on this desktop. Without the narrow
+  // faces some desktops have (DejaVu Sans Condensed, from fonts-dejavu-extra), that is a wide
+  // one, whose "S" would reach past the box at full size; the letters must shrink to fit.
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QProcessEnvironment env;
+  env.insert("FONTCONFIG_FILE", FontsWithout(dir, {"*/DejaVuSansCondensed*", "*/[Tt]ahoma*"}));
+  ExpectCasePassesWith("AboutBox.LogoLettersStayInsideTheirBox", env);
+  // And with the wide fallback of a desktop without any face of Tahoma's or Arial's widths.
+  env.insert("FONTCONFIG_FILE",
+             FontsWithout(dir, {"*/DejaVuSansCondensed*", "*/NimbusSans*", "*/Liberation*",
+                                "*/[Aa]rial*", "*/[Tt]ahoma*", "*/[Hh]elvetica*"}));
+  ExpectCasePassesWith("AboutBox.LogoLettersStayInsideTheirBox", env);
 }
 
 void RunTool(const QString& program, const QStringList& args) {
