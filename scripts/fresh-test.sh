@@ -45,15 +45,18 @@ chroot_apt git
 # The commit, carried in as a bundle, cloned where this checkout is so that the compiler cache
 # is hit: a cached object is named by its compiler's command line, paths included.
 checkout=$PWD
-git bundle create --quiet "$chroot_work/pumo.bundle" "$commit" 2>/dev/null ||
-  git bundle create "$chroot_work/pumo.bundle" "$commit"
+# A bundle carries refs, not bare commits: the commit is named for a moment.
+git update-ref refs/fresh-test/commit "$commit"
+git bundle create --quiet "$chroot_work/pumo.bundle" refs/fresh-test/commit
+git update-ref -d refs/fresh-test/commit
 mkdir -p "$root$(dirname "$checkout")"
 in_chroot() {  # in_chroot COMMAND...: as a new user's shell has it, nothing set but these
   chroot "$root" /usr/bin/env -i HOME=/root \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
 }
 cp "$chroot_work/pumo.bundle" "$root/tmp/"
-in_chroot git clone --quiet /tmp/pumo.bundle "$checkout"
+in_chroot git init --quiet "$checkout"
+in_chroot git -C "$checkout" fetch --quiet /tmp/pumo.bundle refs/fresh-test/commit
 in_chroot git -C "$checkout" checkout --quiet --detach "$commit"
 echo "cloned $(in_chroot git -C "$checkout" log -1 --format='%h %s' | cut -c1-80)"
 
@@ -61,6 +64,12 @@ echo "cloned $(in_chroot git -C "$checkout" log -1 --format='%h %s' | cut -c1-80
 cache=$(ccache --get-config cache_dir 2>/dev/null || echo /root/.cache/ccache)
 mkdir -p "$cache" "$root/root/.cache/ccache"
 chroot_mount_in "$root/root/.cache/ccache" --bind "$cache"
+# With its settings (a base folder, say), or its entries would be named otherwise there.
+config=$(ccache -p 2>/dev/null | sed -n 's/^(\(.*\.conf\)) .*/\1/p' | head -n 1)
+if [ -n "$config" ] && [ -f "$config" ]; then
+  mkdir -p "$root/root/.config/ccache"
+  cp "$config" "$root/root/.config/ccache/ccache.conf"
+fi
 
 failed=0
 fail() { echo "fresh-test: FAIL: $*" >&2; failed=1; }
