@@ -10,17 +10,15 @@
 #include "app/fomain.h"
 #include "app/paths.h"
 #include "app/signals.h"
-#include "base/title.h"
 #include "diary/sql_diary.h"
 #include "sound/portaudio_wave.h"
 
 namespace {
 
-// A box of the program entry, before or after the main window lives.
-void Tell(QMessageBox::Icon icon, const QString& text) {
-  pumo::NewMessageBox(icon, QString::fromUtf8(pumo::kApplicationTitle), text,
-                      pumo::MsgButtons::Ok)
-      ->exec();
+// A box of the program entry, before or after the main window lives. Its caption is short: a
+// window manager cuts a title wider than the box, and the box is only as wide as its text.
+void Tell(QMessageBox::Icon icon, const char* caption, const QString& text) {
+  pumo::NewMessageBox(icon, QString::fromUtf8(caption), text, pumo::MsgButtons::Ok)->exec();
 }
 
 }  // namespace
@@ -55,7 +53,7 @@ int main(int argc, char* argv[]) {
     // last would overwrite the other's progress.
     QLockFile lock(QString::fromStdString(folders.data + "pumo.lock"));
     if (!lock.tryLock(0)) {
-      Tell(QMessageBox::Information, QString::fromUtf8("ぷもはすでに起動しています。"));
+      Tell(QMessageBox::Information, "ぷも", QString::fromUtf8("ぷもはすでに起動しています。"));
       return 0;
     }
 
@@ -85,13 +83,13 @@ int main(int argc, char* argv[]) {
     window.show();
     return app.exec();
   } catch (const pumo::SaveFileUnreadable& e) {
-    Tell(QMessageBox::Critical,
+    Tell(QMessageBox::Critical, "セーブファイル",
          QString::fromUtf8("ぷものセーブファイルを読み込めませんでした。\n"
                            "ファイルはそのままにして終了します。\n\n") +
              QString::fromStdString(e.what()));
     return 1;
   } catch (const std::exception& e) {
-    Tell(QMessageBox::Critical, QString::fromStdString(e.what()));
+    Tell(QMessageBox::Critical, "ぷも", QString::fromStdString(e.what()));
     return 1;
   }
 }

@@ -35,6 +35,15 @@ long ReadFully(int fd, void* buffer, std::size_t size) {
   return static_cast<long>(done);
 }
 
+// The first of "<path>.bak", "<path>.bak.1", "<path>.bak.2", ... that names nothing yet, so a
+// second short file never replaces what the first one left.
+std::string FreeBackupName(const std::string& path) {
+  std::string name = path + ".bak";
+  struct stat st {};
+  for (int n = 1; ::lstat(name.c_str(), &st) == 0; ++n) name = path + ".bak." + std::to_string(n);
+  return name;
+}
+
 }  // namespace
 
 void MakeNewPet(PumoRecord& rec, Platform& platform) {
@@ -86,6 +95,13 @@ void MakeRecordSafe(PumoRecord& rec) {
   ClampStats(rec);
 }
 
+Notice ShortFileNotice(const std::string& path, const std::string& kept) {
+  return {"ぷものセーブファイルが途中までしかなく、読み込めませんでした。\n" + path +
+              "\n\nファイルの中身は次の名前で残しました。\n" + kept +
+              "\n\n新しいぷもを作ります。",
+          "セーブファイル"};
+}
+
 PetStore::PetStore(Platform& platform, std::string path)
     : platform_(platform), path_(std::move(path)) {}
 
@@ -120,8 +136,18 @@ LoadedPet PetStore::LoadOrCreate() {
   }
 
   if (got > 0) {
-    // A short file is not a pet, but it may be what is left of one: keep it.
-    ReplaceFile(path_ + ".bak", &rec, static_cast<std::size_t>(got));
+    // A short file is not a pet, but it may be what is left of one: keep it, and tell the
+    // player before the new pet's name is asked, so the old one is not lost without a word.
+    // Where no copy can be kept, the file stays as it is and the game does not start.
+    const std::string kept = FreeBackupName(path_);
+    const WriteResult copy = ReplaceFile(kept, &rec, static_cast<std::size_t>(got));
+    if (!copy.ok())
+      throw SaveFileUnreadable(path_ + ": " + WriteFailureReason(copy.error) + " (" + kept + ")");
+    loaded.keptCopy = kept;
+    if (platform_.messageBox) {
+      const Notice notice = ShortFileNotice(path_, kept);
+      platform_.messageBox(notice.text, notice.caption, MsgButtons::Ok);
+    }
   }
   MakeNewPet(rec, platform_);
   loaded.isNew = true;

@@ -32,7 +32,12 @@ void MakeRecordSafe(PumoRecord& record);
 struct LoadedPet {
   PumoRecord record{};
   bool isNew = false;  // no record was there: the player should see the help once
+  std::string keptCopy;  // where a short file's bytes were kept, or empty
 };
+
+// The box that tells the player a short save file at `path` was kept as `kept` and a new pet
+// is being made.
+Notice ShortFileNotice(const std::string& path, const std::string& kept);
 
 class PetStore {
  public:
@@ -41,8 +46,11 @@ class PetStore {
   const std::string& path() const { return path_; }
 
   // The record in the file, made safe to use. Without one (no file, or a file shorter than a
-  // record) a new pet is made with NewPetRecord over what the short file held, which is kept
-  // as "<path>.bak" first. Throws SaveFileUnreadable when the file exists but cannot be read.
+  // record) a new pet is made with NewPetRecord over what the short file held. A short file
+  // that is not empty is first kept under the first free name of "<path>.bak", "<path>.bak.1",
+  // "<path>.bak.2", ..., and the player is told so (ShortFileNotice) before the name is asked.
+  // Throws SaveFileUnreadable when the file exists but cannot be read, or when a short file's
+  // copy cannot be written: the file is then left as it is.
   // Before reading, removes the temporary files that saves of a game killed midway left beside
   // the file and its backup (RemoveLeftoverTemps).
   LoadedPet LoadOrCreate();

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -119,6 +120,26 @@ TEST_F(RecordTest, ShortFileMakesANewPetKeepsTheKeptBytesAndIsBackedUp) {
   EXPECT_EQ(saved.substr(556, 3), std::string(3, '\x11'));   // last four kept (one never read)
   EXPECT_EQ(At<float>(saved, 128), 0.8f);
   EXPECT_EQ(ReadFile(path + ".bak"), bytes);
+}
+
+TEST_F(RecordTest, EachShortFileIsKeptUnderAFreeNameAndToldBeforeTheNameIsAsked) {
+  tp.logEvents = true;
+  for (const std::string& bytes : {std::string(100, 'a'), std::string(1, 'b'), std::string()}) {
+    WriteFile(path, bytes);
+    FiledPet filed(tp, path);
+  }
+  EXPECT_EQ(ReadFile(path + ".bak"), std::string(100, 'a'));
+  EXPECT_EQ(ReadFile(path + ".bak.1"), "b");
+  EXPECT_FALSE(std::filesystem::exists(path + ".bak.2")) << "an empty file holds nothing to keep";
+  ASSERT_EQ(tp.messages.size(), 2u);
+  EXPECT_EQ(tp.messages[1].caption, "セーブファイル");
+  EXPECT_NE(tp.messages[1].text.find(path + ".bak.1"), std::string::npos) << tp.messages[1].text;
+  EXPECT_EQ(tp.messages[1].buttons, MsgButtons::Ok);
+  EXPECT_EQ(tp.nameAsked, 3);
+  const std::vector<std::string> told = {"messageBox", "askPetName"};
+  EXPECT_NE(std::search(tp.events.begin(), tp.events.end(), told.begin(), told.end()),
+            tp.events.end())
+      << "the box comes before the name dialog";
 }
 
 TEST_F(RecordTest, LongFileLoadsItsFirst560BytesAndIsRewrittenAs560) {
