@@ -259,8 +259,9 @@ void Game::MovePet() {
     if (moved.roughTouch) diary_.Touch(DiaryEventKind::RoughTouch, now);
     if (moved.strokeStrength > 0) {
       diary_.Touch(DiaryEventKind::Stroke, now);
-      // A stroke while a motion's window is open teaches it the voice heard.
-      if (pet.figure.learnMask != 0)
+      // A stroke while a motion's window is open teaches it the voice heard; the diary calls
+      // it a voice taught only when a voice was heard, as loud as the level meter's mark.
+      if (pet.figure.learnMask != 0 && inputPeak() >= kVoicedPeak)
         diary_.Touch(DiaryEventKind::VoiceTaught, now, pet.figure.learnMask);
     }
   }

@@ -185,6 +185,9 @@ class Game {
   // The microphone's history of octave bands, and the peak of its latest buffer (0 before the
   // analyser has run or without a microphone).
   const SpectrumHistory& spectrumHistory() const { return spectrumHistory_; }
+  // The peak a buffer must reach to count as a voice heard: -18 dB, the level meter's mark
+  // (six times the base-2 logarithm of 0.125).
+  static constexpr float kVoicedPeak = 0.125f;
   float inputPeak() const { return voiceAnalyser_ ? voiceAnalyser_->inputPeak() : 0.0f; }
   // The voice bands the last tick handed the pet.
   const float (&voiceBands() const)[8] { return voiceBands_; }

@@ -12,45 +12,16 @@
 #include "app/diary_log.h"
 #include "app/game.h"
 #include "base/datetime.h"
+#include "tests/support/diary_recorder.h"
 #include "tests/support/game_fixture.h"
 
 namespace pumo {
 namespace {
 
+using testing::DiaryRecorder;
+using testing::RecordingStore;
+
 constexpr double kMinute = 1.0 / 1440, kSecond = 1.0 / 86400;
-
-struct DiaryRecorder {
-  std::vector<DiaryOpening> openings;
-  std::vector<DiaryBatch> batches;
-  std::deque<DiaryTrouble> troubles;
-
-  std::vector<long long> Hours() const {
-    std::vector<long long> out;
-    for (const DiaryBatch& b : batches)
-      for (const DiarySample& s : b.samples) out.push_back(s.hour);
-    return out;
-  }
-  std::vector<DiaryEvent> Events() const {
-    std::vector<DiaryEvent> out;
-    for (const DiaryBatch& b : batches) out.insert(out.end(), b.events.begin(), b.events.end());
-    return out;
-  }
-};
-
-class RecordingStore : public DiaryStore {
- public:
-  explicit RecordingStore(DiaryRecorder& recorder) : recorder_(recorder) {}
-  void Write(DiaryBatch&& batch) override { recorder_.batches.push_back(std::move(batch)); }
-  DiaryTrouble TakeTrouble() override {
-    if (recorder_.troubles.empty()) return DiaryTrouble::None;
-    const DiaryTrouble t = recorder_.troubles.front();
-    recorder_.troubles.pop_front();
-    return t;
-  }
-
- private:
-  DiaryRecorder& recorder_;
-};
 
 std::vector<long long> Range(long long first, long long last) {
   std::vector<long long> out;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/sound/fake_wave.h"
+#include "tests/support/diary_recorder.h"
 #include "tests/support/game_fixture.h"
 
 namespace pumo::testing {
@@ -90,6 +91,9 @@ class VoiceTeachingTest : public ::testing::Test, public GameFixture {
  protected:
   VoiceTeachingTest() : phrase_(Speak(kPhrase, 4)), other_(Speak(kOtherVoice, 4)) {
     tp.waveOpener = script.opener();
+    tp.platform.openDiary = [this](const DiaryOpening&) -> std::unique_ptr<DiaryStore> {
+      return std::make_unique<RecordingStore>(diary);
+    };
     // Random(5000) decides whether an idle pet starts a motion of its own: never here, so
     // that every motion the test sees was asked for, by the key or by the voice.
     tp.platform.random = [this](int n) {
@@ -162,20 +166,25 @@ class VoiceTeachingTest : public ::testing::Test, public GameFixture {
   }
   void Silence(int buffers) { Play(std::vector<Buffer>(buffers, Buffer(2 * kFrames)), false); }
 
-  // The pet comes down onto the floor strip, the digit key starts its motion, and the phrase is
-  // spoken over and over while the mouse strokes it, all inside the motion's learning window;
-  // then silence until the window has closed and the pet is idle again. The newest row of the
-  // history after each buffer of the phrase goes into `phraseRows`.
-  void Teach() {
+  // The pet comes down onto the floor strip and the digit key starts its motion, which opens
+  // its learning window.
+  void StartTheMotion() {
     HandAway();
     for (int b = 0; b < 60 && !Standing(); ++b) Silence(1);
     ASSERT_TRUE(Standing());
     ASSERT_EQ(g().pet.figure.motion, 0);
-
     ASSERT_EQ(g().FormKeyDown(kKey), KeyAction::Motion);
     g().Tick();
     ASSERT_EQ(g().pet.figure.motion, kBit);
     ASSERT_EQ(g().pet.figure.learnMask, kBit);
+  }
+  // The motion started, the phrase is spoken over and over while the mouse strokes the pet, all
+  // inside the motion's learning window; then silence until the window has closed and the pet
+  // is idle again. The newest row of the history after each buffer of the phrase goes into
+  // `phraseRows`.
+  void Teach() {
+    StartTheMotion();
+    if (::testing::Test::HasFatalFailure()) return;
     const int touches = g().touchCounts().touches;
     for (int repeat = 0; repeat < 8; ++repeat) {
       for (const Buffer& buffer : phrase_) {
@@ -203,7 +212,17 @@ class VoiceTeachingTest : public ::testing::Test, public GameFixture {
     return mean;
   }
 
+  // The events the game wrote in its diary; handed over when the game ends, since the test's
+  // clock never passes a minute.
+  std::vector<DiaryEvent> TaughtEvents() const {
+    std::vector<DiaryEvent> taught;
+    for (const DiaryEvent& e : diary.Events())
+      if (e.kind == DiaryEventKind::VoiceTaught) taught.push_back(e);
+    return taught;
+  }
+
   WaveScript script;
+  DiaryRecorder diary;
   const std::vector<Buffer> phrase_, other_;
   std::vector<Bands> phraseRows;
   int strokes = 0;
@@ -244,6 +263,36 @@ TEST_F(VoiceTeachingTest, StrokesDuringAMotionTeachItThePhrase) {
   EXPECT_GT(g().touchCounts().touches, touches + 8);
   EXPECT_EQ(pet.figure.learnMask, 0);
   for (int j = 0; j < 8; ++j) EXPECT_EQ(pet.rec.voicePatterns[kRow][j], taught[j]) << j;
+}
+
+TEST_F(VoiceTeachingTest, TheDiaryKeepsAVoiceTaughtOnlyFromTheFirstStrokeThatHeardOne) {
+  StartTheMotion();
+  if (HasFatalFailure()) return;
+  // Strokes in digital silence: the pet is stroked, but no voice was taught.
+  const int touches = g().touchCounts().touches;
+  Play(std::vector<Buffer>(2, Buffer(2 * kFrames)), true);
+  ASSERT_GT(g().touchCounts().touches, touches + 4);
+  const double firstVoiced = tp.clock += 1.0 / 86400;
+  Play(phrase_, true);
+  ASSERT_EQ(g().pet.figure.learnMask, kBit);
+  EndGame();
+  const std::vector<DiaryEvent> taught = TaughtEvents();
+  ASSERT_EQ(taught.size(), 1u);
+  EXPECT_EQ(taught[0].value, kBit);
+  EXPECT_EQ(taught[0].time, firstVoiced) << "the spell starts at its first voiced stroke";
+}
+
+TEST_F(VoiceTeachingTest, StrokesInSilenceTeachNoVoiceInTheDiary) {
+  StartTheMotion();
+  if (HasFatalFailure()) return;
+  const int touches = g().touchCounts().touches;
+  Play(std::vector<Buffer>(8, Buffer(2 * kFrames)), true);
+  ASSERT_GT(g().touchCounts().touches, touches + 8);
+  EndGame();
+  EXPECT_TRUE(TaughtEvents().empty());
+  int strokes = 0;
+  for (const DiaryEvent& e : diary.Events()) strokes += e.kind == DiaryEventKind::Stroke;
+  EXPECT_EQ(strokes, 1) << "the strokes themselves are kept";
 }
 
 TEST_F(VoiceTeachingTest, ThePhraseHeardAgainAsksForTheTaughtMotion) {
