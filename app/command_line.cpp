@@ -38,6 +38,18 @@ std::vector<int> PositionalIndices(int argc, const char* const* argv) {
   return found;
 }
 
+// An unknown option as the player typed it: Qt names it without its dashes ("bogus" for
+// "--bogus"), which reads as if something else had been typed.
+QString AsTyped(const QString& name, const QStringList& arguments) {
+  const QString longForm = "--" + name, shortForm = "-" + name;
+  for (const QString& a : arguments.mid(1)) {
+    if (a == QLatin1String("--")) break;
+    if (a == longForm || a.startsWith(longForm + '=')) return longForm;
+    if (a == shortForm) return shortForm;
+  }
+  return shortForm;  // one letter of a cluster of short options ("-xv")
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -63,7 +75,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   if (arguments.isEmpty()) arguments << QString::fromLatin1(kProgram);
   // A mistake anywhere on the line is told first, as QCommandLineParser::process and getopt
   // do: "--versoin --help" would otherwise hide the typing mistake.
-  if (!parser.parse(arguments)) return Misused(parser.errorText());
+  if (!parser.parse(arguments)) {
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty())
+      return Misused(
+          QStringLiteral("Unknown option '%1'.").arg(AsTyped(unknown.front(), arguments)));
+    return Misused(parser.errorText());
+  }
 
   CommandLine c;
   if (parser.isSet(help)) {

@@ -70,15 +70,16 @@ std::optional<FileProblem> CheckFile(const std::string& path) {
 
 // Why a file failed once its pipeline ran, from the error it posted. Data nobody recognises
 // (text, random bytes) holds no pictures as far as the player is concerned; everything else
-// (a read error, a damaged stream, no decoder) is a file we cannot open.
+// (a read error, a damaged stream, no decoder) is a file we cannot open. The two the screen
+// names in its own words are told in ours on standard error too, not in GStreamer's.
 FileProblem ClassifyFileError(const GError* error) {
   const std::string reason = error && error->message ? error->message : "unknown error";
   if (error && error->domain == GST_RESOURCE_ERROR && error->code == GST_RESOURCE_ERROR_NOT_FOUND)
-    return {CaptureStatus::FileMissing, reason};
+    return {CaptureStatus::FileMissing, g_strerror(ENOENT)};
   if (error && error->domain == GST_STREAM_ERROR &&
       (error->code == GST_STREAM_ERROR_TYPE_NOT_FOUND ||
        error->code == GST_STREAM_ERROR_WRONG_TYPE))
-    return {CaptureStatus::FileWithoutVideo, reason};
+    return {CaptureStatus::FileWithoutVideo, "the file is not a video"};
   return {CaptureStatus::FileUnreadable, reason};
 }
 

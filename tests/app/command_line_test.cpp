@@ -28,6 +28,7 @@ struct LineCase {
   std::vector<std::string> args;  // after the program's name
   Action action;
   std::string videoFile;
+  std::string said = "";  // for a mistake, what the first line says after "pumo: ", when given
 };
 
 void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
@@ -46,9 +47,12 @@ const LineCase kLines[] = {
     {"HelpBesideAFile", {"clip.webm", "-h"}, Action::Help, ""},
     {"HelpOverVersion", {"-v", "--help"}, Action::Help, ""},
     {"Version", {"-v"}, Action::Version, ""},
-    {"UnknownOption", {"--fullscreen"}, Action::Misused, ""},
-    {"UnknownOptionBeforeHelp", {"--versoin", "--help"}, Action::Misused, ""},
-    {"UnknownShortOption", {"-x", "clip.webm"}, Action::Misused, ""},
+    {"UnknownOption", {"--fullscreen"}, Action::Misused, "", "Unknown option '--fullscreen'."},
+    {"UnknownOptionBeforeHelp", {"--versoin", "--help"}, Action::Misused, "",
+     "Unknown option '--versoin'."},
+    {"UnknownOptionWithAValue", {"--size=2"}, Action::Misused, "", "Unknown option '--size'."},
+    {"UnknownShortOption", {"-x", "clip.webm"}, Action::Misused, "", "Unknown option '-x'."},
+    {"UnknownShortOptionInACluster", {"-vx"}, Action::Misused, "", "Unknown option '-x'."},
     {"OptionWithAValue", {"--version=2"}, Action::Misused, ""},
     {"TwoFiles", {"my", "clip.webm"}, Action::Misused, ""},
     {"TwoFilesAcrossDoubleDash", {"a.webm", "--", "-b.webm"}, Action::Misused, ""},
@@ -77,6 +81,9 @@ TEST_P(ParseCommandLineTest, FindsTheFileOrTheAnswer) {
     case Action::Misused:
       EXPECT_EQ(line.text.rfind("pumo: ", 0), 0u) << line.text;
       EXPECT_NE(line.text.find("Try 'pumo --help'"), std::string::npos) << line.text;
+      if (!c.said.empty()) {
+        EXPECT_EQ(line.text.substr(0, line.text.find('\n')), "pumo: " + c.said);
+      }
       break;
   }
 }

@@ -281,13 +281,13 @@ INSTANTIATE_TEST_SUITE_P(
                      WriteFile(f + "clip.webm", RandomBytes());
                      return f + "clip.webm";
                    },
-                   CaptureStatus::FileWithoutVideo, false, nullptr},
+                   CaptureStatus::FileWithoutVideo, false, "the file is not a video"},
         BrokenCase{"Text",
                    [](const std::string& f) {
                      WriteFile(f + "clip.webm", "not a video\n");
                      return f + "clip.webm";
                    },
-                   CaptureStatus::FileWithoutVideo, false, nullptr},
+                   CaptureStatus::FileWithoutVideo, false, "the file is not a video"},
         BrokenCase{"SoundOnly",
                    [](const std::string& f) {
                      EXPECT_TRUE(WriteSoundOnly(f + "clip.ogg"));
