@@ -50,10 +50,9 @@ git update-ref refs/fresh-test/commit "$commit"
 git bundle create --quiet "$chroot_work/pumo.bundle" refs/fresh-test/commit
 git update-ref -d refs/fresh-test/commit
 mkdir -p "$root$(dirname "$checkout")"
-in_chroot() {  # in_chroot COMMAND...: as a new user's shell has it, nothing set but these
-  chroot "$root" /usr/bin/env -i HOME=/root \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
-}
+# A new user's shell, as it has it: nothing set but these.
+new_user=(/usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin)
+in_chroot() { chroot "$root" "${new_user[@]}" "$@"; }
 cp "$chroot_work/pumo.bundle" "$root/tmp/"
 in_chroot git init --quiet "$checkout"
 in_chroot git -C "$checkout" fetch --quiet /tmp/pumo.bundle refs/fresh-test/commit
@@ -98,8 +97,9 @@ trap stop_all EXIT
 
 chroot_step "./scripts/run.sh"
 start=$SECONDS
-# run.sh ends in `exec run/pumo`: the process started here becomes the game.
-in_chroot DISPLAY="$DISPLAY" bash -c "cd '$checkout' && exec ./scripts/run.sh" \
+# run.sh ends in `exec run/pumo`, and each step before it execs the next: the process started
+# here becomes the game (a shell function would have run in a subshell of its own).
+chroot "$root" "${new_user[@]}" DISPLAY="$DISPLAY" bash -c "cd '$checkout' && exec ./scripts/run.sh" \
   >"$chroot_work/run.log" 2>&1 &
 game=$!
 windows() { xdotool search --onlyvisible --pid "$game" 2>/dev/null; }
