@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/fomain.h"
 #include "app/paths.h"
+#include "app/running_game.h"
 #include "app/signals.h"
 #include "diary/sql_diary.h"
 #include "sound/portaudio_wave.h"
@@ -50,12 +51,23 @@ int main(int argc, char* argv[]) {
         pumo::ResolveFolders(QCoreApplication::applicationDirPath().toStdString());
 
     // A second copy on the same folder would live the same pet twice, and the copy that closed
-    // last would overwrite the other's progress.
+    // last would overwrite the other's progress. A second start asks the running game to come
+    // forward instead, and says the game runs only where that game does not answer.
     QLockFile lock(QString::fromStdString(folders.data + "pumo.lock"));
+    const QString socket = pumo::RunningGameSocket(folders.data);
     if (!lock.tryLock(0)) {
+      if (pumo::AskRunningGameToComeForward(socket, pumo::RaiseRequestFromEnvironment(), 2000))
+        return 0;
       Tell(QMessageBox::Information, "ぷも", QString::fromUtf8("ぷもはすでに起動しています。"));
       return 0;
     }
+    // Listening from now on, so that a second start during the name dialog brings the dialog
+    // forward; once the game's window shows, the window.
+    pumo::TFo_Main* shownWindow = nullptr;
+    pumo::RunningGameChannel channel(socket, [&shownWindow](const pumo::RaiseRequest&) {
+      QWidget* modal = QApplication::activeModalWidget();
+      pumo::BringForward(modal ? modal : shownWindow);
+    });
 
     // A signal that comes while the name dialog is open closes the dialog (keeping the name
     // typed so far) and ends the game once the pet exists, so the new pet is saved too. Once
@@ -81,6 +93,7 @@ int main(int argc, char* argv[]) {
       return 0;
     }
     window.show();
+    shownWindow = &window;
     return app.exec();
   } catch (const pumo::SaveFileUnreadable& e) {
     Tell(QMessageBox::Critical, "セーブファイル",

@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:?usage: fuzz/run.sh SECONDS [HARNESS...]}
 shift
 harnesses=("$@")
-[ ${#harnesses[@]} -gt 0 ] || harnesses=(save_file settings frame name keys diary_file)
+[ ${#harnesses[@]} -gt 0 ] || harnesses=(save_file settings frame name keys diary_file raise_request)
 
 # PUMO_FUZZ_NO_BUILD=1 runs what build-fuzz holds, so that several runs may share it at once.
 if [ "${PUMO_FUZZ_NO_BUILD:-}" != 1 ]; then
@@ -38,7 +38,7 @@ mkdir -p "$out"
 # The largest single allocation each harness may make, in MB: a save file gets a few (the
 # largest picture of the view is 2.7 MB); a frame may be a million pixels, and the dialogs'
 # harness runs Qt's own buffers, as does SQLite's page cache for the diary.
-declare -A malloc_limit=([save_file]=8 [name]=8 [keys]=16 [frame]=64 [settings]=64 [diary_file]=64)
+declare -A malloc_limit=([save_file]=8 [name]=8 [keys]=16 [frame]=64 [settings]=64 [diary_file]=64 [raise_request]=8)
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0

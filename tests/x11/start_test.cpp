@@ -1,17 +1,23 @@
 // The real program's start as a player meets it under a window manager: a pet file that is cut
 // short is kept (never over an earlier kept copy) and the player is told before the new pet's
 // name is asked; a pet file that cannot be read at all stops the game with a box whose title
-// the window manager shows whole.
+// the window manager shows whole; a second start on the same pet brings the running game
+// forward, even minimised, and ends at once without a box.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/pet/pet_fixture.h"
 #include "tests/support/program.h"
 #include "tests/support/test_platform.h"
 
@@ -52,13 +58,38 @@ std::string PathWithStubOpener(const std::string& folder) {
   return folder + "stubs:" + (path ? path : "/usr/bin:/bin");
 }
 
+// The user's private runtime folder, where the running game listens for second starts.
+const std::string& RuntimeFolder() {
+  static const std::string folder = [] {
+    std::string f = fs::temp_directory_path().string() + "/pumo-runtime-XXXXXX";
+    ::mkdtemp(f.data());
+    ::chmod(f.c_str(), 0700);
+    return f;
+  }();
+  return folder;
+}
+
 // The game in a folder of its own, with the desktop's opener stubbed so that the help page a
-// new pet opens starts no browser.
-class Game : public testing::Program {
+// new pet opens starts no browser. A second game in the same folder runs the same copy of the
+// program (a running program's file cannot be written over), so both keep the pet there.
+class Game : public testing::ChildProcess {
  public:
-  explicit Game(const std::string& folder)
-      : testing::Program(folder, folder + "stderr.txt",
-                         [path = PathWithStubOpener(folder)] { setenv("PATH", path.c_str(), 1); }) {}
+  explicit Game(const std::string& folder) {
+    const std::string exe = folder + "pumo";
+    if (!fs::exists(exe)) fs::copy_file(PUMO_PROGRAM, exe);
+    const std::string path = PathWithStubOpener(folder);
+    const std::string errors = folder + "stderr.txt";
+    const std::string& runtime = RuntimeFolder();
+    pid_ = fork();
+    if (pid_ == 0) {
+      const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+      if (fd >= 0) ::dup2(fd, 2);
+      setenv("PATH", path.c_str(), 1);
+      setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+      execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
 
   // Waits for the window titled `title` to be the process's only shown one, and answers it
   // with Enter.
@@ -125,6 +156,109 @@ TEST(ShortPetFile, AFolderInThePetFilesPlaceStopsTheGameWithABoxAndStatus1) {
   ASSERT_NO_FATAL_FAILURE(game.Answer("セーブファイル"));
   EXPECT_EQ(game.WaitForExit(10s), 1);
   EXPECT_TRUE(fs::is_directory(folder.path() + "pumo.dat"));
+}
+
+// The window manager's active window, as its id in decimal (as xdotool gives ids).
+std::string ActiveWindow() {
+  const std::string line = Output("xprop -root _NET_ACTIVE_WINDOW 2>/dev/null");
+  const std::size_t at = line.find("0x");
+  return at == std::string::npos ? "" : std::to_string(std::stoul(line.substr(at), nullptr, 16));
+}
+
+bool Minimised(const std::string& window) {
+  return Output("xprop -id " + window + " _NET_WM_STATE 2>/dev/null").find("_NET_WM_STATE_HIDDEN") !=
+         std::string::npos;
+}
+
+class SecondStart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::TestPlatform tp;
+    testing::FiledPet pet(tp, folder.path() + "pumo.dat");
+  }
+  // Starts the game and waits for its window.
+  std::string StartFirst(std::unique_ptr<Game>& game) {
+    game = std::make_unique<Game>(folder.path());
+    std::string window;
+    EXPECT_TRUE(Eventually(
+        [&] {
+          const std::vector<Window> shown = WindowsOf(game->pid());
+          if (shown.size() == 1 && shown[0].title == "ぷも") window = shown[0].id;
+          return !window.empty();
+        },
+        20s));
+    return window;
+  }
+  TempFolder folder;
+};
+
+TEST_F(SecondStart, BringsTheMinimisedGameForwardAndEndsWithoutABox) {
+  std::unique_ptr<Game> first;
+  const std::string window = StartFirst(first);
+  ASSERT_FALSE(window.empty());
+  ASSERT_EQ(Output("xdotool windowminimize --sync " + window + " 2>&1"), "");
+  ASSERT_TRUE(Eventually([&] { return Minimised(window); }, 5s));
+
+  const auto started = std::chrono::steady_clock::now();
+  // The copy in the same folder shares the pet, so its start is a second start.
+  Game second(folder.path());
+  EXPECT_EQ(second.WaitForExit(2s), 0) << ReadFile(folder.path() + "stderr.txt");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+  EXPECT_TRUE(Eventually([&] { return !Minimised(window) && ActiveWindow() == window; }, 5s))
+      << "active: " << ActiveWindow() << ", the game's: " << window;
+  EXPECT_EQ(Game::Describe(WindowsOf(first->pid())), "\"ぷも\" ");
+
+  first->Signal(SIGTERM);
+  EXPECT_EQ(first->WaitForExit(10s), 0);
+}
+
+TEST_F(SecondStart, DuringTheNameDialogBringsTheDialogForward) {
+  fs::remove(folder.path() + "pumo.dat");
+  Game first(folder.path());
+  std::string dialog;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        const std::vector<Window> shown = WindowsOf(first.pid());
+        if (shown.size() == 1 && shown[0].title == "名前の入力") dialog = shown[0].id;
+        return !dialog.empty();
+      },
+      20s));
+  ASSERT_EQ(Output("xdotool windowminimize --sync " + dialog + " 2>&1"), "");
+  Game second(folder.path());
+  EXPECT_EQ(second.WaitForExit(2s), 0);
+  EXPECT_TRUE(Eventually([&] { return !Minimised(dialog) && ActiveWindow() == dialog; }, 5s));
+  first.Signal(SIGTERM);
+  EXPECT_EQ(first.WaitForExit(10s), 0);
+}
+
+TEST_F(SecondStart, ToAGameThatDoesNotAnswerSaysTheGameRuns) {
+  std::unique_ptr<Game> first;
+  ASSERT_FALSE(StartFirst(first).empty());
+  // A game that hangs holds its lock but answers nothing.
+  first->Signal(SIGSTOP);
+  Game second(folder.path());
+  ASSERT_NO_FATAL_FAILURE(second.Answer("ぷも"));
+  EXPECT_EQ(second.WaitForExit(10s), 0);
+  first->Signal(SIGCONT);
+  first->Signal(SIGTERM);
+  EXPECT_EQ(first->WaitForExit(10s), 0);
+}
+
+TEST_F(SecondStart, GamesOnTwoPetFoldersRunSideBySide) {
+  TempFolder other;
+  {
+    testing::TestPlatform tp;
+    testing::FiledPet pet(tp, other.path() + "pumo.dat");
+  }
+  std::unique_ptr<Game> first;
+  ASSERT_FALSE(StartFirst(first).empty());
+  Game second(other.path());
+  EXPECT_TRUE(Eventually([&] { return WindowsOf(second.pid()).size() == 1; }, 20s));
+  EXPECT_EQ(second.WaitForExit(0ms), -1) << "still running";
+  second.Signal(SIGTERM);
+  EXPECT_EQ(second.WaitForExit(10s), 0);
+  first->Signal(SIGTERM);
+  EXPECT_EQ(first->WaitForExit(10s), 0);
 }
 
 }  // namespace
