@@ -240,19 +240,24 @@ TEST(AboutBox, LogoLettersStayInsideTheirBox) {
   }
 }
 
-TEST(AboutBox, LogoLettersStayInsideTheirBoxInAWideFace) {
-  // The logo's face is whatever stands in for Tahoma on this desktop. Without the narrow
-  // faces some desktops have (DejaVu Sans Condensed, from fonts-dejavu-extra), that is a wide
-  // one, whose "S" would reach past the box at full size; the letters must shrink to fit.
+TEST(AboutBox, LogoLettersStayInsideTheirBoxInAnyFace) {
+  // The logo's face is whatever stands in for Tahoma's bold italic on this desktop. Debian's
+  // minimal set of fonts (fonts-dejavu-core without fonts-dejavu-extra) has no oblique or
+  // condensed DejaVu: Qt then slants the upright bold itself, and its "S" leans past the box at
+  // full size. The letters must shrink to fit whatever face that is.
+  const QStringList extraDejaVu = {"*/DejaVuSansCondensed*", "*/DejaVuSerifCondensed*",
+                                   "*/DejaVuSans-*Oblique*", "*/DejaVuSans-Oblique*",
+                                   "*/DejaVuSansMono-*Oblique*", "*/DejaVuSerif-*Italic*",
+                                   "*/DejaVuSans-ExtraLight*", "*/[Tt]ahoma*"};
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   QProcessEnvironment env;
-  env.insert("FONTCONFIG_FILE", FontsWithout(dir, {"*/DejaVuSansCondensed*", "*/[Tt]ahoma*"}));
+  env.insert("FONTCONFIG_FILE", FontsWithout(dir, extraDejaVu));
   ExpectCasePassesWith("AboutBox.LogoLettersStayInsideTheirBox", env);
   // And with the wide fallback of a desktop without any face of Tahoma's or Arial's widths.
-  env.insert("FONTCONFIG_FILE",
-             FontsWithout(dir, {"*/DejaVuSansCondensed*", "*/NimbusSans*", "*/Liberation*",
-                                "*/[Aa]rial*", "*/[Tt]ahoma*", "*/[Hh]elvetica*"}));
+  env.insert("FONTCONFIG_FILE", FontsWithout(dir, extraDejaVu + QStringList{
+                                                      "*/NimbusSans*", "*/Liberation*",
+                                                      "*/[Aa]rial*", "*/[Hh]elvetica*"}));
   ExpectCasePassesWith("AboutBox.LogoLettersStayInsideTheirBox", env);
 }
 
