@@ -1,6 +1,7 @@
 #include "dialogs/fosetting.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontMetricsF>
 #include <QMessageBox>
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <utility>
 
+#include "app/ini_file.h"
 #include "dialogs/designed_look.h"
 
 namespace pumo {
@@ -233,8 +235,6 @@ TFo_Setting::TFo_Setting(const QString& iniPath, Services services, QWidget* own
   setFixedSize(kWidth, kHeight);
   CreateControls();
   FitTexts();
-
-  ini_ = std::make_unique<QSettings>(iniPath_, QSettings::IniFormat);
   ReadSettings();
 }
 
@@ -338,26 +338,28 @@ void TFo_Setting::SetVideoInputLister(std::function<std::vector<std::string>()> 
 
 namespace {
 
+std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
 // An integer of the file in decimal; a missing key or a value that is no such number gives the
 // default.
-int ReadInteger(QSettings& ini, const char* key, int fallback) {
-  const QVariant value = ini.value(QLatin1String(key));
-  if (!value.isValid()) return fallback;
-  bool ok = false;
-  const int n = value.toString().trimmed().toInt(&ok, 10);
-  return ok ? n : fallback;
+int ReadInteger(const IniText& ini, const char* section, const char* key, int fallback) {
+  const std::optional<std::string> value = ini.Value(section, key);
+  if (!value) return fallback;
+  return ParseDecimal(*value).value_or(fallback);
 }
 
 }  // namespace
 
 void TFo_Setting::ReadSettings() {
-  // Takes in a file changed since the last reading.
-  ini_->sync();
-  const int size = ReadInteger(*ini_, "Screen/Size", 320);
+  // Read afresh each time, so a file edited meanwhile is taken in. A file that cannot be read
+  // holds no keys: the defaults stand, and OK will say it cannot write.
+  const IniText ini = LoadIni(LocalPath(iniPath_)).text;
+  const int size = ReadInteger(ini, "Screen", "Size", 320);
   (size == 640 ? RB_Size640 : size == 960 ? RB_Size960 : RB_Size320)->setChecked(true);
-  Ch_ShowClock->setChecked(ReadInteger(*ini_, "Screen/ShowClock", Ch_ShowClock->isChecked()) != 0);
+  Ch_ShowClock->setChecked(ReadInteger(ini, "Screen", "ShowClock", Ch_ShowClock->isChecked()) !=
+                           0);
   Ch_NoCameraCaution->setChecked(
-      ReadInteger(*ini_, "Screen/NoCameraCaution", Ch_NoCameraCaution->isChecked()) != 0);
+      ReadInteger(ini, "Screen", "NoCameraCaution", Ch_NoCameraCaution->isChecked()) != 0);
 
   // No device found keeps the list as it was: the "not found" entry at first, or the names
   // and the choice of the last listing that found some.
@@ -366,42 +368,25 @@ void TFo_Setting::ReadSettings() {
     Co_VideoInput->clear();
     for (const std::string& name : names) Co_VideoInput->addItem(QString::fromStdString(name));
     Co_VideoInput->setEnabled(true);
-    const int index = ReadInteger(*ini_, "Video/InputDeviceIndex", 0);
+    const int index = ReadInteger(ini, "Video", "InputDeviceIndex", 0);
     Co_VideoInput->setCurrentIndex(index >= 0 && index < Co_VideoInput->count() ? index : -1);
   }
 
-  Ch_DontUseVideo->setChecked(ReadInteger(*ini_, "Video/DontUseVideo", 0) != 0);
-  Ed_AlbumDir->setText(ini_->value(QStringLiteral("Album/AlbumDir"), QString()).toString());
+  Ch_DontUseVideo->setChecked(ReadInteger(ini, "Video", "DontUseVideo", 0) != 0);
+  Ed_AlbumDir->setText(QString::fromStdString(ini.Value("Album", "AlbumDir").value_or("")));
 }
 
 bool TFo_Setting::WriteSettings() {
-  bool written = true;
-  const auto write = [&](const char* key, const QVariant& value) {
-    ini_->setValue(QLatin1String(key), value);
-    // Each key reaches the disk at once, as a file another program reads expects.
-    ini_->sync();
-    written = written && ini_->status() == QSettings::NoError;
-  };
-  const auto writeAll = [&] {
-    written = true;
-    const int size = Values().viewSize;
-    if (size != 0) write("Screen/Size", size);
-    write("Screen/ShowClock", Ch_ShowClock->isChecked() ? 1 : 0);
-    write("Screen/NoCameraCaution", Ch_NoCameraCaution->isChecked() ? 1 : 0);
-    write("Video/InputDeviceIndex", Co_VideoInput->currentIndex());
-    write("Video/DontUseVideo", Ch_DontUseVideo->isChecked() ? 1 : 0);
-    write("Album/AlbumDir", Ed_AlbumDir->text());
-  };
-  writeAll();
-  if (!written && ini_->status() == QSettings::FormatError) {
-    // Qt finds a line it cannot parse (one without "=", say) only as it writes: it drops the
-    // line, writes the rest, and from then on reports the error for good, so every OK of the
-    // run would tell the player the settings were lost. A fresh object over the file as it now
-    // stands tells how the writing went.
-    ini_.reset();
-    ini_ = std::make_unique<QSettings>(iniPath_, QSettings::IniFormat);
-    writeAll();
-  }
+  const auto flag = [](const QAbstractButton* box) { return box->isChecked() ? "1" : "0"; };
+  std::vector<IniEntry> entries;
+  const int size = Values().viewSize;
+  if (size != 0) entries.push_back({"Screen", "Size", std::to_string(size)});
+  entries.push_back({"Screen", "ShowClock", flag(Ch_ShowClock)});
+  entries.push_back({"Screen", "NoCameraCaution", flag(Ch_NoCameraCaution)});
+  entries.push_back({"Video", "InputDeviceIndex", std::to_string(Co_VideoInput->currentIndex())});
+  entries.push_back({"Video", "DontUseVideo", flag(Ch_DontUseVideo)});
+  entries.push_back({"Album", "AlbumDir", Ed_AlbumDir->text().toStdString()});
+  const bool written = UpdateIni(LocalPath(iniPath_), entries).ok();
   if (!written)
     services_.warn(this, QString::fromUtf8("設定を保存できませんでした。\n"
                                            "変更はこのまま使いますが、次に起動したときには"

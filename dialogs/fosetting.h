@@ -6,8 +6,9 @@
 // The rest of the game never reads the file: the main window reads the dialog's controls (see
 // Values()), live while the dialog is open, so the check boxes take effect at once. The file is
 // read when the dialog is made, each time it is shown and on Cancel; it is written on OK only,
-// each key going to disk at once. Escape and the close box leave unconfirmed changes in the
-// controls until the next showing reads the file again.
+// all six keys in one replacement of the file as it then stands, which keeps every other line,
+// comment and key the player wrote (app/ini_file.h). Escape and the close box leave unconfirmed
+// changes in the controls until the next showing reads the file again.
 //
 // Its layout was drawn for Tahoma; the faces a Linux desktop has (and the Japanese face behind
 // them) are wider. Every control keeps its designed top-left corner. A label or check box whose
@@ -23,12 +24,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,7 +109,8 @@ class TFo_Setting : public QDialog {
   // video inputs again.
   void ReadSettings();
   // Writes the controls into the file, every key at once. False (after telling the player
-  // which file could not be written) when the file could not be written.
+  // which file could not be written) when the file could not be written, or could not be read
+  // first (it is then left as it is, so nothing the player wrote in it is lost).
   bool WriteSettings();
   void Bu_OKClick();
   void Bu_CancelClick();
@@ -164,7 +164,6 @@ class TFo_Setting : public QDialog {
 
   QString iniPath_;
   Services services_;
-  std::unique_ptr<QSettings> ini_;
   ProgramChoice volumeControl_, soundProperty_;
 };
 

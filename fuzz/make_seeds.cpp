@@ -83,6 +83,11 @@ void Settings() {
        "[Screen]\r\nSize=961\r\nShowClock=yes\r\n[Video]\r\nInputDeviceIndex=-5\r\n"
        "[Album]\r\nAlbumDir=\"C:\\\\My Pictures\"\r\n");
   Seed("settings", "large_view_no_camera", "[Screen]\nSize=960\n[Video]\nDontUseVideo=1\n");
+  // As a person edits it: a byte order mark, CRLF, comments, names in any case, a key twice, a
+  // key before any section, a line without '=' and no line end at the end.
+  Seed("settings", "hand_written",
+       "\xEF\xBB\xBF; mine\r\nSize=1\r\n[screen]\r\nsize = 960 \r\nSIZE=320\r\n\r\n# camera\r\n"
+       "[Video]\r\nInputDeviceIndex\r\n[Album]\r\nAlbumDir=/home/me/My Photos;old,2010");
 }
 
 // A frame header: width, height, row padding in 4-byte steps, controls.

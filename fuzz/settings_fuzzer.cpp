@@ -1,21 +1,30 @@
-// "setting.ini" of any content: the settings dialog reads it as each showing does, OK writes
-// the controls back, and the main window rebuilds from them as after every OK: the controls
-// into the game, the capture chain freed and built again (through a stub opener here), the
-// view and the window resized. One window and one dialog serve every input, as one run of the
-// game serves every OK.
+// "setting.ini" of any content, twice over:
+// - the plain-text reader and writer on their own: the input parsed, one key written, and the
+//   result parsed again; the key reads back as written, the other keys read as before, and every
+//   byte of the input is still there around one changed or added stretch;
+// - the settings dialog reading it as each showing does, OK writing the controls back, and the
+//   main window rebuilding from them as after every OK: the controls into the game, the capture
+//   chain freed and built again (through a stub opener here), the view and the window resized.
+//   One window and one dialog serve every input, as one run of the game serves every OK.
 //
 // Input: the file's bytes.
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/fomain.h"
+#include "app/ini_file.h"
 #include "fuzz/fuzz_support.h"
 #include "pet/store.h"
 #include "tests/support/test_platform.h"
@@ -29,15 +38,50 @@ constexpr int kVideoInputs = 3;
 std::string IniPath() { return pumo::fuzz::ScratchFolder() + "setting.ini"; }
 
 void WriteIni(const std::uint8_t* data, std::size_t size) {
-  {
-    std::ofstream out(IniPath(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  std::ofstream out(IniPath(), std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) {
+                      return std::tolower(static_cast<unsigned char>(x)) ==
+                             std::tolower(static_cast<unsigned char>(y));
+                    });
+}
+
+// Writes one key into the text and checks that it changed nothing else.
+void CheckOneWrite(const std::string& before, const char* section, const char* key) {
+  const std::pair<const char*, const char*> others[] = {
+      {"Screen", "Size"},
+      {"Screen", "ShowClock"},
+      {"Video", "DontUseVideo"},
+      {"Album", "AlbumDir"}};
+  pumo::IniText ini(before);
+  const std::optional<std::string> old = ini.Value(section, key);
+  std::vector<std::optional<std::string>> was;
+  for (const auto& [s, k] : others) was.push_back(ini.Value(s, k));
+  const std::string value = "a,b;c \"d\" \\e=f";
+  ini.Set(section, key, value);
+  const std::string& after = ini.bytes();
+
+  const pumo::IniText again(after);
+  if (again.Value(section, key) != value) std::abort();
+  for (std::size_t i = 0; i < std::size(others); ++i) {
+    const auto& [s, k] = others[i];
+    if (!(SameName(s, section) && SameName(k, key)) && again.Value(s, k) != was[i]) std::abort();
   }
-  // QSettings reads a file again only when its size or time stamp changed; two inputs of the
-  // same size written within a clock tick would otherwise share one reading.
-  static long long stamp = 1000000000;
-  const timespec times[2] = {{++stamp, 0}, {stamp, 0}};
-  ::utimensat(AT_FDCWD, IniPath().c_str(), times, 0);
+  // The rest of the input is all there: a common start and a common end that together cover all
+  // but the old value; what was added is no more than a section's line and the key's.
+  const std::size_t common = std::min(before.size(), after.size());
+  std::size_t head = 0;
+  while (head < common && before[head] == after[head]) ++head;
+  std::size_t tail = 0;
+  while (tail < common - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+    ++tail;
+  if (head + tail < before.size() - (old ? old->size() : 0)) std::abort();
+  const std::size_t added = std::strlen(section) + std::strlen(key) + value.size() + 16;
+  if (after.size() > before.size() + added) std::abort();
 }
 
 }  // namespace
@@ -63,6 +107,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  CheckOneWrite(bytes, "Screen", "Size");
+  CheckOneWrite(bytes, "Album", "AlbumDir");
+  CheckOneWrite(bytes, "Pumo", "New");
+
   WriteIni(data, size);
   platform->captureRequests.clear();
 

@@ -185,6 +185,12 @@ INSTANTIATE_TEST_SUITE_P(
                  false, 0, false, ""},
         ReadCase{"ASizeThatIsNoNumberChecksThe320Button", "[Screen]\nSize=big\n", {}, 320, false,
                  false, false, 0, false, ""},
+        ReadCase{"AFolderWithCommasAndSemicolonsIsReadWhole",
+                 "[Album]\nAlbumDir=/home/me/My Photos;old,2010\n", {}, 320, false, false,
+                 false, 0, false, "/home/me/My Photos;old,2010"},
+        ReadCase{"NamesInAnyCase",
+                 "[screen]\nsize=960\nSHOWCLOCK=1\n[ALBUM]\nalbumdir=/home/me/Pictures\n", {},
+                 960, true, false, false, 0, false, "/home/me/Pictures"},
         ReadCase{"AnyNonZeroValueChecksABox",
                  "[Screen]\nShowClock=7\nNoCameraCaution=-1\n[Video]\nDontUseVideo=2\n", {},
                  320, true, true, true, 0, false, ""},
@@ -313,9 +319,8 @@ TEST_F(SettingDialogTest, AFileThatCannotBeWrittenIsNamedAndTheChoiceStillHolds)
 }
 
 TEST_F(SettingDialogTest, ALineThatCannotBeReadDoesNotMakeEveryOkFail) {
-  // Found by fuzzing: Qt drops a line without "=" (a hand edit, or a line cut short) as it
-  // writes the file, and then reports a format error for good, so every OK of the run told the
-  // player the settings could not be saved although they were.
+  // A line without "=" (a hand edit, or a line cut short) means nothing: what can be read is
+  // read, every OK saves, and the line stays where it was.
   WriteFile(ini(), "[Screen]\nSize=640\n[Video]\nInputDeviceIndex\n");
   const auto d = Open();
   d->show();
@@ -330,7 +335,44 @@ TEST_F(SettingDialogTest, ALineThatCannotBeReadDoesNotMakeEveryOkFail) {
   EXPECT_EQ(entries.at("Screen/Size"), "640");
   EXPECT_EQ(entries.at("Screen/ShowClock"), "1");
   EXPECT_EQ(entries.at("Screen/NoCameraCaution"), "1");
-  EXPECT_EQ(entries.size(), 6u) << "the damaged line is gone";
+  EXPECT_EQ(entries.size(), 6u);
+  const std::string kept = "[Video]\nInputDeviceIndex=0\nDontUseVideo=0\nInputDeviceIndex\n";
+  EXPECT_NE(ReadFile(ini()).find(kept), std::string::npos) << ReadFile(ini());
+}
+
+TEST_F(SettingDialogTest, OkKeepsEveryLineThePlayerWroteAndChangesOnlyTheSettings) {
+  WriteFile(ini(),
+            "; My settings. The second camera is the one on the shelf.\r\n"
+            "[Video]\r\n"
+            "InputDeviceIndex = 1\r\n"
+            "Brightness=80\r\n"
+            "\r\n"
+            "[Screen]\r\n"
+            "size=640\r\n");
+  devices = kTwoCameras;
+  const auto d = Open();
+  d->show();
+  EXPECT_EQ(CheckedSize(*d), 640);
+  d->RB_Size960->setChecked(true);
+  d->Ed_AlbumDir->setText(QStringLiteral("/home/me/Pictures,2010"));
+  d->Bu_OK->click();
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_EQ(ReadFile(ini()),
+            "; My settings. The second camera is the one on the shelf.\r\n"
+            "[Video]\r\n"
+            "InputDeviceIndex = 1\r\n"
+            "Brightness=80\r\n"
+            "DontUseVideo=0\r\n"
+            "\r\n"
+            "[Screen]\r\n"
+            "size=960\r\n"
+            "ShowClock=0\r\n"
+            "NoCameraCaution=0\r\n"
+            "\r\n"
+            "[Album]\r\n"
+            "AlbumDir=/home/me/Pictures,2010\r\n");
+  d->show();
+  EXPECT_EQ(d->Ed_AlbumDir->text(), QStringLiteral("/home/me/Pictures,2010"));
 }
 
 // ---------------------------------------------------------------------------------------------
