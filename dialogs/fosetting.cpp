@@ -26,7 +26,9 @@ int InputLevelDb(float peak) {
   // NaN and silence alike read as the bottom of the scale.
   const float level = peak > 0.0f ? peak : 1e-6f;
   if (level >= 1.0f) return 0;
-  const double db = 6.0 * std::log(static_cast<double>(level)) / std::log(2.0);
+  // log2 is exact at powers of two, where a quotient of two logarithms may land a hair above
+  // the whole number and truncate to the step above.
+  const double db = 6.0 * std::log2(static_cast<double>(level));
   return std::clamp(static_cast<int>(db), -36, 0);
 }
 

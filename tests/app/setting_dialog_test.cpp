@@ -429,6 +429,8 @@ TEST(InputLevel, SixDecibelsPerHalvingTruncatedAndLimitedToMinus36) {
     int db;
   } cases[] = {
       {1.0f, 0},    {0.5f, -6},    {0.3f, -10},   {0.25f, -12},
+      // Exact powers of two sit exactly on their mark, never a step above it.
+      {0.125f, -18}, {0.015625f, -36},
       {0.015f, -36}, {0.0f, -36},  {-0.5f, -36},  {1.5f, 0},
       {std::numeric_limits<float>::quiet_NaN(), -36},
       {std::numeric_limits<float>::infinity(), 0},
