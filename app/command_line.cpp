@@ -39,15 +39,17 @@ std::vector<int> PositionalIndices(int argc, const char* const* argv) {
 }
 
 // An unknown option as the player typed it: Qt names it without its dashes ("bogus" for
-// "--bogus"), which reads as if something else had been typed.
+// "--bogus", and each letter of "-platform" on its own), which reads as if something else had
+// been typed.
 QString AsTyped(const QString& name, const QStringList& arguments) {
-  const QString longForm = "--" + name, shortForm = "-" + name;
+  const QString longForm = "--" + name;
   for (const QString& a : arguments.mid(1)) {
     if (a == QLatin1String("--")) break;
     if (a == longForm || a.startsWith(longForm + '=')) return longForm;
-    if (a == shortForm) return shortForm;
+    // Short options run together: the whole word that holds the letter.
+    if (!a.startsWith(QLatin1String("--")) && a.startsWith('-') && a.contains(name)) return a;
   }
-  return shortForm;  // one letter of a cluster of short options ("-xv")
+  return "-" + name;
 }
 
 }  // namespace
