@@ -5,9 +5,9 @@
 # and the Debian package is built, checked with lintian and played on a clean Debian 12; last,
 # the README's two commands are followed on a fresh Debian 12 (scripts/fresh-test.sh).
 #
-# The tests get the same environment whoever runs them: CTest sets each test's locale, time
-# zone and folders (tests/CMakeLists.txt); the umask, which CTest cannot set, is set here, and so
-# is a UTF-8 locale for the scripts' own tools.
+# The tests get the same environment whoever runs them: CTest runs each one through
+# tests/support/pinned-environment (locale, time zone, folders, display, sound server, umask);
+# the same umask and a UTF-8 locale are set here for the scripts' own tools.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 umask 022
