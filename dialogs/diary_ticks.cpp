@@ -63,26 +63,18 @@ std::vector<DiaryTick> DiaryTicks(long long fromUtc, long long toUtc, int most) 
     if (utc >= fromUtc && utc <= toUtc) ticks.push_back({utc, label});
   };
   switch (step.unit) {
-    case Unit::Hour: {
+    case Unit::Hour:
       // Quarter hours in UTC reach every whole local hour, in zones half or three quarters of
-      // an hour off UTC too, and both 2:00s of a night the clocks go back.
-      bool twice = false;
-      QSet<int> hoursSeen;
+      // an hour off UTC too, and both 2:00s of a night the clocks go back. The midnights say
+      // the day, so the hours between them need not.
       for (long long utc = fromUtc - fromUtc % 900; utc <= toUtc; utc += 900) {
         const QDateTime local = Local(utc);
         const QTime time = local.time();
-        if (utc < fromUtc || time.minute() != 0 || time.second() != 0 || time.hour() % n != 0)
-          continue;
-        twice = twice || hoursSeen.contains(time.hour());
-        hoursSeen.insert(time.hour());
+        if (time.minute() != 0 || time.second() != 0 || time.hour() % n != 0) continue;
         add(utc, time.hour() == 0 ? local.toString(QStringLiteral("M/d"))
                                   : QStringLiteral("%1:00").arg(time.hour()));
       }
-      if (twice)
-        for (DiaryTick& t : ticks)
-          t.label = Local(t.utc).toString(QStringLiteral("M/d H:00"));
       break;
-    }
     case Unit::Day:
       for (QDate d = first; d <= last; d = d.addDays(1))
         if (d.toJulianDay() % n == 0) add(AtMidnight(d), d.toString(QStringLiteral("M/d")));
@@ -97,8 +89,8 @@ std::vector<DiaryTick> DiaryTicks(long long fromUtc, long long toUtc, int most) 
         if (y % n == 0) add(AtMidnight(QDate(y, 1, 1)), QString::number(y));
       break;
   }
-  // The axis keys its ticks by label: the second 2:00 of a night the clocks go back gets an
-  // invisible mark of its own.
+  // The axis keys its ticks by label: the same hour on another day, or the second 2:00 of a
+  // night the clocks go back, gets an invisible mark of its own.
   QSet<QString> labels;
   for (DiaryTick& t : ticks) {
     while (labels.contains(t.label)) t.label += QChar(0x200B);

@@ -28,9 +28,9 @@ DiaryTickStep ChooseTickStep(long long fromUtc, long long toUtc, int most = 9);
 // The ticks of that step in [fromUtc, toUtc], in time order, each at the start of its unit in
 // local time: hours whose number the step divides, midnights of days whose Julian day number it
 // divides (so the ticks stay put as the range moves on), first days of months whose number from
-// January of year 0 it divides, and New Years of years it divides. Labels: "H:00" for hours (a
-// midnight "M/d", and "M/d H:00" for all where a range of hours holds two of the same hour),
-// "M/d" for days, "yyyy/M" for months, "yyyy" for years.
+// January of year 0 it divides, and New Years of years it divides. Labels: "H:00" for hours
+// but "M/d" at a midnight, "M/d" for days, "yyyy/M" for months, "yyyy" for years; a label
+// already given (the same hour of another day) gets zero-width spaces added, which show nothing.
 std::vector<DiaryTick> DiaryTicks(long long fromUtc, long long toUtc, int most = 9);
 
 }  // namespace pumo

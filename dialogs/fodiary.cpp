@@ -161,7 +161,9 @@ void ClearCategories(QCategoryAxis* axis) {
 double LabelAxis(QCategoryAxis* axis, double lo, double hi, double step, const QString& unit) {
   ClearCategories(axis);
   const double band = (hi - lo) * kBandShare / (1 - kBandShare);
-  axis->setStartValue(lo - band);
+  // The first category starts below anything shown: its start would draw a grid line across
+  // the band where the axis is widened for the marks.
+  axis->setStartValue(lo - band - (hi - lo));
   for (double v = lo; v <= hi + step / 2; v += step)
     axis->append(QString::number(std::lround(v)) + unit, v);
   axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
