@@ -80,7 +80,8 @@ class TFo_Diary : public QWidget {
 
   // The readout as shown now, or empty while it is hidden. Plain text, a line each: the time
   // ("yyyy/MM/dd HH:mm"), then either every line's value as "name\tvalue" ("体重\t160g",
-  // "幸せ度\t65%") or the event under the pointer ("食事: ご飯").
+  // "幸せ度\t65%") or the event under the pointer ("食事: ご飯"); the time alone where no hour
+  // is near (before the lines' first hour).
   QString readoutText() const;
   // Where the readout's line stands, in the viewport's pixels (meaningless while hidden).
   double readoutLineX() const;
