@@ -10,7 +10,7 @@ namespace pumo {
 void TFo_Main::PM_DiaryClick() {
   if (!Fo_Diary) {
     // The diary lies beside the pet's file, whichever folder that is.
-    const std::string path = folders_.data + "diary.sqlite";
+    const std::string path = folders_.data + kDiaryFileName;
     TFo_Diary::Services services;
     services.read = [path](DiaryRange range) {
       return ReadDiary(path, range, QDateTime::currentSecsSinceEpoch());

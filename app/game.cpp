@@ -64,7 +64,7 @@ Game::Game(Platform& platform, std::string savePath, std::string programDir)
 
 std::unique_ptr<DiaryStore> Game::OpenDiary(bool newPet) {
   DiaryOpening opening;
-  opening.path = FolderOf(store_.path()) + "diary.sqlite";
+  opening.path = FolderOf(store_.path()) + kDiaryFileName;
   opening.birthday = pet.rec.birthday;
   opening.newPet = newPet;
   opening.now = platform_.now();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "base/diary.h"
 #include "pet/safe_file.h"
 
 namespace pumo {
@@ -68,10 +69,19 @@ Folders ResolveFolders(const std::string& programDir, const WritableCheck& writa
   MakeFolders(f.config);
   if (!installed) {
     // The program cannot save beside itself any more (copied onto read-only media, say): carry
-    // its pet and settings over once, so the player goes on with them. What is unreadable or
-    // fails to copy is left, and the game starts as it would without it.
-    CopyFileNoClobber(f.program + "pumo.dat", f.data + "pumo.dat");
-    CopyFileNoClobber(f.program + "setting.ini", f.config + "setting.ini");
+    // its pet, its diary and the settings over once, so the player goes on with them. What is
+    // unreadable or fails to copy is left, and the game starts as it would without it.
+    const auto carry = [](const std::string& from, const std::string& to, const std::string& name) {
+      return CopyFileNoClobber(from + name, to + name).outcome == CopyOutcome::Copied;
+    };
+    // The diary goes with its pet and only with it: beside a pet already in the XDG folder, a
+    // diary from the program's folder would be another pet's. Its journal (-wal) holds the
+    // latest hours not yet in the file, and follows only a diary copied with it, never joins
+    // one that was there already.
+    const std::string diary = kDiaryFileName;
+    if (carry(f.program, f.data, "pumo.dat") && carry(f.program, f.data, diary))
+      carry(f.program, f.data, diary + "-wal");
+    carry(f.program, f.config, "setting.ini");
   }
   return f;
 }

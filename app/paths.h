@@ -6,7 +6,9 @@
 // - portable (no such folder): everything stays beside the program while that folder is
 //   writable; when it is not, the pet and the settings go to the XDG folders, and a pet or
 //   settings file found beside the program is copied there first (never over one already
-//   there), so a game moved onto read-only media keeps its pet.
+//   there), so a game moved onto read-only media keeps its pet. A pet copied so brings its
+//   diary (diary.sqlite, and its journal diary.sqlite-wal where there is one) by the same rules;
+//   a pet not copied (already there, or unreadable) brings nothing.
 #include <functional>
 #include <string>
 

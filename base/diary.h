@@ -10,6 +10,13 @@
 
 namespace pumo {
 
+// The diary's file, in the folder of "pumo.dat".
+inline constexpr const char kDiaryFileName[] = "diary.sqlite";
+
+// Grams per unit of the record's weight: the weight as the observation tells it, and as the
+// diary's chart and its CSV give it. The other stats are shown in percent of 0..1.
+inline constexpr double kDiaryGramsPerWeight = 200;
+
 // The stats after the life step that completed an hour of the pet's life.
 struct DiarySample {
   // The hour of life the sample ends: the step that completed it is the (60 * hour)-th step

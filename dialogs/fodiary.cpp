@@ -1,23 +1,22 @@
 // The diary window; see fodiary.h. The chart keeps one plot: the lines above, and below them a
 // band with a row of markers for each kind of event, so that a meal can be read against the
 // fullness line right above it. The value axes are category axes, which label only the values
-// of the lines and leave the band below them unlabelled.
+// of the lines and leave the band below them unlabelled; so is the time axis, labelled at whole
+// hours, midnights or the starts of months (Qt's date-time axis only spaces its ticks evenly).
 #include "dialogs/fodiary.h"
 
 #include <QCategoryAxis>
 #include <QChart>
-#include <QCursor>
-#include <QDateTimeAxis>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLegend>
 #include <QLegendMarker>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSaveFile>
 #include <QScreen>
 #include <QStackedLayout>
-#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -25,6 +24,7 @@
 
 #include "app/toolbar.h"
 #include "dialogs/designed_look.h"
+#include "dialogs/diary_ticks.h"
 #include "drawing/pictures.h"
 #include "pet/feeding.h"
 
@@ -35,7 +35,10 @@ namespace {
 constexpr int kMarkerSize = 18;
 // The share of the plot's height below the lines that holds the markers.
 constexpr double kBandShare = 0.3;
-constexpr double kGramsPerWeight = 200;  // the weight as the observation tells it
+// Room kept free beyond a mark's half at the plot's edges, in pixels.
+constexpr double kEdgeRoom = 3;
+// The readout keeps this far from the pointer, so the pointer never hides its text.
+constexpr int kReadoutGap = 14;
 
 struct LineLook {
   const char* name;
@@ -149,17 +152,22 @@ QImage MarkerImage(DiaryEventKind kind, int food) {
   return image;
 }
 
-// Category axis labels of the values lo..hi in steps of `step`, with its range stretched down
-// so that the band below the lines stays free of labels.
-void LabelAxis(QCategoryAxis* axis, double lo, double hi, double step, const QString& unit) {
+void ClearCategories(QCategoryAxis* axis) {
   for (const QString& label : axis->categoriesLabels()) axis->remove(label);
+}
+
+// Category axis labels of the values lo..hi in steps of `step`; returns the lowest value the axis
+// shows, lo stretched down so that the band below the lines stays free of labels.
+double LabelAxis(QCategoryAxis* axis, double lo, double hi, double step, const QString& unit) {
+  ClearCategories(axis);
   const double band = (hi - lo) * kBandShare / (1 - kBandShare);
-  axis->setMin(lo - band);
-  axis->setMax(hi);
-  axis->setStartValue(lo - band);
+  // The first category starts below anything shown: its start would draw a grid line across
+  // the band where the axis is widened for the marks.
+  axis->setStartValue(lo - band - (hi - lo));
   for (double v = lo; v <= hi + step / 2; v += step)
     axis->append(QString::number(std::lround(v)) + unit, v);
   axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  return lo - band;
 }
 
 // A step of 1, 2 or 5 times a power of ten that divides the span into at most four parts.
@@ -176,6 +184,24 @@ double NiceStep(double span) {
 
 QString TimeText(long long utc) {
   return QDateTime::fromSecsSinceEpoch(utc).toString(QStringLiteral("yyyy/MM/dd HH:mm"));
+}
+
+// The local whole hour nearest to a time (a zone half an hour off UTC has its own).
+long long NearestLocalHour(long long utc) {
+  const QDateTime local = QDateTime::fromSecsSinceEpoch(utc, Qt::LocalTime);
+  const QTime t = local.time();
+  const long long intoHour = t.minute() * 60LL + t.second();
+  return utc - intoHour + (intoHour >= 1800 ? 3600 : 0);
+}
+
+// What a mark stands for: "食事: ご飯", "写真: 20261201_120000.jpg", "なでた".
+QString MarkText(const DiaryMark& mark) {
+  QString text = U(KindName(mark.kind));
+  if (mark.kind == DiaryEventKind::Meal && mark.value >= 0 && mark.value < kFoodCount)
+    text += U(": ") + U(foodTable[static_cast<std::size_t>(mark.value)].name);
+  else if (!mark.text.empty())
+    text += U(": ") + QString::fromStdString(mark.text);
+  return text;
 }
 
 }  // namespace
@@ -228,8 +254,8 @@ TFo_Diary::TFo_Diary(Services services, QWidget* owner)
   view_ = new QChartView(chart_, this);
   view_->setRenderHint(QPainter::Antialiasing);
 
-  auto* timeAxis = new QDateTimeAxis;
-  timeAxis->setTickCount(7);
+  auto* timeAxis = new QCategoryAxis;
+  timeAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   auto* percentAxis = new QCategoryAxis;
   auto* weightAxis = new QCategoryAxis;
   for (QAbstractAxis* axis :
@@ -249,12 +275,6 @@ TFo_Diary::TFo_Diary(Services services, QWidget* owner)
     chart_->addSeries(series);
     series->attachAxis(timeAxis);
     series->attachAxis(i == 0 ? static_cast<QAbstractAxis*>(weightAxis) : percentAxis);
-    connect(series, &QLineSeries::hovered, this, [this](const QPointF& point, bool state) {
-      if (state)
-        QToolTip::showText(QCursor::pos(), TipAt(point.x()), view_);
-      else
-        QToolTip::hideText();
-    });
     lines_[i] = series;
   }
   for (DiaryEventKind kind : kRows) {
@@ -270,35 +290,31 @@ TFo_Diary::TFo_Diary(Services services, QWidget* owner)
       // Only the first food stands for all meals in the legend.
       if (food > 0)
         for (QLegendMarker* marker : chart_->legend()->markers(series)) marker->setVisible(false);
-      connect(
-          series, &QScatterSeries::hovered, this, [this, series](const QPointF& point, bool state) {
-            if (!state) {
-              QToolTip::hideText();
-              return;
-            }
-            // The mark under the pointer: the series' point nearest to it.
-            const auto it =
-                std::find_if(marks_.begin(), marks_.end(),
-                             [series](const MarkSeries& m) { return m.series == series; });
-            if (it == marks_.end()) return;
-            const DiaryMark* nearest = nullptr;
-            double best = 0;
-            for (int index : it->marks) {
-              const double d = std::abs(page_.marks[index].utc * 1000.0 - point.x());
-              if (!nearest || d < best) nearest = &page_.marks[index], best = d;
-            }
-            if (!nearest) return;
-            QString text = TimeText(nearest->utc) + QLatin1Char('\n') + U(KindName(nearest->kind));
-            if (nearest->kind == DiaryEventKind::Meal && nearest->value >= 0 &&
-                nearest->value < kFoodCount)
-              text += U(": ") + U(foodTable[static_cast<std::size_t>(nearest->value)].name);
-            else if (!nearest->text.empty())
-              text += U(": ") + QString::fromStdString(nearest->text);
-            QToolTip::showText(QCursor::pos(), text, view_);
-          });
       marks_.push_back({kind, food, series, {}});
     }
   }
+
+  // The readout: a thin line across the plot, and beside the pointer a box that lets the
+  // pointer's moves through to the view underneath it.
+  readoutLine_ = new QGraphicsLineItem(chart_);
+  QPen linePen(QColor(60, 60, 60, 170), 1);
+  linePen.setCosmetic(true);
+  readoutLine_->setPen(linePen);
+  readoutLine_->setZValue(1000);
+  readoutLine_->hide();
+  La_Readout = new QLabel(view_->viewport());
+  La_Readout->setObjectName(QStringLiteral("La_Readout"));
+  La_Readout->setTextFormat(Qt::RichText);
+  La_Readout->setAttribute(Qt::WA_TransparentForMouseEvents);
+  La_Readout->setStyleSheet(QStringLiteral(
+      "QLabel { background: rgba(255, 255, 244, 235); color: black; "
+      "border: 1px solid rgb(150, 150, 150); border-radius: 3px; padding: 3px 5px; }"));
+  La_Readout->hide();
+  view_->setMouseTracking(true);
+  view_->viewport()->setMouseTracking(true);
+  view_->viewport()->installEventFilter(this);
+  // The margins that keep the marks whole are pixels: the axes follow the plot's size.
+  connect(chart_, &QChart::plotAreaChanged, this, [this] { FitAxes(); });
 
   La_Empty = new QLabel(this);
   La_Empty->setAlignment(Qt::AlignCenter);
@@ -349,34 +365,41 @@ bool TFo_Diary::showsChart() const { return stack_->currentWidget() == view_; }
 QString TFo_Diary::emptyText() const { return showsChart() ? QString() : La_Empty->text(); }
 
 void TFo_Diary::ShowText(const QString& text) {
+  HideReadout();
   La_Empty->setText(text);
   stack_->setCurrentWidget(La_Empty);
   Bu_SavePicture->setEnabled(false);
 }
 
 void TFo_Diary::Draw(const DiaryPage& page) {
-  QToolTip::hideText();
+  HideReadout();
   // The CSV holds the whole diary, whatever range is shown.
   Bu_ExportCsv->setEnabled(page.status == DiaryPage::Status::Ok);
   if (page.status == DiaryPage::Status::Unreadable) {
     ShowText(U("日記を読み込めませんでした。\n") + QString::fromStdString(page.error));
     return;
   }
-  // Events alone make no chart: the first hour of a new pet holds its birth and nothing to
-  // draw a line through.
-  if (page.status == DiaryPage::Status::Missing ||
-      (page.points.empty() && range_ == DiaryRange::Life)) {
-    ShowText(
-        U("日記はまだ白紙です。\n"
-          "一緒に過ごした時間が、1時間ごとにここへ書き込まれていきます。"));
+  if (page.points.empty() && page.marks.empty()) {
+    // The hint sends the player to the whole life only where that holds something: a diary
+    // with nothing in it anywhere says so, whichever range is chosen.
+    bool elsewhere = false;
+    if (page.status == DiaryPage::Status::Ok && range_ != DiaryRange::Life && services_.read) {
+      const DiaryPage life = services_.read(DiaryRange::Life);
+      elsewhere = life.status == DiaryPage::Status::Ok &&
+                  (!life.points.empty() || !life.marks.empty());
+    }
+    if (elsewhere)
+      ShowText(
+          U("この期間の日記はまだありません。\n"
+            "「全期間」を選ぶと、これまでの日記が見られます。"));
+    else
+      ShowText(
+          U("日記はまだ白紙です。\n"
+            "一緒に過ごした時間が、1時間ごとにここへ書き込まれていきます。"));
     return;
   }
-  if (page.points.empty()) {
-    ShowText(
-        U("この期間の日記はまだありません。\n"
-          "「全期間」を選ぶと、これまでの日記が見られます。"));
-    return;
-  }
+  // From here on the chart: a new pet's first events show before its first hour is kept, and
+  // the lines start with that hour.
   stack_->setCurrentWidget(view_);
   Bu_SavePicture->setEnabled(true);
 
@@ -384,7 +407,7 @@ void TFo_Diary::Draw(const DiaryPage& page) {
   double lightest = 0, heaviest = 0;
   for (const DiaryPoint& p : page.points) {
     const double x = p.utc * 1000.0;
-    const double grams = p.weight * kGramsPerWeight;
+    const double grams = p.weight * kDiaryGramsPerWeight;
     if (values[0].isEmpty() || grams < lightest) lightest = grams;
     if (values[0].isEmpty() || grams > heaviest) heaviest = grams;
     values[0].append({x, grams});
@@ -396,20 +419,25 @@ void TFo_Diary::Draw(const DiaryPage& page) {
   // replace() draws once for the whole line rather than once per point.
   for (int i = 0; i < kDiaryLineCount; ++i) lines_[i]->replace(values[i]);
 
-  auto* timeAxis = qobject_cast<QDateTimeAxis*>(chart_->axes(Qt::Horizontal).first());
+  auto* timeAxis = qobject_cast<QCategoryAxis*>(chart_->axes(Qt::Horizontal).first());
   auto* percentAxis = qobject_cast<QCategoryAxis*>(chart_->axes(Qt::Vertical)[0]);
   auto* weightAxis = qobject_cast<QCategoryAxis*>(chart_->axes(Qt::Vertical)[1]);
-  LabelAxis(percentAxis, 0, 100, 25, QStringLiteral("%"));
+  percentLo_ = LabelAxis(percentAxis, 0, 100, 25, QStringLiteral("%"));
+  percentHi_ = 100;
+  // Before the first hour there is no weight yet: the scale of a young pet's.
+  if (page.points.empty()) lightest = 150, heaviest = 200;
   const double step = NiceStep(std::max(heaviest - lightest, 1.0));
   const double lo = std::floor(lightest / step) * step;
   double hi = std::ceil(heaviest / step) * step;
   if (hi <= lo) hi = lo + step;
-  LabelAxis(weightAxis, lo, hi, step, QStringLiteral("g"));
+  weightLo_ = LabelAxis(weightAxis, lo, hi, step, QStringLiteral("g"));
+  weightHi_ = hi;
 
   // The marks, each kind in its row of the band below the lines.
   const double band = 100 * kBandShare / (1 - kBandShare);
   for (MarkSeries& m : marks_) m.marks.clear();
   std::vector<QList<QPointF>> markPoints(marks_.size());
+  markAt_.assign(page.marks.size(), QPointF(qQNaN(), qQNaN()));
   for (int index = 0; index < static_cast<int>(page.marks.size()); ++index) {
     const DiaryMark& mark = page.marks[index];
     const int row = static_cast<int>(std::find(std::begin(kRows), std::end(kRows), mark.kind) -
@@ -420,42 +448,182 @@ void TFo_Diary::Draw(const DiaryPage& page) {
     for (size_t s = 0; s < marks_.size(); ++s) {
       if (marks_[s].kind != mark.kind || marks_[s].food != food) continue;
       marks_[s].marks.push_back(index);
-      markPoints[s].append({mark.utc * 1000.0, -band * (row + 0.5) / kRowCount});
+      markAt_[index] = QPointF(mark.utc * 1000.0, -band * (row + 0.5) / kRowCount);
+      markPoints[s].append(markAt_[index]);
     }
   }
   for (size_t s = 0; s < marks_.size(); ++s) marks_[s].series->replace(markPoints[s]);
 
-  // The time axis shows the whole range asked for, even where the diary has nothing yet.
+  // The time axis shows the whole range asked for, even where the diary has nothing yet, and
+  // at least an hour (the whole life of a pet born a minute ago).
   long long from = page.fromUtc, to = page.toUtc;
   if (to <= from) {
-    from = page.points.front().utc;
-    to = std::max(page.points.back().utc, from + 3600);
+    from = std::min(page.points.empty() ? to : page.points.front().utc,
+                    page.marks.empty() ? to : page.marks.front().utc);
+    to = std::max({to, page.points.empty() ? from : page.points.back().utc,
+                   page.marks.empty() ? from : page.marks.back().utc});
   }
-  timeAxis->setRange(QDateTime::fromSecsSinceEpoch(from), QDateTime::fromSecsSinceEpoch(to));
-  const long long span = to - from;
-  timeAxis->setFormat(span <= 2 * 86400     ? QStringLiteral("HH:mm")
-                      : span <= 10 * 86400  ? QStringLiteral("M/d HH:mm")
-                      : span <= 400 * 86400 ? QStringLiteral("M/d")
-                                            : QStringLiteral("yyyy/M/d"));
+  if (to - from < 3600) from = to - 3600;
+  timeFrom_ = from * 1000.0;
+  timeTo_ = to * 1000.0;
+  ClearCategories(timeAxis);
+  // Below the axis's lowest value, so that no tick stands at the start.
+  timeAxis->setStartValue(timeFrom_ - (timeTo_ - timeFrom_));
+  for (const DiaryTick& tick : DiaryTicks(from, to))
+    timeAxis->append(tick.label, tick.utc * 1000.0);
+  fittedTo_ = QSizeF();
+  FitAxes();
 }
 
-QString TFo_Diary::TipAt(double msecs) const {
-  if (page_.points.empty()) return {};
-  // The points are in time order: the nearest is at the first not before the time, or the one
-  // before it.
-  const long long utc = std::llround(msecs / 1000);
-  auto it = std::lower_bound(page_.points.begin(), page_.points.end(), utc,
-                             [](const DiaryPoint& p, long long t) { return p.utc < t; });
-  if (it == page_.points.end() ||
-      (it != page_.points.begin() && utc - std::prev(it)->utc < it->utc - utc))
-    it = it == page_.points.begin() ? it : std::prev(it);
-  const DiaryPoint& p = *it;
-  auto percent = [](float v) { return QString::number(std::lround(v * 100.0)) + QLatin1Char('%'); };
-  return TimeText(p.utc) + QLatin1Char('\n') + U("体重\t") +
-         QString::number(std::lround(p.weight * kGramsPerWeight)) + U("g\n") + U("幸せ度\t") +
-         percent(p.happiness) + QLatin1Char('\n') + U("健康\t") + percent(p.health) +
-         QLatin1Char('\n') + U("満腹度\t") + percent(p.fullness) + QLatin1Char('\n') +
-         U("寂しさ\t") + percent(p.loneliness);
+void TFo_Diary::FitAxes() {
+  if (fitting_ || marks_.empty()) return;
+  const QList<QAbstractAxis*> horizontal = chart_->axes(Qt::Horizontal);
+  const QList<QAbstractAxis*> vertical = chart_->axes(Qt::Vertical);
+  if (horizontal.isEmpty() || vertical.size() < 2) return;
+  // Before the first layout the plot has no size: a guess, put right once it has.
+  QSizeF plot = chart_->plotArea().size();
+  if (plot.width() < 50 || plot.height() < 50) plot = QSizeF(600, 400);
+  if (plot == fittedTo_) return;
+  fitting_ = true;
+  fittedTo_ = plot;
+  // A mark's centre lies within the range drawn; its half and a little room more go beyond.
+  const double room = kMarkerSize / 2.0 + kEdgeRoom;
+  const double inner = std::max(plot.width() - 2 * room, 10.0);
+  const double msPerPixel = (timeTo_ - timeFrom_) / inner;
+  horizontal.first()->setRange(timeFrom_ - room * msPerPixel, timeTo_ + room * msPerPixel);
+  // Below, the band's lowest row; above, the lines' highest value, whose mark is a line's width.
+  const auto fit = [&](QAbstractAxis* axis, double lo, double hi) {
+    const double perPixel = (hi - lo) / std::max(plot.height() - room, 10.0);
+    axis->setRange(lo - room * perPixel, hi);
+  };
+  fit(vertical[0], percentLo_, percentHi_);
+  fit(vertical[1], weightLo_, weightHi_);
+  fitting_ = false;
+}
+
+QString TFo_Diary::readoutText() const { return La_Readout->isVisible() ? readout_ : QString(); }
+
+double TFo_Diary::readoutLineX() const {
+  return view_->mapFromScene(readoutLine_->mapToScene(readoutLine_->line().p1())).x();
+}
+
+void TFo_Diary::HideReadout() {
+  La_Readout->hide();
+  readoutLine_->hide();
+  readout_.clear();
+}
+
+bool TFo_Diary::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_->viewport()) {
+    if (event->type() == QEvent::MouseMove)
+      FollowPointer(static_cast<QMouseEvent*>(event)->position().toPoint());
+    else if (event->type() == QEvent::Leave)
+      HideReadout();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TFo_Diary::FollowPointer(QPoint pos) {
+  const QPointF at = chart_->mapFromScene(view_->mapToScene(pos));
+  const QRectF plot = chart_->plotArea();
+  if (!showsChart() || !plot.contains(at)) return HideReadout();
+  QAbstractSeries* reference = lines_[static_cast<int>(DiaryLine::Happiness)];
+  const double msecs = chart_->mapToValue(at, reference).x();
+
+  // A mark under the pointer: the nearest whose picture holds it. The marks are in time order,
+  // so only those within half a picture's width in time are looked at.
+  const double half = kMarkerSize / 2.0;
+  const double msPerPixel =
+      (chart_->mapToValue(plot.topRight(), reference).x() -
+       chart_->mapToValue(plot.topLeft(), reference).x()) / std::max(plot.width(), 1.0);
+  const auto first = std::lower_bound(
+      page_.marks.begin(), page_.marks.end(), (msecs - half * msPerPixel) / 1000.0,
+      [](const DiaryMark& m, double utc) { return m.utc < utc; });
+  int under = -1;
+  double best = 0;
+  for (auto it = first; it != page_.marks.end() && it->utc * 1000.0 <= msecs + half * msPerPixel;
+       ++it) {
+    const std::size_t index = static_cast<std::size_t>(it - page_.marks.begin());
+    if (index >= markAt_.size() || qIsNaN(markAt_[index].x())) continue;
+    const QPointF centre = chart_->mapToPosition(markAt_[index], reference);
+    const double dx = std::abs(centre.x() - at.x()), dy = std::abs(centre.y() - at.y());
+    if (dx > half || dy > half) continue;
+    const double distance = dx * dx + dy * dy;
+    if (under < 0 || distance < best) under = static_cast<int>(index), best = distance;
+  }
+
+  long long utc;
+  QString plain, rich;
+  if (under >= 0) {
+    const DiaryMark& mark = page_.marks[static_cast<std::size_t>(under)];
+    utc = mark.utc;
+    plain = TimeText(utc) + QLatin1Char('\n') + MarkText(mark);
+    rich = QStringLiteral("<b>%1</b><br>%2").arg(TimeText(utc).toHtmlEscaped(),
+                                                  MarkText(mark).toHtmlEscaped());
+  } else {
+    // The nearest hour of the lines: their point nearest in time, where the pointer is within
+    // one spacing of the points; elsewhere (before the first hour) the pointer's own hour.
+    const long long pointer = std::llround(msecs / 1000);
+    const DiaryPoint* nearest = nullptr;
+    if (!page_.points.empty()) {
+      auto it = std::lower_bound(page_.points.begin(), page_.points.end(), pointer,
+                                 [](const DiaryPoint& p, long long t) { return p.utc < t; });
+      if (it == page_.points.end() ||
+          (it != page_.points.begin() && pointer - std::prev(it)->utc < it->utc - pointer))
+        it = std::prev(it);
+      const long long spacing =
+          page_.points.size() > 1
+              ? std::max<long long>(3600, (page_.points.back().utc - page_.points.front().utc) /
+                                              static_cast<long long>(page_.points.size() - 1))
+              : 3600;
+      if (std::llabs(it->utc - pointer) <= spacing) nearest = &*it;
+    }
+    utc = nearest ? nearest->utc : NearestLocalHour(pointer);
+    plain = TimeText(utc);
+    rich = QStringLiteral("<b>%1</b>").arg(TimeText(utc));
+    if (nearest) {
+      const double shown[kDiaryLineCount] = {nearest->weight * kDiaryGramsPerWeight,
+                                             nearest->happiness * 100.0, nearest->health * 100.0,
+                                             nearest->fullness * 100.0,
+                                             nearest->loneliness * 100.0};
+      rich += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\">");
+      for (int i = 0; i < kDiaryLineCount; ++i) {
+        // "体重 (g)" in the legend is "体重" here, its unit after the value.
+        const QString name = U(kLines[i].name).section(QLatin1Char(' '), 0, 0);
+        const QString value =
+            QString::number(std::lround(shown[i])) + (i == 0 ? U("g") : U("%"));
+        plain += QLatin1Char('\n') + name + QLatin1Char('\t') + value;
+        rich += QStringLiteral(
+                    "<tr><td style=\"color:%1\">&#9632;&nbsp;</td><td>%2</td>"
+                    "<td align=\"right\">&nbsp;&nbsp;%3</td></tr>")
+                    .arg(kLines[i].colour.name(), name, value);
+      }
+      rich += QStringLiteral("</table>");
+    }
+  }
+
+  // The line at that time, across the plot.
+  const double x = chart_->mapToPosition(QPointF(utc * 1000.0, 0), reference).x();
+  if (x < plot.left() || x > plot.right()) {
+    readoutLine_->hide();
+  } else {
+    readoutLine_->setLine(QLineF(x, plot.top(), x, plot.bottom()));
+    readoutLine_->show();
+  }
+  readout_ = plain;
+  La_Readout->setText(rich);
+  La_Readout->adjustSize();
+  // Right of the pointer, or left of it where the right has no room; level with it, kept on
+  // the view.
+  const QSize box = La_Readout->size();
+  const QRect area = view_->viewport()->rect();
+  int left = pos.x() + kReadoutGap;
+  if (left + box.width() > area.right()) left = pos.x() - kReadoutGap - box.width();
+  const int top = std::clamp(pos.y() - box.height() / 2, area.top(),
+                             std::max(area.top(), area.bottom() - box.height()));
+  La_Readout->move(std::max(area.left(), left), top);
+  La_Readout->show();
+  La_Readout->raise();
 }
 
 bool TFo_Diary::SaveChartPng(const QString& path) {

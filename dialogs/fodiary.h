@@ -4,8 +4,14 @@
 // It is a window of its own beside the main window, never modal: the pet lives on while the
 // player looks back. It never opens the diary file itself; the owner hands it a reader and an
 // exporter, so the window can be shown (and tested) over any page of the diary.
+//
+// Wherever the pointer is over the plot, a readout follows it: a thin line at the nearest hour
+// with the time and every line's value in the chart's units, or the event under the pointer
+// when it is over a mark. It follows the view's own mouse moves, not the series' hover signals,
+// which fire only on the 2-pixel line itself or exactly on a mark.
 #include <QButtonGroup>
 #include <QDateTime>
+#include <QGraphicsLineItem>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -33,7 +39,8 @@ class TFo_Diary : public QWidget {
   struct Services {
     // Reads a page of the diary for a range ending now.
     std::function<DiaryPage(DiaryRange)> read;
-    // Writes the diary's samples as CSV to the path; false with the reason in `error`.
+    // Writes the diary's samples as CSV to the path and its events beside it (ExportDiaryCsv);
+    // false with the reason in `error`.
     std::function<bool(const std::string& csvPath, std::string* error)> exportCsv;
     // The game's message box (texts in UTF-8).
     std::function<MsgResult(const std::string& text, const std::string& caption, MsgButtons)>
@@ -67,8 +74,17 @@ class TFo_Diary : public QWidget {
   void ExportCsvClick();
 
   // What the window shows: the chart, or the text of an empty or unreadable diary instead.
+  // A range with events but no hour yet (a new pet's first hour) shows its marks alone.
   bool showsChart() const;
   QString emptyText() const;
+
+  // The readout as shown now, or empty while it is hidden. Plain text, a line each: the time
+  // ("yyyy/MM/dd HH:mm"), then either every line's value as "name\tvalue" ("体重\t160g",
+  // "幸せ度\t65%") or the event under the pointer ("食事: ご飯"); the time alone where no hour
+  // is near (before the lines' first hour).
+  QString readoutText() const;
+  // Where the readout's line stands, in the viewport's pixels (meaningless while hidden).
+  double readoutLineX() const;
 
   // The series as drawn, for the owner's and the tests' eyes.
   QLineSeries* line(DiaryLine which) const { return lines_[static_cast<int>(which)]; }
@@ -86,8 +102,13 @@ class TFo_Diary : public QWidget {
  private:
   void Draw(const DiaryPage& page);
   void ShowText(const QString& text);
-  // The values of the point nearest to a time, for the hover's tip.
-  QString TipAt(double msecs) const;
+  // Sets the axes' ranges for the plot's size now: the range drawn, widened by half a marker
+  // and a little on each side and below, so that no mark at an edge is cut.
+  void FitAxes();
+  // The readout for the pointer at `pos` in the viewport, or hidden when that is off the plot.
+  void FollowPointer(QPoint pos);
+  void HideReadout();
+  bool eventFilter(QObject* watched, QEvent* event) override;
   MsgResult Tell(const QString& text);
   // "diary-yyyymmdd.<suffix>" in the start folder, or home.
   QString SuggestedPath(const char* suffix) const;
@@ -111,6 +132,16 @@ class TFo_Diary : public QWidget {
   };
   std::vector<MarkSeries> marks_;
   DiaryPage page_;
+  // Where each of page_.marks is drawn, in the lines' values (NaN: not drawn).
+  std::vector<QPointF> markAt_;
+  // The range drawn (ms since 1970) and the values the axes show before FitAxes widens them.
+  double timeFrom_ = 0, timeTo_ = 1, percentLo_ = 0, percentHi_ = 100, weightLo_ = 0,
+         weightHi_ = 200;
+  QSizeF fittedTo_;  // the plot size FitAxes last fitted the axes to
+  bool fitting_ = false;
+  QGraphicsLineItem* readoutLine_;
+  QLabel* La_Readout;
+  QString readout_;
 };
 
 }  // namespace pumo

@@ -9,10 +9,12 @@
 #include <QVariant>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
+#include <iterator>
 
 #include "diary/diary_sql.h"
 
@@ -284,19 +286,69 @@ QByteArray IsoLocal(long long utc) {
   return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toUtf8() + zone;
 }
 
-void AppendNumber(QByteArray& line, double v) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+// One decimal, with a point whatever the locale ("159.6"); never "-0.0".
+void AppendTenths(QByteArray& line, double v) {
+  if (std::abs(v) < 0.05) v = 0;
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 1);
   line.append(buffer, result.ptr - buffer);
 }
 
-void AppendFloat(QByteArray& line, float v) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-  line.append(buffer, result.ptr - buffer);
+// A field as RFC 4180 has it: quoted, its quotes doubled, where it holds a comma, a quote or a
+// line break (a pet's name or a photograph's file name may).
+void AppendField(QByteArray& line, const QByteArray& field) {
+  if (field.contains(',') || field.contains('"') || field.contains('\n') || field.contains('\r')) {
+    QByteArray quoted = field;
+    quoted.replace('"', "\"\"");
+    line += '"' + quoted + '"';
+  } else {
+    line += field;
+  }
+}
+
+// The sample columns as the chart shows them: the lines first, in the legend's order, then the
+// rest; each stat from the record's 0..1 in percent, the weight in grams.
+struct CsvColumn {
+  const char* column;  // in the samples table
+  const char* header;
+  double scale;
+};
+constexpr CsvColumn kCsvColumns[] = {
+    {"weight", "weight_g", kDiaryGramsPerWeight}, {"happiness", "happiness_pct", 100},
+    {"health", "health_pct", 100},                {"fullness", "fullness_pct", 100},
+    {"loneliness", "loneliness_pct", 100},        {"moisture", "moisture_pct", 100},
+    {"sickness", "sickness_pct", 100},            {"smell", "smell_pct", 100},
+    {"anger", "anger_pct", 100},
+};
+
+// The kinds' names in the events file: words of the file's own, the same in every language of
+// the interface (the values are the diary's, which never change).
+QByteArray KindWord(int kind) {
+  switch (static_cast<DiaryEventKind>(kind)) {
+    case DiaryEventKind::Meal: return "meal";
+    case DiaryEventKind::Stroke: return "stroke";
+    case DiaryEventKind::RoughTouch: return "rough_touch";
+    case DiaryEventKind::VoiceTaught: return "voice_taught";
+    case DiaryEventKind::VoiceAnswered: return "voice_answered";
+    case DiaryEventKind::Photograph: return "photograph";
+    case DiaryEventKind::NewPet: return "new_pet";
+  }
+  return QByteArray::number(kind);  // a newer diary's kind
 }
 
 }  // namespace
+
+std::string DiaryEventsCsvPath(const std::string& csvPath) {
+  const std::size_t slash = csvPath.find_last_of('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  std::string stem = csvPath;
+  const std::size_t dot = csvPath.find_last_of('.');
+  if (dot != std::string::npos && dot > nameStart &&
+      QString::fromStdString(csvPath.substr(dot)).compare(QStringLiteral(".csv"),
+                                                          Qt::CaseInsensitive) == 0)
+    stem = csvPath.substr(0, dot);
+  return stem + "-events.csv";
+}
 
 bool ExportDiaryCsv(const std::string& path, const std::string& csvPath, std::string* error) {
   const auto fail = [&](const std::string& why) {
@@ -304,13 +356,19 @@ bool ExportDiaryCsv(const std::string& path, const std::string& csvPath, std::st
     return false;
   };
   if (!Exists(path)) return fail("there is no diary yet: " + path);
-  QSaveFile file(QString::fromStdString(csvPath));
-  if (!file.open(QIODevice::WriteOnly))
-    return fail("cannot write " + csvPath + ": " + file.errorString().toStdString());
-  QByteArray header = "time,utc,hour,tdatetime";
-  for (const char* c : kStatColumns) header += QByteArray(",") + c;
-  header += '\n';
-  file.write(header);
+  const std::string eventsPath = DiaryEventsCsvPath(csvPath);
+  // Both through temporary files, renamed into place only once both are whole.
+  QSaveFile samples(QString::fromStdString(csvPath));
+  if (!samples.open(QIODevice::WriteOnly))
+    return fail("cannot write " + csvPath + ": " + samples.errorString().toStdString());
+  QSaveFile events(QString::fromStdString(eventsPath));
+  if (!events.open(QIODevice::WriteOnly))
+    return fail("cannot write " + eventsPath + ": " + events.errorString().toStdString());
+  QByteArray header = "time,utc,hour";
+  for (const CsvColumn& c : kCsvColumns) header += QByteArray(",") + c.header;
+  header += ",flies,colour\n";
+  samples.write(header);
+  events.write("time,utc,kind,value,text\n");
   {
     ReadConnection connection(path);
     if (!connection.db().isOpen())
@@ -320,39 +378,54 @@ bool ExportDiaryCsv(const std::string& path, const std::string& csvPath, std::st
     const bool tables = HasTables(q, &ok);
     if (!ok) return fail(Describe("reading the diary", q.lastError()).toStdString());
     if (tables) {
-      QString sql = QStringLiteral("SELECT utc, hour, time");
-      for (const char* c : kStatColumns) sql += QStringLiteral(", ") + QLatin1String(c);
-      if (!Run(q, sql + QStringLiteral(" FROM samples ORDER BY utc, hour"), {}))
+      QString sql = QStringLiteral("SELECT utc, hour");
+      for (const CsvColumn& c : kCsvColumns) sql += QStringLiteral(", ") + QLatin1String(c.column);
+      if (!Run(q, sql + QStringLiteral(", flies, colour FROM samples ORDER BY utc, hour"), {}))
         return fail(Describe("reading the samples", q.lastError()).toStdString());
+      constexpr int kFlies = 2 + static_cast<int>(std::size(kCsvColumns));
       QByteArray line;
       while (q.next()) {
         line.clear();
         const long long utc = q.value(0).toLongLong();
         line += IsoLocal(utc);
-        line += ',' + QByteArray::number(utc) + ',' + QByteArray::number(q.value(1).toLongLong()) +
-                ',';
-        AppendNumber(line, q.value(2).toDouble());
-        for (int i = 3; i < 12; ++i) {
+        line += ',' + QByteArray::number(utc) + ',' + QByteArray::number(q.value(1).toLongLong());
+        for (int i = 0; i < static_cast<int>(std::size(kCsvColumns)); ++i) {
           line += ',';
-          AppendFloat(line, q.value(i).toFloat());
+          AppendTenths(line, static_cast<double>(q.value(2 + i).toFloat()) * kCsvColumns[i].scale);
         }
-        line += ',' + QByteArray::number(q.value(12).toInt());
+        line += ',' + QByteArray::number(q.value(kFlies).toInt());
         // 0x00BBGGRR as the colour people write: #RRGGBB.
-        const unsigned colour = static_cast<unsigned>(q.value(13).toLongLong());
+        const unsigned colour = static_cast<unsigned>(q.value(kFlies + 1).toLongLong());
         char hex[8];
         std::snprintf(hex, sizeof hex, "#%02X%02X%02X", colour & 0xff, (colour >> 8) & 0xff,
                       (colour >> 16) & 0xff);
         line += ',';
         line += hex;
         line += '\n';
-        file.write(line);
+        samples.write(line);
       }
       if (q.lastError().isValid())
         return fail(Describe("reading the samples", q.lastError()).toStdString());
+
+      if (!Run(q, QStringLiteral("SELECT utc, kind, value, text FROM events ORDER BY utc, id"), {}))
+        return fail(Describe("reading the events", q.lastError()).toStdString());
+      while (q.next()) {
+        line.clear();
+        const long long utc = q.value(0).toLongLong();
+        line += IsoLocal(utc) + ',' + QByteArray::number(utc) + ',' +
+                KindWord(q.value(1).toInt()) + ',' + QByteArray::number(q.value(2).toInt()) + ',';
+        AppendField(line, q.value(3).toString().toUtf8());
+        line += '\n';
+        events.write(line);
+      }
+      if (q.lastError().isValid())
+        return fail(Describe("reading the events", q.lastError()).toStdString());
     }
   }
-  if (!file.commit())
-    return fail("cannot write " + csvPath + ": " + file.errorString().toStdString());
+  if (!samples.commit())
+    return fail("cannot write " + csvPath + ": " + samples.errorString().toStdString());
+  if (!events.commit())
+    return fail("cannot write " + eventsPath + ": " + events.errorString().toStdString());
   return true;
 }
 

@@ -49,10 +49,27 @@ inline constexpr int kDiaryMaxMarks = 2000;
 DiaryPage ReadDiary(const std::string& path, DiaryRange range, long long nowUtc,
                     int maxPoints = 2000);
 
-// Writes every sample of the diary to csvPath as CSV: UTF-8, a header row, one row per sample
-// in time order, times in ISO 8601 local time with the UTC offset ("2026-12-17T09:00:00+09:00").
-// Written through a temporary file renamed into place. False with a reason in `error` when the
-// diary cannot be read or the file cannot be written.
+// Writes the whole diary as two CSV files, UTF-8 without a byte-order mark, a header row each,
+// rows in time order, times in ISO 8601 local time with the UTC offset
+// ("2026-12-17T09:00:00+09:00") and in UTC seconds. Numbers have a decimal point and words are
+// the file's own, whatever the locale or the interface's language: in one time zone the same
+// diary always gives the same bytes.
+// - csvPath, a row per sample in the chart's units:
+//     time,utc,hour,weight_g,happiness_pct,health_pct,fullness_pct,loneliness_pct,
+//     moisture_pct,sickness_pct,smell_pct,anger_pct,flies,colour
+//   the weight in grams and the stats in percent, with one decimal; hour: the hour of life;
+//   flies: their count; colour: the body's as "#RRGGBB".
+// - DiaryEventsCsvPath(csvPath), a row per event: time,utc,kind,value,text
+//   kind: meal, stroke, rough_touch, voice_taught, voice_answered, photograph or new_pet (a
+//   kind this program does not know: its number); value: the food's number 0..7 for a meal,
+//   the motion bits for a voice, else 0; text: a photograph's file name or the new pet's name,
+//   quoted as RFC 4180 has it where needed.
+// Each is written through a temporary file renamed into place once both are whole. False with
+// a reason in `error` when the diary cannot be read or a file cannot be written.
 bool ExportDiaryCsv(const std::string& path, const std::string& csvPath, std::string* error);
+
+// The events' file beside the samples' one: "<name>-events.csv" for "<name>.csv" (any case of
+// the suffix), else the whole name with "-events.csv" added.
+std::string DiaryEventsCsvPath(const std::string& csvPath);
 
 }  // namespace pumo

@@ -81,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string error;
   pumo::ExportDiaryCsv(path, folder + "diary.csv", &error);
   std::remove((folder + "diary.csv").c_str());
+  std::remove(pumo::DiaryEventsCsvPath(folder + "diary.csv").c_str());
   // Whatever was set aside with a new pet.
   for (const auto& entry : std::filesystem::directory_iterator(folder))
     if (entry.path().filename().string().rfind("diary-", 0) == 0)

@@ -1,7 +1,8 @@
 // The game with its real diary: a pet away for weeks comes back to a diary window that shows
-// those weeks; a clock set back writes no hour twice; and a diary that cannot be kept (damaged,
-// out of reach, full) changes nothing for the pet — its file is byte for byte what a game
-// without a diary writes — while the player is told once.
+// those weeks; a new pet's first events show before its first hour; a clock set back writes no
+// hour twice; and a diary that cannot be kept (damaged, out of reach, full) changes nothing for
+// the pet — its file is byte for byte what a game without a diary writes — while the player is
+// told once.
 #include <gtest/gtest.h>
 
 #include <QSqlDatabase>
@@ -134,6 +135,54 @@ TEST_F(DiaryGameTest, AClockSetBackWritesNoHourTwice) {
   WaitWritten();
   EXPECT_EQ(rows(), first);
   EndGame();
+}
+
+// A new pet's first minutes as the game hands them to the store: born, fed, stroked and
+// photographed, and no hour of its life kept yet. The window opens on the month, which holds
+// them, and shows the marks with no line yet.
+TEST_F(DiaryGameTest, ANewPetsFirstEventsShowBeforeItsFirstHour) {
+  DiaryOpening opening;
+  opening.path = diaryPath();
+  opening.birthday = tp.clock;
+  opening.newPet = true;
+  opening.now = tp.clock;
+  DiaryBatch batch;
+  const auto event = [&](DiaryEventKind kind, int minute, int value, std::string text) {
+    DiaryEvent e;
+    e.kind = kind;
+    e.time = tp.clock + minute * kMinute;
+    e.value = value;
+    e.text = std::move(text);
+    batch.events.push_back(std::move(e));
+  };
+  event(DiaryEventKind::NewPet, 0, 0, "ぷも");
+  event(DiaryEventKind::Meal, 2, 0, "");
+  event(DiaryEventKind::Stroke, 3, 0, "");
+  event(DiaryEventKind::Photograph, 5, 0, "20261102_080530.jpg");
+  {
+    auto store = OpenSqlDiary(opening);
+    store->Write(std::move(batch));
+    ASSERT_TRUE(store->WaitWritten(kWait));
+  }
+
+  const long long nowUtc = LocalToUtc(tp.clock + 6 * kMinute);
+  TFo_Diary::Services services;
+  services.read = [&](DiaryRange range) { return ReadDiary(diaryPath(), range, nowUtc); };
+  TFo_Diary window(std::move(services), nullptr);
+  window.show();
+  EXPECT_EQ(window.range(), DiaryRange::Month);
+  ASSERT_TRUE(window.showsChart()) << window.emptyText().toStdString();
+  EXPECT_EQ(window.line(DiaryLine::Weight)->count(), 0);
+  for (DiaryEventKind kind : {DiaryEventKind::NewPet, DiaryEventKind::Meal,
+                              DiaryEventKind::Stroke, DiaryEventKind::Photograph}) {
+    int shown = 0;
+    for (QScatterSeries* s : window.marks(kind)) shown += static_cast<int>(s->count());
+    EXPECT_EQ(shown, 1) << static_cast<int>(kind);
+  }
+  // The whole life is those minutes, and shows them too.
+  window.SetRange(DiaryRange::Life);
+  ASSERT_TRUE(window.showsChart()) << window.emptyText().toStdString();
+  EXPECT_EQ(window.marks(DiaryEventKind::Stroke)[0]->count(), 1);
 }
 
 // The same play with no diary and with a diary in each kind of trouble: the pet's file must come

@@ -1,5 +1,5 @@
-// Where the pet lives: decided by the program's layout, with a pet beside a read-only portable
-// program carried over to the user's XDG folders.
+// Where the pet lives: decided by the program's layout, with a pet (and its diary) beside a
+// read-only portable program carried over to the user's XDG folders.
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -241,6 +241,61 @@ TEST_F(FoldersTest, AnUnreadablePetBesideTheProgramIsNotCopied) {
   }
 }
 
+// The diary of a read-only portable program's pet: what beside the program and what in the XDG
+// data folder decide which files come over.
+struct DiaryCopyCase {
+  const char* name;
+  bool petBeside, journalBeside;  // the diary itself is always beside the program
+  bool petInXdg, diaryInXdg;      // already there before the start, as "mine"
+  bool diaryCopied, journalCopied;
+};
+
+void PrintTo(const DiaryCopyCase& c, std::ostream* out) { *out << c.name; }
+
+class DiaryCopyTest : public FoldersTest, public ::testing::WithParamInterface<DiaryCopyCase> {};
+
+TEST_P(DiaryCopyTest, TheDiaryComesOnlyWithItsPetAndNeverOverAnother) {
+  const DiaryCopyCase& c = GetParam();
+  const std::string diary(3000, 'D'), journal(5000, 'W');
+  if (c.petBeside) WriteFile(program + "pumo.dat", std::string(560, 'P'));
+  WriteFile(program + "diary.sqlite", diary);
+  if (c.journalBeside) WriteFile(program + "diary.sqlite-wal", journal);
+  fs::create_directories(xdgData);
+  if (c.petInXdg) WriteFile(xdgData + "pumo.dat", "mine");
+  if (c.diaryInXdg) WriteFile(xdgData + "diary.sqlite", "mine");
+
+  ResolveFolders(program, ProgramWritable(false));
+
+  std::set<std::string> expected;
+  if (c.petBeside || c.petInXdg) expected.insert("pumo.dat");
+  if (c.diaryInXdg || c.diaryCopied) expected.insert("diary.sqlite");
+  if (c.journalCopied) expected.insert("diary.sqlite-wal");
+  EXPECT_EQ(Entries(xdgData), expected) << "nothing else, nothing half-made";
+  if (c.diaryInXdg) {
+    EXPECT_EQ(ReadFile(xdgData + "diary.sqlite"), "mine");
+  }
+  if (c.diaryCopied) {
+    EXPECT_EQ(ReadFile(xdgData + "diary.sqlite"), diary);
+  }
+  if (c.journalCopied) {
+    EXPECT_EQ(ReadFile(xdgData + "diary.sqlite-wal"), journal);
+  }
+  // The program's own are only read.
+  EXPECT_EQ(ReadFile(program + "diary.sqlite"), diary);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DiaryBesideAReadOnlyProgram, DiaryCopyTest,
+    ::testing::Values(
+        DiaryCopyCase{"WithItsJournal", true, true, false, false, true, true},
+        DiaryCopyCase{"WithoutAJournal", true, false, false, false, true, false},
+        // Beside a pet already there, it would be another pet's diary.
+        DiaryCopyCase{"PetAlreadyInXdg", true, true, true, false, false, false},
+        DiaryCopyCase{"NoPetBesideTheProgram", false, true, false, false, false, false},
+        // The pet comes, the diary there stays, and no journal joins a file not its own.
+        DiaryCopyCase{"DiaryAlreadyInXdg", true, true, false, true, false, false}),
+    [](const ::testing::TestParamInfo<DiaryCopyCase>& info) { return info.param.name; });
+
 TEST_F(FoldersTest, XdgVariablesThatAreRelativeOrUnsetFallBackToHome) {
   ScopedEnv relative{"XDG_DATA_HOME", "relative"};
   ::unsetenv("XDG_CONFIG_HOME");  // the fixture puts it back
@@ -312,6 +367,29 @@ TEST_F(FoldersTest, PetOfAProgramOnReadOnlyMediaLivesOnInTheXdgFolder) {
   float saved = 0;
   std::memcpy(&saved, ReadFile(xdgData + "pumo.dat").data() + 128, 4);
   EXPECT_EQ(saved, 2.0f);
+}
+
+TEST_F(FoldersTest, DiaryOfAProgramOnReadOnlyMediaComesWithItsPet) {
+  const std::string pet(560, 'P'), diary(4096, 'D'), journal(8192, 'W');
+  WriteFile(program + "pumo.dat", pet);
+  WriteFile(program + "diary.sqlite", diary);
+  WriteFile(program + "diary.sqlite-wal", journal);
+  WriteFile(program + "diary.sqlite-shm", std::string(100, 'S'));  // rebuilt from the journal
+  ReadOnlyFolder readOnly(program);
+  if (!readOnly.failure.empty()) GTEST_SKIP() << readOnly.failure;
+  ASSERT_FALSE(FolderIsWritable(program));
+
+  const Folders f = ResolveFolders(program);  // the real check
+  ASSERT_EQ(f.data, xdgData);
+  EXPECT_EQ(Entries(xdgData),
+            (std::set<std::string>{"pumo.dat", "diary.sqlite", "diary.sqlite-wal"}));
+  EXPECT_EQ(ReadFile(xdgData + "pumo.dat"), pet);
+  EXPECT_EQ(ReadFile(xdgData + "diary.sqlite"), diary);
+  EXPECT_EQ(ReadFile(xdgData + "diary.sqlite-wal"), journal);
+  // The next start finds them there and changes nothing.
+  WriteFile(xdgData + "diary.sqlite", "grown since");
+  ResolveFolders(program);
+  EXPECT_EQ(ReadFile(xdgData + "diary.sqlite"), "grown since");
 }
 
 }  // namespace

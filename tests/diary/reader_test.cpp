@@ -1,10 +1,12 @@
 // What the diary window reads: the ranges, the thinning of long ones into means of neighbouring
 // hours, the marks of a crowded range, the states of a diary that is not there or not a
-// database, and the CSV export.
+// database, and the CSV export of the samples and the events.
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
+#include <filesystem>
 
 #include "diary/diary_reader.h"
 #include "tests/diary/diary_fixture.h"
@@ -215,10 +217,19 @@ TEST_F(ReaderTest, ADiaryJustStartedIsAnEmptyPage) {
   EXPECT_EQ(page.fromUtc, kBirthdayUtc);
 }
 
-TEST_F(ReaderTest, TheCsvHoldsEverySampleWithIsoLocalTimesInUtf8) {
+TEST_F(ReaderTest, TheCsvHoldsEverySampleInTheChartsUnitsWithIsoLocalTimesInUtf8) {
   DiaryBatch batch = Hours(1, 3);
-  batch.samples[1].weight = 123.25f;
-  batch.samples[1].bodyColour = 0x00CC8844;  // #4488CC
+  DiarySample& s = batch.samples[1];
+  s.weight = 0.798f;  // what the chart and the observation call 160 g
+  s.happiness = 0.6543f;
+  s.health = 1.0f;
+  s.fullness = 0.0004f;
+  s.loneliness = 0.125f;
+  s.moisture = 0.3f;
+  s.sickness = 0;
+  s.smell = 0.05f;
+  s.anger = -0.0001f;  // a stat a hair below zero is no "-0.0"
+  s.bodyColour = 0x00CC8844;  // #4488CC
   WriteNow(std::move(batch), Opening());
   const std::string csv = folder.path() + "日記.csv";
   WriteFile(csv, "an older export");
@@ -230,27 +241,78 @@ TEST_F(ReaderTest, TheCsvHoldsEverySampleWithIsoLocalTimesInUtf8) {
                                 .split('\n', Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 4);
   EXPECT_EQ(lines[0].toStdString(),
-            "time,utc,hour,tdatetime,weight,fullness,moisture,health,sickness,smell,happiness,"
-            "loneliness,anger,flies,colour");
-  const QStringList second = lines[2].split(',');
-  ASSERT_EQ(second.size(), 15);
-  EXPECT_EQ(second[0].toStdString(), "2026-12-17T11:00:00+09:00");
-  EXPECT_EQ(second[1].toLongLong(), kBirthdayUtc + 2 * 3600);
-  EXPECT_EQ(second[2].toInt(), 2);
-  EXPECT_DOUBLE_EQ(second[3].toDouble(), kBirthday + 2 / 24.0);
-  EXPECT_EQ(second[4].toStdString(), "123.25");
-  EXPECT_EQ(second[13].toStdString(), "2");
-  EXPECT_EQ(second[14].toStdString(), "#4488CC");
+            "time,utc,hour,weight_g,happiness_pct,health_pct,fullness_pct,loneliness_pct,"
+            "moisture_pct,sickness_pct,smell_pct,anger_pct,flies,colour");
+  EXPECT_EQ(lines[2].toStdString(),
+            "2026-12-17T11:00:00+09:00,1797472800,2,159.6,65.4,100.0,0.0,12.5,30.0,0.0,5.0,0.0,"
+            "2,#4488CC");
   const QRegularExpression iso("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d$");
   for (int i = 1; i < lines.size(); ++i)
     EXPECT_TRUE(iso.match(lines[i].section(',', 0, 0)).hasMatch()) << lines[i].toStdString();
   // No byte-order mark, no temporary file left beside it (only the companions a read-only
-  // reader of a WAL diary may leave).
+  // reader of a WAL diary may leave), and the events beside it.
   EXPECT_EQ(text.rfind("time,", 0), 0u);
   std::set<std::string> files = Entries(folder.path());
   files.erase("diary.sqlite-wal");
   files.erase("diary.sqlite-shm");
-  EXPECT_EQ(files, (std::set<std::string>{"diary.sqlite", "日記.csv"}));
+  EXPECT_EQ(files, (std::set<std::string>{"diary.sqlite", "日記.csv", "日記-events.csv"}));
+}
+
+TEST_F(ReaderTest, TheEventsGoBesideInAFileOfTheirOwnTheSameInEveryLanguage) {
+  DiaryBatch batch = Hours(1, 2);
+  const double minute = 1.0 / 1440;
+  batch.events = {EventAt(DiaryEventKind::NewPet, kBirthday, 0, "ぷも, \"二代目\""),
+                  EventAt(DiaryEventKind::Meal, kBirthday + minute, 3),
+                  EventAt(DiaryEventKind::Stroke, kBirthday + 2 * minute),
+                  EventAt(DiaryEventKind::RoughTouch, kBirthday + 3 * minute),
+                  EventAt(DiaryEventKind::VoiceTaught, kBirthday + 4 * minute, 4),
+                  EventAt(DiaryEventKind::VoiceAnswered, kBirthday + 5 * minute, 5),
+                  EventAt(DiaryEventKind::Photograph, kBirthday + 6 * minute, 0,
+                          "20261217_090600.jpg"),
+                  EventAt(static_cast<DiaryEventKind>(9), kBirthday + 7 * minute, 1, "new")};
+  WriteNow(std::move(batch), Opening());
+  std::string error;
+  ASSERT_TRUE(ExportDiaryCsv(path(), folder.path() + "diary-20261217.csv", &error)) << error;
+  EXPECT_EQ(ReadFile(folder.path() + "diary-20261217-events.csv"),
+            "time,utc,kind,value,text\n"
+            "2026-12-17T09:00:00+09:00,1797465600,new_pet,0,\"ぷも, \"\"二代目\"\"\"\n"
+            "2026-12-17T09:01:00+09:00,1797465660,meal,3,\n"
+            "2026-12-17T09:02:00+09:00,1797465720,stroke,0,\n"
+            "2026-12-17T09:03:00+09:00,1797465780,rough_touch,0,\n"
+            "2026-12-17T09:04:00+09:00,1797465840,voice_taught,4,\n"
+            "2026-12-17T09:05:00+09:00,1797465900,voice_answered,5,\n"
+            "2026-12-17T09:06:00+09:00,1797465960,photograph,0,20261217_090600.jpg\n"
+            "2026-12-17T09:07:00+09:00,1797466020,9,1,new\n");
+
+  // The same bytes whatever language the interface speaks.
+  const QLocale before;
+  for (QLocale::Language language : {QLocale::German, QLocale::Japanese, QLocale::Arabic}) {
+    SCOPED_TRACE(QLocale::languageToString(language).toStdString());
+    QLocale::setDefault(QLocale(language));
+    ASSERT_TRUE(ExportDiaryCsv(path(), folder.path() + "other.csv", &error)) << error;
+    EXPECT_EQ(ReadFile(folder.path() + "other.csv"),
+              ReadFile(folder.path() + "diary-20261217.csv"));
+    EXPECT_EQ(ReadFile(folder.path() + "other-events.csv"),
+              ReadFile(folder.path() + "diary-20261217-events.csv"));
+  }
+  QLocale::setDefault(before);
+
+  // Where the events cannot be written, neither file is.
+  std::filesystem::create_directory(folder.path() + "blocked-events.csv");
+  EXPECT_FALSE(ExportDiaryCsv(path(), folder.path() + "blocked.csv", &error));
+  EXPECT_NE(error.find("blocked-events.csv"), std::string::npos) << error;
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(folder.path() + "blocked.csv")));
+}
+
+TEST(DiaryEventsCsvPath, NamesTheEventsAfterTheSamplesFile) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/home/a/diary-20261217.csv", "/home/a/diary-20261217-events.csv"},
+      {"/home/a/Diary.CSV", "/home/a/Diary-events.csv"},
+      {"/home/a/diary", "/home/a/diary-events.csv"},
+      {"/home/a.b/diary", "/home/a.b/diary-events.csv"},
+      {"/home/a/diary.txt", "/home/a/diary.txt-events.csv"},
+  };
+  for (const auto& [samples, events] : cases) EXPECT_EQ(DiaryEventsCsvPath(samples), events);
 }
 
 TEST_F(ReaderTest, ACsvThatCannotBeWrittenSaysWhy) {

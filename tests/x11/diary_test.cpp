@@ -1,10 +1,13 @@
 // The diary window on a real X server with a window manager: the title the window manager
-// reads, where it opens beside the main window, and that the pet goes on living meanwhile.
+// reads, where it opens beside the main window, that the pet goes on living meanwhile, and the
+// readout under the real pointer, moved by xdotool as a player's hand moves it.
 // With PUMO_DIARY_SHOT set to a file name, the window with a month of the diary is written
-// there as a picture, for a person to look at.
+// there as a picture, for a person to look at; with PUMO_DIARY_READOUT_SHOT, the screen around
+// the window with the readout over the lines (and "-mark" added before ".png": over a meal).
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QChart>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
@@ -85,6 +88,98 @@ TEST(DiaryX11Test, OpensTitledBesideTheMainWindowWhileThePetLives) {
     diary->grab().save(QString::fromLocal8Bit(shot));
   }
   main->PM->hide();
+}
+
+// Moves the X server's pointer to a point of a widget, as a player's hand would.
+void MovePointer(const QWidget* widget, QPoint at) {
+  // xdotool counts the screen's pixels; Qt's global points are those over the scale factor.
+  const QPointF global = QPointF(widget->mapToGlobal(at)) * widget->devicePixelRatioF();
+  QProcess process;
+  process.start(QStringLiteral("xdotool"),
+                {QStringLiteral("mousemove"), QString::number(std::lround(global.x())),
+                 QString::number(std::lround(global.y()))});
+  ASSERT_TRUE(process.waitForFinished(10000));
+  ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+}
+
+// The screen around a window, frame and all, as a person sees it.
+void SaveScreenAround(const QWidget* window, const QString& path) {
+  QScreen* screen = window->screen();
+  const QRect frame = window->frameGeometry().adjusted(-10, -10, 10, 10);
+  screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).save(path);
+}
+
+TEST(DiaryX11Test, TheReadoutFollowsTheRealPointer) {
+  SetUpApplication();
+  // The last day of a month of the diary: an hour is wide enough to point between two.
+  DiaryPage day = testing::MonthPage();
+  day.fromUtc = day.toUtc - 86400;
+  std::erase_if(day.points, [&](const DiaryPoint& p) { return p.utc < day.fromUtc; });
+  std::erase_if(day.marks, [&](const DiaryMark& m) { return m.utc < day.fromUtc; });
+  TFo_Diary::Services services;
+  services.read = [&day](DiaryRange range) {
+    return range == DiaryRange::Day ? day : testing::MonthPage();
+  };
+  TFo_Diary diary(std::move(services), nullptr);
+  diary.SetRange(DiaryRange::Day);
+  diary.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&diary));
+  QChart* chart = diary.chartView()->chart();
+  ASSERT_TRUE(QTest::qWaitFor([chart] { return chart->plotArea().width() > 100; }));
+  QWidget* viewport = diary.chartView()->viewport();
+  QLineSeries* happiness = diary.line(DiaryLine::Happiness);
+  const auto onViewport = [&](QPointF value) {
+    const QPointF inChart = chart->mapToPosition(value, happiness);
+    return diary.chartView()->mapFromScene(chart->mapToScene(inChart));
+  };
+  const QByteArray shot = qgetenv("PUMO_DIARY_READOUT_SHOT");
+
+  // Between two hours, nearer the earlier, above the lines.
+  const DiaryPoint& p = day.points[8];
+  MovePointer(viewport, onViewport({p.utc * 1000.0 + 1400e3, 90}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !diary.readoutText().isEmpty(); }, 5000))
+      << "no readout under the real pointer";
+  const QStringList lines = diary.readoutText().split(QLatin1Char('\n'));
+  ASSERT_EQ(lines.size(), 6) << diary.readoutText().toStdString();
+  EXPECT_EQ(lines[0], QDateTime::fromSecsSinceEpoch(p.utc).toString("yyyy/MM/dd HH:mm"));
+  EXPECT_EQ(lines[1], QString::fromUtf8("体重\t%1g").arg(std::lround(p.weight * 200)));
+  EXPECT_EQ(lines[2], QString::fromUtf8("幸せ度\t%1%").arg(std::lround(p.happiness * 100)));
+  // The readout is drawn wholly on the view.
+  const QLabel* box = viewport->findChild<QLabel*>(QStringLiteral("La_Readout"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(viewport->rect().contains(box->geometry()));
+  if (!shot.isEmpty()) {
+    QTest::qWait(200);  // a person's picture: the frame drawn
+    SaveScreenAround(&diary, QString::fromLocal8Bit(shot));
+  }
+
+  // Over a meal's mark: the food is named.
+  QScatterSeries* meal = nullptr;
+  for (QScatterSeries* s : diary.marks(DiaryEventKind::Meal))
+    if (!meal && s->count() > 0) meal = s;
+  ASSERT_NE(meal, nullptr);
+  const QPointF at = meal->at(0);
+  MovePointer(viewport, onViewport(at));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return diary.readoutText().contains(QString::fromUtf8("食事: ")); }, 5000))
+      << diary.readoutText().toStdString();
+  if (!shot.isEmpty()) {
+    QTest::qWait(200);
+    QString path = QString::fromLocal8Bit(shot);
+    path.insert(path.endsWith(QStringLiteral(".png")) ? path.size() - 4 : path.size(),
+                QStringLiteral("-mark"));
+    SaveScreenAround(&diary, path);
+  }
+
+  // Off the window altogether: the readout goes.
+  const QRect screen = diary.screen()->geometry().adjusted(5, 5, -5, -5);
+  const QRect frame = diary.frameGeometry().adjusted(-20, -20, 20, 20);
+  QPoint away = screen.topLeft();
+  for (QPoint corner : {screen.topRight(), screen.bottomLeft(), screen.bottomRight()})
+    if (frame.contains(away)) away = corner;
+  MovePointer(viewport, viewport->mapFromGlobal(away));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return diary.readoutText().isEmpty(); }, 5000))
+      << diary.readoutText().toStdString();
 }
 
 }  // namespace
