@@ -72,7 +72,8 @@ std::unique_ptr<DiaryStore> Game::OpenDiary(bool newPet) {
 }
 
 Game::~Game() {
-  // The wave thread's loop ends before the transform and the history it uses go.
+  // The recording thread is cut off from the analysis before the transform and the history it
+  // uses go.
   soundAnalyzer_.reset();
   voiceAnalyser_.reset();
   fft_.reset();
@@ -98,10 +99,9 @@ void Game::FormCreate() {
   spectrumHistory_.Clear();
   fft_ = std::make_unique<TFFT>(8192);
   voiceAnalyser_ = std::make_unique<VoiceAnalyser>(*fft_, spectrumHistory_);
-  soundAnalyzer_ = std::make_unique<TMME>(
-      *voiceAnalyser_, platform_.openWave,
-      // No poll sleep: the thread sleeps until a device's notice wakes it.
-      WaveClock{platform_.milliseconds, nullptr});
+  // The thread opens the device itself, so a slow sound server never delays the window.
+  soundAnalyzer_ = std::make_unique<TMME>(*voiceAnalyser_, platform_.openSoundInput,
+                                          RecordingClock{platform_.milliseconds, nullptr});
   body = PetBody{};
   hand = Hand{};
   touchCounts_ = TouchCounts{};

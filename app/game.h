@@ -20,6 +20,7 @@
 #include "pet/pumo.h"
 #include "pet/store.h"
 #include "sound/fft.h"
+#include "sound/mme.h"
 #include "sound/voice.h"
 #include "vision/analysis.h"
 #include "vision/movement.h"
@@ -219,8 +220,8 @@ class Game {
   TouchCounts touchCounts_;
   long long lastCatchUpSteps_ = 0;
 
-  // The sound: the wave thread writes the history under its lock; the transform and the
-  // analyser outlive the thread, which is stopped first when the game ends.
+  // The sound: the recording thread writes the history under its lock; the transform and the
+  // analyser outlive its use of them, which is cut off first when the game ends.
   SpectrumHistory spectrumHistory_;
   std::unique_ptr<TFFT> fft_;
   std::unique_ptr<VoiceAnalyser> voiceAnalyser_;

@@ -12,7 +12,7 @@
 #include "app/running_game.h"
 #include "app/signals.h"
 #include "diary/sql_diary.h"
-#include "sound/portaudio_wave.h"
+#include "sound/portaudio_input.h"
 
 namespace {
 
@@ -25,6 +25,10 @@ void Tell(QMessageBox::Icon icon, const char* caption, const QString& text) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // The environment is only safe to change while no other thread reads it: before QApplication,
+  // whose X11 connection starts one. Programs the game starts get an environment without these
+  // (app/child_program).
+  pumo::NameSoundStreamsInEnvironment();
   const pumo::CommandLine command = pumo::ParseCommandLine(argc, argv);
   switch (command.action) {
     case pumo::CommandLine::Action::Play:
@@ -81,7 +85,7 @@ int main(int argc, char* argv[]) {
     });
     // The microphone through the system's sound server; the window's tests leave it out.
     pumo::Platform platform = pumo::DefaultPlatform();
-    platform.openWave = pumo::OpenPortAudioWave;
+    platform.openSoundInput = pumo::OpenPortAudioInput;
     // The diary beside the pet, written by a thread of its own; the window's tests leave it out
     // too, except those that test it.
     platform.openDiary = [](const pumo::DiaryOpening& opening)

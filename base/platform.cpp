@@ -72,9 +72,8 @@ Platform DefaultPlatform() {
   p.openCapture = [](const CaptureRequest&) -> std::unique_ptr<FrameSource> {
     return std::make_unique<NoFrames>();
   };
-  p.openWave = [](WaveDirection, const WaveFormat&,
-                  std::function<void()>) -> std::unique_ptr<WaveDevice> {
-    return std::make_unique<NoWaveDevice>();
+  p.openSoundInput = []() -> std::unique_ptr<SoundInput> {
+    return std::make_unique<NoSoundInput>();
   };
   p.openDiary = [](const DiaryOpening&) -> std::unique_ptr<DiaryStore> { return nullptr; };
   return p;

@@ -12,7 +12,7 @@
 #include "base/bitmap.h"
 #include "base/canvas.h"
 #include "base/diary.h"
-#include "base/wave_device.h"
+#include "base/sound_input.h"
 
 namespace pumo {
 
@@ -117,8 +117,8 @@ struct Platform {
   std::function<std::unique_ptr<Canvas>(Bitmap&)> canvasFor;
   // Starts a capture thread for the request; never null.
   std::function<std::unique_ptr<FrameSource>(const CaptureRequest&)> openCapture;
-  // Opens the default sound device of a direction (the default platform has none).
-  WaveOpener openWave;
+  // Makes the microphone the recording thread opens (the default platform has none).
+  SoundInputOpener openSoundInput;
   // Opens the pet's diary; null when there is none to keep (the default platform's). Returns at
   // once: the store opens the file on its own thread and reports trouble through TakeTrouble.
   std::function<std::unique_ptr<DiaryStore>(const DiaryOpening&)> openDiary;

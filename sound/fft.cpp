@@ -1,4 +1,4 @@
-// The transform runs on the wave thread twice per buffer of 8192 frames, so it is built for
+// The transform runs on the recording thread twice per buffer of 8192 frames, so it is built for
 // speed:
 // - a radix-4 Stockham transform keeps every pass in natural order, so there is no
 //   bit-reversal shuffle, whose scattered accesses would cost as much as all the arithmetic;

@@ -1,4 +1,4 @@
-// The voice analysis on the wave thread. Every 4096 mono samples the latest 8192 are windowed,
+// The voice analysis on the recording thread. Every 4096 mono samples the latest 8192 are windowed,
 // transformed and summed into twelve octave bands; the bands are divided by their total, so the
 // pet compares the shape of a voice, not its loudness. The pet's learnt voices were taken from
 // rows computed exactly this way (single-precision sums and the single-precision 1/total), so
@@ -66,12 +66,15 @@ VoiceAnalyser::VoiceAnalyser(TFFT& fft, SpectrumHistory& history)
   // The transform reads `size` windowed samples and writes size / 2 bins into arrays made for
   // the ring's 8192.
   if (fft.size() > kRing) throw std::invalid_argument("transform longer than the sample ring");
-  HannWindow();  // built here, not on the wave thread's first step
+  HannWindow();  // built here, not on the recording thread's first step
 }
 
 void VoiceAnalyser::AnalyzeSound(const std::int16_t* input, std::int16_t* output, int frames) {
-  // The playback side plays silence: the pair of devices only paces the recording.
   std::memset(output, 0, static_cast<std::size_t>(frames) * 2 * sizeof(std::int16_t));
+  AnalyzeSound(input, frames);
+}
+
+void VoiceAnalyser::AnalyzeSound(const std::int16_t* input, int frames) {
   int peak = 0;
   for (int f = 0; f < frames; ++f) {
     const int left = input[2 * f];
@@ -107,21 +110,6 @@ void VoiceAnalyser::SpectrumStep() {
     sums[b] = sum;
   }
   history_.Push(sums);
-}
-
-TMME::TMME(VoiceAnalyser& analyser, const WaveOpener& open, WaveClock clock)
-    : TMMEIO(kSampleRate, kBufferFrames, open, std::move(clock)), analyser_(analyser) {
-  Start();
-}
-
-TMME::~TMME() {
-  // The loop must not call into this object, or into the analyser its owner frees next, once
-  // destruction has begun.
-  StopLoop();
-}
-
-void TMME::ProcessBuffer(const std::int16_t* input, std::int16_t* output, int frames) {
-  analyser_.AnalyzeSound(input, output, frames);
 }
 
 }  // namespace pumo

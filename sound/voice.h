@@ -1,17 +1,15 @@
 #pragma once
 // The voice analysis: the microphone stream becomes a rolling history of the relative loudness
 // of twelve octave bands, which the pet compares with the voices it has learnt, and the peak of
-// the latest buffer, which the settings dialog's level meter shows. It runs on the wave thread;
-// the history is shared with the tick under one lock.
+// the latest buffer, which the settings dialog's level meter shows. It runs on the recording
+// thread (sound/mme); the history is shared with the tick under one lock.
 #include <array>
 #include <atomic>
 #include <complex>
 #include <cstdint>
 #include <mutex>
 
-#include "base/wave_device.h"
 #include "sound/fft.h"
-#include "sound/mmeio.h"
 
 namespace pumo {
 
@@ -35,18 +33,21 @@ class SpectrumHistory {
   std::array<float, kValues> values_{};  // guarded by lock_
 };
 
-// The analyser's own state and its two outputs. AnalyzeSound runs on the wave thread alone; the
-// history and the peak are read from other threads.
+// The analyser's own state and its two outputs. AnalyzeSound runs on the recording thread alone;
+// the history and the peak are read from other threads.
 class VoiceAnalyser {
  public:
   static constexpr int kRing = 8192;
 
   VoiceAnalyser(TFFT& fft, SpectrumHistory& history);
 
-  // One buffer of `frames` stereo frames (left, right): fills `output` with silence, feeds the
-  // mono samples (L + R) / 2, truncated toward zero, into the ring of 8192, runs a spectrum step
-  // each time the ring index reaches a multiple of 4096, and sets the peak to the largest
-  // positive sample / 32768 (negative samples never raise it).
+  // One buffer of `frames` stereo frames (left, right): feeds the mono samples (L + R) / 2,
+  // truncated toward zero, into the ring of 8192, runs a spectrum step each time the ring index
+  // reaches a multiple of 4096, and sets the peak to the largest positive sample / 32768
+  // (negative samples never raise it).
+  void AnalyzeSound(const std::int16_t* input, int frames);
+  // The same, and fills `output` (`frames` stereo frames) with silence: the form of a device that
+  // plays while it records, which the analysis's tests and benchmark still drive.
   void AnalyzeSound(const std::int16_t* input, std::int16_t* output, int frames);
   float inputPeak() const { return inputPeak_.load(std::memory_order_relaxed); }
 
@@ -56,28 +57,11 @@ class VoiceAnalyser {
   TFFT& fft_;
   SpectrumHistory& history_;
   std::atomic<float> inputPeak_{0.0f};
-  // The wave thread's alone.
+  // The recording thread's alone.
   std::array<std::int16_t, kRing> sampleRing_{};
   int ringIndex_ = 0;
   std::array<float, kRing> windowed_{};
   std::array<std::complex<float>, kRing / 2> spectrum_{};
-};
-
-// The wave thread of the game: 48000 samples per second, 8192 frames per buffer, each buffer
-// handed to the analyser. The thread starts when the constructor returns; the destructor stops
-// the loop before anything the analysis uses can go.
-class TMME final : public TMMEIO {
- public:
-  static constexpr int kSampleRate = 48000, kBufferFrames = 8192;
-
-  TMME(VoiceAnalyser& analyser, const WaveOpener& open, WaveClock clock);
-  ~TMME() override;
-
- protected:
-  void ProcessBuffer(const std::int16_t* input, std::int16_t* output, int frames) override;
-
- private:
-  VoiceAnalyser& analyser_;
 };
 
 }  // namespace pumo

@@ -1,8 +1,8 @@
 // The pet learns a voice in the game: the scripted microphone plays a phrase through the real
-// wave thread and analysis while the mouse strokes the pet during a motion, and later the same
-// phrase asks for that motion. The wave thread runs for real but works only when the test
-// finishes a buffer pair, and each tick comes after the analysis of the newest buffer has
-// finished, so the run is the same every time.
+// recording thread and analysis while the mouse strokes the pet during a motion, and later the
+// same phrase asks for that motion. The recording thread runs for real but reads only the buffers
+// the test hands it, and each tick comes after the analysis of the newest buffer has finished,
+// so the run is the same every time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/sound/fake_wave.h"
+#include "tests/sound/scripted_input.h"
 #include "tests/support/diary_recorder.h"
 #include "tests/support/game_fixture.h"
 
@@ -90,7 +90,7 @@ double Sum(const float* a) {
 class VoiceTeachingTest : public ::testing::Test, public GameFixture {
  protected:
   VoiceTeachingTest() : phrase_(Speak(kPhrase, 4)), other_(Speak(kOtherVoice, 4)) {
-    tp.waveOpener = script.opener();
+    tp.soundInput = script.opener();
     tp.platform.openDiary = [this](const DiaryOpening&) -> std::unique_ptr<DiaryStore> {
       return std::make_unique<RecordingStore>(diary);
     };
@@ -112,9 +112,9 @@ class VoiceTeachingTest : public ::testing::Test, public GameFixture {
       return r % 100 == 0 ? r + 1 : r;
     };
     StartGame();
-    script.log.WaitFor("capture Start");  // primed: recording has begun
+    script.WaitForReads(1);  // primed: recording has begun
   }
-  // The game's wave thread holds the scripted devices until the game ends.
+  // The game's recording thread holds the scripted microphone until the game ends.
   ~VoiceTeachingTest() override { EndGame(); }
 
   Game& g() { return game(); }
@@ -122,20 +122,10 @@ class VoiceTeachingTest : public ::testing::Test, public GameFixture {
   int PetRow() { return static_cast<int>(240 * g().body.y); }
   bool Standing() { return g().body.motionState != 2 && PetRow() >= 160 && PetRow() < 180; }
 
-  // One buffer reaches the analysis: the devices finish a playback and a capture buffer, and
-  // the test waits until the wave thread has queued the playback buffer of that cycle again,
-  // which it does after the analysis has written the history.
-  void Hear(const Buffer& buffer) {
-    script.capture.stream.insert(script.capture.stream.end(), buffer.begin(), buffer.end());
-    ASSERT_TRUE(script.playback.Complete());
-    ASSERT_TRUE(script.capture.Complete());
-    const long queued = 3 + ++cycles_;  // three were queued when recording began
-    script.log.WaitUntil([queued](const std::vector<std::string>& events) {
-      return std::count_if(events.begin(), events.end(), [](const std::string& e) {
-               return e.rfind("playback Queue ", 0) == 0;
-             }) >= queued;
-    });
-  }
+  // One buffer reaches the analysis: the microphone hands it to the recording thread, and the
+  // test waits until the thread comes back for the next one, which it does after the analysis
+  // has written the history.
+  void Hear(const Buffer& buffer) { script.Hear(buffer); }
   // The bands the analysis holds now, independent of what the tick hands the pet.
   Bands Analysed() {
     float bands[8];
@@ -221,14 +211,13 @@ class VoiceTeachingTest : public ::testing::Test, public GameFixture {
     return taught;
   }
 
-  WaveScript script;
+  InputScript script;
   DiaryRecorder diary;
   const std::vector<Buffer> phrase_, other_;
   std::vector<Bands> phraseRows;
   int strokes = 0;
 
  private:
-  long cycles_ = 0;
   std::uint32_t random_ = 17, rand_ = 4711;
 };
 

@@ -1,5 +1,5 @@
 // Without a sound server (and, on a machine without a sound card, without any device) opening
-// the devices must neither fail loudly nor flood standard error: the game starts that way on
+// the microphone must neither fail loudly nor flood standard error: the game starts that way on
 // every headless machine and on every desktop whose microphone is missing. Each case runs in a
 // child process of its own, because the libraries' message handlers are set once per process
 // and read PUMO_AUDIO_DEBUG then.
@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "sound/portaudio_wave.h"
+#include "sound/portaudio_input.h"
 
 namespace pumo {
 namespace {
@@ -27,12 +27,12 @@ bool MachineHasSoundCard() {
 
 struct Outcome {
   bool exited = false;
-  int captureOpen = -1, playbackOpen = -1;
+  int captureOpen = -1;
   std::string stderrText;
 };
 
 // In a child: no server to reach (whatever the machine runs), the debug switch as given, standard
-// error into a file; opens and closes a capture and a playback device.
+// error into a file; opens and closes the microphone.
 Outcome OpenDevicesWithoutServer(bool debug) {
   char path[] = "/tmp/pumo-quiet-XXXXXX";
   const int errFd = mkstemp(path);
@@ -50,22 +50,18 @@ Outcome OpenDevicesWithoutServer(bool debug) {
       unsetenv("PUMO_AUDIO_DEBUG");
     }
     dup2(errFd, STDERR_FILENO);
-    auto capture = OpenPortAudioWave(WaveDirection::Capture, WaveFormat{}, [] {});
-    auto playback = OpenPortAudioWave(WaveDirection::Playback, WaveFormat{}, [] {});
-    const char result[2] = {static_cast<char>('0' + capture->IsOpen()),
-                            static_cast<char>('0' + playback->IsOpen())};
+    auto capture = OpenPortAudioInput();
+    const bool open = capture->Open(48000, 8192);
+    if (open) capture->Close();
     capture.reset();
-    playback.reset();
-    if (write(report[1], result, 2) != 2) _exit(3);
+    const char result = static_cast<char>('0' + open);
+    if (write(report[1], &result, 1) != 1) _exit(3);
     _exit(0);
   }
   close(report[1]);
   Outcome outcome;
-  char result[2] = {};
-  if (read(report[0], result, 2) == 2) {
-    outcome.captureOpen = result[0] - '0';
-    outcome.playbackOpen = result[1] - '0';
-  }
+  char result = 0;
+  if (read(report[0], &result, 1) == 1) outcome.captureOpen = result - '0';
   close(report[0]);
   int status = 0;
   waitpid(child, &status, 0);
@@ -85,7 +81,6 @@ TEST(AudioWithoutServer, OpeningDevicesPrintsNothing) {
   EXPECT_EQ(outcome.stderrText, "");
   if (!MachineHasSoundCard()) {
     EXPECT_EQ(outcome.captureOpen, 0);
-    EXPECT_EQ(outcome.playbackOpen, 0);
   }
 }
 
@@ -94,7 +89,7 @@ TEST(AudioWithoutServer, OpeningDevicesPrintsNothing) {
 TEST(AudioWithoutServer, DebugSwitchLetsTheLibrariesSpeak) {
   const Outcome outcome = OpenDevicesWithoutServer(true);
   ASSERT_TRUE(outcome.exited) << outcome.stderrText;
-  if (outcome.captureOpen != 0 || outcome.playbackOpen != 0) {
+  if (outcome.captureOpen != 0) {
     GTEST_SKIP() << "a device opened without a server: nothing is sure to complain";
   }
   EXPECT_NE(outcome.stderrText, "");

@@ -1,6 +1,6 @@
 #pragma once
-// Helpers for the tests that use the real sound devices inside a private sound server
-// (tests/support/sound-session): the server's presence, notice counting, buffer sets and the
+// Helpers for the tests that use the real microphone inside a private sound server
+// (tests/support/sound-session): the server's presence, counting the buffers recorded, and the
 // server's command-line tools.
 #include <gtest/gtest.h>
 
@@ -10,12 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "base/wave_device.h"
+#include "base/sound_input.h"
 
 namespace pumo::testing {
 
@@ -32,19 +33,10 @@ namespace pumo::testing {
 // broken device takes this long, so a slow machine never fails for it.
 inline constexpr std::chrono::seconds kPatience{10};
 
-// Counts a device's notices and remembers whether any came on the thread that made the test's
-// calls (which the device must never do).
-class NoticeCounter {
+// Counts the buffers a microphone recorded, seen from the thread that reads it.
+class ReadCounter {
  public:
-  std::function<void()> Callback() {
-    return [this] {
-      std::lock_guard<std::mutex> lock(lock_);
-      ++count_;
-      if (std::this_thread::get_id() == caller_) onCallersThread_ = true;
-      changed_.notify_all();
-    };
-  }
-  // Waits until at least n notices have come; false if they did not within kPatience.
+  // Waits until at least n buffers have been read; false if they were not within kPatience.
   bool WaitFor(int n) {
     std::unique_lock<std::mutex> lock(lock_);
     return changed_.wait_for(lock, kPatience, [&] { return count_ >= n; });
@@ -53,31 +45,42 @@ class NoticeCounter {
     std::lock_guard<std::mutex> lock(lock_);
     return count_;
   }
-  bool onCallersThread() const {
-    std::lock_guard<std::mutex> lock(lock_);
-    return onCallersThread_;
+  // The microphone `open` makes, with its good reads counted here.
+  SoundInputOpener Counting(SoundInputOpener open) {
+    return [this, open = std::move(open)]() -> std::unique_ptr<SoundInput> {
+      return std::make_unique<Counted>(open(), *this);
+    };
   }
 
  private:
-  const std::thread::id caller_ = std::this_thread::get_id();
+  class Counted final : public SoundInput {
+   public:
+    Counted(std::unique_ptr<SoundInput> input, ReadCounter& counter)
+        : input_(std::move(input)), counter_(counter) {}
+    bool Open(int sampleRate, int maxFrames) override {
+      return input_->Open(sampleRate, maxFrames);
+    }
+    ReadResult Read(std::int16_t* stereo, int frames) override {
+      const ReadResult result = input_->Read(stereo, frames);
+      if (result == ReadResult::Ok) counter_.Count();
+      return result;
+    }
+    void Close() override { input_->Close(); }
+    void Interrupt() override { input_->Interrupt(); }
+
+   private:
+    std::unique_ptr<SoundInput> input_;
+    ReadCounter& counter_;
+  };
+  void Count() {
+    std::lock_guard<std::mutex> lock(lock_);
+    ++count_;
+    changed_.notify_all();
+  }
+
   mutable std::mutex lock_;
   std::condition_variable changed_;
   int count_ = 0;
-  bool onCallersThread_ = false;
-};
-
-// `count` zero-filled buffers of `frames` frames of `channels` samples each.
-struct BufferSet {
-  BufferSet(int count, int frames, int channels)
-      : samples(count, std::vector<std::int16_t>(static_cast<std::size_t>(frames) * channels)),
-        headers(count) {
-    for (int i = 0; i < count; ++i) {
-      headers[i].data = samples[i].data();
-      headers[i].bytes = samples[i].size() * sizeof(std::int16_t);
-    }
-  }
-  std::vector<std::vector<std::int16_t>> samples;
-  std::vector<WaveBuffer> headers;
 };
 
 // Runs a shell command; its standard output (standard error goes to the test's).

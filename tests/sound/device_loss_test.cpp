@@ -1,27 +1,35 @@
-// The sound devices vanishing while the game records (a USB headset pulled out, the sound server
-// dropping its sink): the test's own server unloads the module of its only output, whose monitor
-// is the default input, in the middle of the game's listening chain on the real devices. The
-// loop must not hang on devices that finish no more buffers, and the teardown must end within
-// its deadline, however the dead streams answer.
+// The microphone vanishing while the game records (a USB headset pulled out, the sound server
+// dropping its source): the test's own server unloads the module of its only output, whose
+// monitor is the default input, in the middle of the game's listening chain on the real
+// microphone. The read must end with an error rather than wait for ever, and the thread must end
+// by itself. PortAudio 19.6's ALSA layer prints each failed step of that read ("Expression ...
+// failed in ...", three lines) through a debug printer that its packaged library gives no way to
+// silence; those lines, once, are all that standard error may see.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 
 #include "base/platform.h"
 #include "sound/fft.h"
-#include "sound/portaudio_wave.h"
+#include "sound/mme.h"
+#include "sound/portaudio_input.h"
 #include "sound/voice.h"
 #include "tests/sound/audio_support.h"
 
 namespace pumo {
 namespace {
 
-using testing::NoticeCounter;
+using testing::ReadCounter;
 using testing::RunCommand;
 
 // The index of the server's module that made the test's output, or "" when there is none.
@@ -33,6 +41,42 @@ std::string NullSinkModule() {
   const std::size_t begin = line == std::string::npos ? 0 : line + 1;
   return list.substr(begin, list.find('\t', begin) - begin);
 }
+
+// Standard error goes to a file for as long as this lives.
+class CapturedStderr {
+ public:
+  CapturedStderr()
+      : path_(std::filesystem::temp_directory_path() /
+              ("pumo-stderr-" + std::to_string(getpid()))) {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, STDERR_FILENO);
+    close(fd);
+  }
+  ~CapturedStderr() {
+    Restore();
+    std::filesystem::remove(path_);
+  }
+  std::string Text() {
+    Restore();
+    std::ifstream in(path_);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+ private:
+  void Restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+    saved_ = -1;
+  }
+  std::filesystem::path path_;
+  int saved_ = -1;
+};
 
 class DeviceLoss : public ::testing::Test {
  protected:
@@ -47,55 +91,44 @@ class DeviceLoss : public ::testing::Test {
     }
   }
 
-  // The game's listening chain on the default devices; captured_ sees each filled buffer.
-  void StartListening() {
-    WaveOpener open = [this](WaveDirection direction, const WaveFormat& format,
-                             std::function<void()> done) {
-      if (direction == WaveDirection::Playback)
-        return OpenPortAudioWave(direction, format, std::move(done));
-      return OpenPortAudioWave(direction, format,
-                               [done = std::move(done), seen = captured_.Callback()] {
-                                 done();
-                                 seen();
-                               });
-    };
-    mme_ = std::make_unique<TMME>(analyser_, open, WaveClock{platform_.milliseconds, nullptr});
-  }
-
   const Platform platform_ = DefaultPlatform();
-  NoticeCounter captured_;
+  ReadCounter captured_;
   TFFT fft_{8192};
   SpectrumHistory history_;
   VoiceAnalyser analyser_{fft_, history_};
   std::unique_ptr<TMME> mme_;  // last, so it stops before what it analyses into goes
 };
 
-TEST_F(DeviceLoss, TheOutputAndItsMonitorUnloadedWhileRecordingHangNothing) {
+TEST_F(DeviceLoss, TheSourceUnloadedWhileRecordingEndsTheReadsAndTheThread) {
   PUMO_REQUIRE_SOUND_SERVER();
   const std::string module = NullSinkModule();
   ASSERT_NE(module, "") << RunCommand("pactl list short modules");
-  StartListening();
-  // Recording runs: buffers are filled one after another.
+  CapturedStderr errors;
+  mme_ = std::make_unique<TMME>(analyser_, captured_.Counting(OpenPortAudioInput),
+                                RecordingClock{platform_.milliseconds, nullptr});
+  // Recording runs: buffers come one after another.
   ASSERT_TRUE(captured_.WaitFor(captured_.count() + 3)) << "no sound recorded";
 
-  RunCommand("pactl unload-module " + module);
+  RunCommand("pactl unload-module " + module + " 2>&1");
   ASSERT_EQ(NullSinkModule(), "") << "the output is still there";
-  // The server drops the recording stream with its source.
+  // The read answers an error and the thread ends by itself, closing the dead stream.
   const auto end = std::chrono::steady_clock::now() + testing::kPatience;
-  while (!RunCommand("pactl list short source-outputs 2>/dev/null").empty()) {
-    ASSERT_LT(std::chrono::steady_clock::now(), end) << "the recording outlived its source";
+  while (!mme_->finished()) {
+    ASSERT_LT(std::chrono::steady_clock::now(), end) << "the reads outlived their source";
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  EXPECT_TRUE(RunCommand("pactl list short source-outputs 2>/dev/null").empty());
 
-  // The loop waits for notices that never come, yet ends when asked...
   const std::uint32_t asked = platform_.milliseconds();
-  EXPECT_TRUE(mme_->StopLoop());
-  // ...and the teardown of both dead devices keeps within its one deadline, with room for the
-  // single last try of each step that it allows after the deadline.
-  mme_.reset();
-  const std::uint32_t took = platform_.milliseconds() - asked;
-  RecordProperty("teardown_ms", static_cast<int>(took));
-  EXPECT_LT(took, TMMEIO::kTeardownDeadlineMs + 1000);
+  EXPECT_TRUE(mme_->Stop());
+  RecordProperty("stop_ms", static_cast<int>(platform_.milliseconds() - asked));
+  EXPECT_LT(platform_.milliseconds() - asked, 100u);
+  const std::string text = errors.Text();
+  std::istringstream lines(text);
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count)
+    EXPECT_EQ(line.rfind("Expression '", 0), 0u) << line;
+  EXPECT_LE(count, 4) << text;
 }
 
 }  // namespace

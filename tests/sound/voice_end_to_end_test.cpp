@@ -1,5 +1,5 @@
-// The microphone end to end, as the game runs it: the wave thread records through the real
-// PortAudio devices from a sound server of the test's own, and the voice analysis turns what it
+// The microphone end to end, as the game runs it: the recording thread reads the real PortAudio
+// input from a sound server of the test's own, and the voice analysis turns what it
 // hears into the spectrum history. What is played into the server's output comes back as the
 // microphone's sound: a 1000 Hz tone must land in band 7, a spoken phrase (espeak-ng) in the
 // bands of a voice.
@@ -22,14 +22,15 @@
 
 #include "base/platform.h"
 #include "sound/fft.h"
-#include "sound/portaudio_wave.h"
+#include "sound/mme.h"
+#include "sound/portaudio_input.h"
 #include "sound/voice.h"
 #include "tests/sound/audio_support.h"
 
 namespace pumo {
 namespace {
 
-using testing::NoticeCounter;
+using testing::ReadCounter;
 
 using History = std::array<float, SpectrumHistory::kValues>;
 using Row = std::array<float, SpectrumHistory::kBands>;
@@ -97,7 +98,7 @@ float Sum(const Row& row, int from, int to) {
   return std::accumulate(row.begin() + from, row.begin() + to + 1, 0.0f);
 }
 
-// The game's listening chain on the real devices; the test sees each filled capture buffer go by.
+// The game's listening chain on the real microphone; the test sees each recorded buffer go by.
 class EndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -105,26 +106,15 @@ class EndToEnd : public ::testing::Test {
     folder_ = std::filesystem::temp_directory_path() / ("pumo-e2e-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder_);
     const Platform platform = DefaultPlatform();
-    WaveOpener open = [this](WaveDirection direction, const WaveFormat& format,
-                             std::function<void()> done) {
-      if (direction == WaveDirection::Playback) {
-        return OpenPortAudioWave(direction, format, std::move(done));
-      }
-      return OpenPortAudioWave(direction, format,
-                               [done = std::move(done), seen = captured_.Callback()] {
-                                 done();
-                                 seen();
-                               });
-    };
-    mme_ = std::make_unique<TMME>(analyser_, open,
-                                  WaveClock{platform.milliseconds, nullptr});
+    mme_ = std::make_unique<TMME>(analyser_, captured_.Counting(OpenPortAudioInput),
+                                  RecordingClock{platform.milliseconds, nullptr});
   }
   void TearDown() override {
     mme_.reset();
     if (!folder_.empty()) std::filesystem::remove_all(folder_);
   }
 
-  // Waits until n more capture buffers have been filled.
+  // Waits until n more buffers have been recorded.
   bool Hear(int n) { return captured_.WaitFor(captured_.count() + n); }
 
   // Plays a file into the server's output and returns once it has been played.
@@ -139,7 +129,7 @@ class EndToEnd : public ::testing::Test {
   }
 
   std::filesystem::path folder_;
-  NoticeCounter captured_;
+  ReadCounter captured_;
   TFFT fft_{8192};
   SpectrumHistory history_;
   VoiceAnalyser analyser_{fft_, history_};
@@ -148,7 +138,7 @@ class EndToEnd : public ::testing::Test {
 
 TEST_F(EndToEnd, ATonePlayedIntoTheServerLandsInBand7) {
   PUMO_REQUIRE_SOUND_SERVER();
-  ASSERT_TRUE(Hear(2)) << "the wave thread never recorded";
+  ASSERT_TRUE(Hear(2)) << "the recording thread never recorded";
   const std::vector<Row> before = HeardRows(Snapshot());
   EXPECT_TRUE(before.empty()) << "heard before anything played: " << Describe(Mean(before));
   WriteWav(folder_ / "tone.wav", Tone(1000, 1.5, 0.3, 48000), 48000);
@@ -173,7 +163,7 @@ TEST_F(EndToEnd, ASpokenPhraseLandsInTheBandsOfAVoice) {
                          "' 'Hello pumo, good morning. How are you today?'")
                             .c_str()),
             0);
-  ASSERT_TRUE(Hear(2)) << "the wave thread never recorded";
+  ASSERT_TRUE(Hear(2)) << "the recording thread never recorded";
   Play(phrase);
   ASSERT_TRUE(Hear(2));
   const std::vector<Row> rows = HeardRows(Snapshot());

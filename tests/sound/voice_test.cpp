@@ -1,5 +1,5 @@
 // The voice analysis: the buffer's peak, the mono mix, the rhythm of the spectrum steps, the
-// bands a signal lands in, the history's ageing, and the game's wave thread feeding it.
+// bands a signal lands in, and the history's ageing.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "sound/voice.h"
-#include "tests/sound/fake_wave.h"
 
 namespace pumo {
 namespace {
@@ -232,34 +231,6 @@ TEST(SpectrumHistory, PushAgesTheRowsAndScalesTheNewOneToATotalOfOne) {
   history.Clear();
   history.Copy(all);
   EXPECT_TRUE(std::all_of(all.begin(), all.end(), [](float v) { return v == 0.0f; }));
-}
-
-// The game's wave thread: 48000 Hz, 8192-frame buffers, each handed to the analysis.
-TEST(VoiceThread, AnalysesEachRecordedBufferAndPlaysSilence) {
-  testing::WaveScript script;
-  const auto tone = Stereo(3 * 8192, Tone(1000, 16000));
-  script.capture.stream = tone;
-  testing::FakeWaveClock clock;
-  Analysis a;
-  {
-    TMME thread(a.analyser, script.opener(), clock.clock());
-    clock.WaitForLoopSleeps(1);
-    for (int n = 0; n < 3; ++n) {
-      ASSERT_TRUE(script.playback.Complete());
-      ASSERT_TRUE(script.capture.Complete());
-    }
-    script.log.WaitFor("playback Queue 2", 2);  // the third recorded buffer's cycle is over
-    EXPECT_EQ(thread.sampleRate(), 48000);
-    EXPECT_EQ(thread.bufferFrames(), 8192);
-  }
-  ASSERT_EQ(script.formats.size(), 2u);
-  EXPECT_EQ(script.formats[1].sampleRate, 48000);
-  EXPECT_GE(a.Row(0)[7], 0.99);
-  EXPECT_EQ(a.analyser.inputPeak(), *std::max_element(tone.begin(), tone.end()) / 32768.0f);
-  // The buffers played so far were written by the analysis: silence.
-  EXPECT_EQ(script.playback.played(), (std::vector<int>{0, 0, 0}));
-  EXPECT_TRUE(script.playback.closed());
-  EXPECT_TRUE(script.capture.closed());
 }
 
 }  // namespace

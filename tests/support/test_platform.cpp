@@ -116,10 +116,9 @@ TestPlatform::TestPlatform() {
     canvases.emplace_back();
     return std::make_unique<KeptCanvas>(canvases.back());
   };
-  platform.openWave = [this](WaveDirection direction, const WaveFormat& format,
-                             std::function<void()> done) -> std::unique_ptr<WaveDevice> {
-    if (waveOpener) return waveOpener(direction, format, std::move(done));
-    return std::make_unique<NoWaveDevice>();
+  platform.openSoundInput = [this]() -> std::unique_ptr<SoundInput> {
+    if (soundInput) return soundInput();
+    return std::make_unique<NoSoundInput>();
   };
   platform.openCapture = [this](const CaptureRequest& request) -> std::unique_ptr<FrameSource> {
     Log("capture");

@@ -45,8 +45,8 @@ class TestPlatform {
   // Documents handed to the desktop, and whether the desktop had a handler for them.
   std::vector<std::string> opened;
   bool openSucceeds = true;
-  // The sound devices the game's wave thread opens; none when unset.
-  WaveOpener waveOpener;
+  // The microphone the game's recording thread opens; none when unset.
+  SoundInputOpener soundInput;
   // Frames the capture source hands out, one per CopyFrame; none once empty.
   std::deque<Bitmap> frames;
   std::vector<CaptureRequest> captureRequests;
