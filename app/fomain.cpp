@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -17,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "app/child_program.h"
 #include "app/sharp_icons.h"
 #include "base/identity.h"
 #include "dialogs/foname.h"
@@ -85,7 +85,10 @@ bool DocumentOpenerAvailable() {
 
 bool OpenDocument(const std::string& path) {
   if (!DocumentOpenerAvailable()) return false;
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+  // xdg-open, as Qt's desktop services would start it, but with the child's environment.
+  return StartChildProgram(QStringLiteral("xdg-open"),
+                           {QString::fromUtf8(
+                               QUrl::fromLocalFile(QString::fromStdString(path)).toEncoded())});
 }
 
 namespace {

@@ -6,7 +6,6 @@
 #include <QFontMetricsF>
 #include <QMessageBox>
 #include <QPainter>
-#include <QProcess>
 #include <QShowEvent>
 #include <QStandardPaths>
 #include <QStyle>
@@ -15,6 +14,7 @@
 #include <cmath>
 #include <utility>
 
+#include "app/child_program.h"
 #include "app/ini_file.h"
 #include "dialogs/designed_look.h"
 
@@ -210,7 +210,7 @@ TFo_Setting::Services WithDefaults(TFo_Setting::Services s) {
   if (!s.inputPeak) s.inputPeak = [] { return 0.0f; };
   if (!s.startProgram)
     s.startProgram = [](const QString& program, const QStringList& arguments) {
-      return QProcess::startDetached(program, arguments);
+      return StartChildProgram(program, arguments);
     };
   if (!s.chooseFolder)
     s.chooseFolder = [](QWidget* parent, const QString& caption, const QString& start) {

@@ -81,7 +81,7 @@ class TFo_Setting : public QDialog {
     // The latest input peak of the microphone, 0..1.
     std::function<float()> inputPeak;
     // Starts a program with its arguments, detached, without a shell; false when it did not
-    // start. Default: QProcess::startDetached.
+    // start. Default: StartChildProgram (app/child_program).
     std::function<bool(const QString& program, const QStringList& arguments)> startProgram;
     // The folder dialog: returns the confirmed folder, or empty when cancelled. Default: Qt's
     // folder dialog, with a button for a new folder and an edit box for a typed path.
