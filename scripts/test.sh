@@ -29,7 +29,7 @@ if [ "${CI:-}" = "true" ] || [ "${PUMO_SANITIZE:-}" = "1" ]; then
   # inside one of them with the reason it is not ours, is in tests/tsan.supp.
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1 suppressions=$PWD/tests/tsan.supp" \
     ctest --test-dir build-tsan --output-on-failure --parallel "$(nproc)" -L threads --no-tests=error
-  # The real sound devices: PortAudio starts the threads that call our code, which the option
+  # The real sound devices: the sound libraries start threads of their own, which the option
   # above cannot follow, so these run with the libraries listed instead (tests/tsan-devices.supp).
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan-devices.supp" \
     ctest --test-dir build-tsan --output-on-failure -L devices --no-tests=error
