@@ -1,8 +1,8 @@
 // The real program under an X server with a sound server of its own: it records from the
-// default input as a player's desktop would have it, shows up in the mixer by its own name, and
-// a logout signal still ends it promptly, its pet saved, also after the server lost the devices
-// it recorded from; with no server to reach it runs as before and writes nothing to standard
-// error.
+// default input as a player's desktop would have it, shows up in the mixer by its own name as a
+// recording only, and a logout signal still ends it promptly, its pet saved, also after the
+// server lost the devices it recorded from; with no server to reach it runs as before and writes
+// nothing to standard error.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -104,6 +104,11 @@ TEST_F(SoundProgram, RecordsUnderItsOwnNameAndEndsWithinTwoSecondsOfALogoutSigna
             std::string::npos)
       << recording;
   EXPECT_NE(recording.find("Corked: no"), std::string::npos) << recording;
+  // It records and plays nothing (no photograph is taken): the server may suspend the output.
+  const std::string playing = Output("pactl list sink-inputs 2>/dev/null");
+  EXPECT_EQ(playing.find("application.process.id = \"" + std::to_string(game.pid()) + "\""),
+            std::string::npos)
+      << playing;
   // A second or so of sound: the wave thread is in its steady cycle when the signal comes.
   std::this_thread::sleep_for(std::chrono::seconds(1));
 
