@@ -110,7 +110,12 @@ if until_true 2400 windows >/dev/null; then
   [ "$(title_of "$dialog")" = "名前の入力" ] ||
     fail "the first window is titled \"$(title_of "$dialog")\", not the name dialog's"
   xdotool windowfocus --sync "$dialog" key Return
-  main_window() { windows | while read -r w; do [ "$(title_of "$w")" = "ぷも" ] && echo "$w"; done | grep -q .; }
+  # (Without a browser in the fresh system the help page cannot open, and a box says so.)
+  main_window() {
+    local w
+    for w in $(windows); do [ "$(title_of "$w")" = "ぷも" ] && return 0; done
+    return 1
+  }
   until_true 120 main_window ||
     fail "no window titled with the pet's name (ぷも) after Enter; shown: $(windows |
       while read -r w; do printf '"%s" ' "$(title_of "$w")"; done)"
