@@ -110,8 +110,15 @@ if until_true 2400 windows >/dev/null; then
   [ "$(title_of "$dialog")" = "名前の入力" ] ||
     fail "the first window is titled \"$(title_of "$dialog")\", not the name dialog's"
   xdotool windowfocus --sync "$dialog" key Return
-  main_window() { windows | while read -r w; do [ "$(title_of "$w")" = "ぷも" ] && echo "$w"; done | grep -q .; }
-  until_true 30 main_window || fail "no window titled with the pet's name (ぷも) after Enter"
+  # (Without a browser in the fresh system the help page cannot open, and a box says so.)
+  main_window() {
+    local w
+    for w in $(windows); do [ "$(title_of "$w")" = "ぷも" ] && return 0; done
+    return 1
+  }
+  until_true 120 main_window ||
+    fail "no window titled with the pet's name (ぷも) after Enter; shown: $(windows |
+      while read -r w; do printf '"%s" ' "$(title_of "$w")"; done)"
   sleep 2
   kill -0 "$game" 2>/dev/null || fail "the game ended by itself"
   kill -TERM "$game"
@@ -140,7 +147,11 @@ else
 fi
 echo "test.sh: $((SECONDS - start)) s"
 
-chroot_step "done"
+# The logs outlive the chroot, for a look at what failed.
+logs=$PWD/build-fresh-test
+mkdir -p "$logs"
+cp "$chroot_work/run.log" "$chroot_work/test.log" "$logs/" 2>/dev/null || true
+chroot_step "done (logs in $logs)"
 if [ "$failed" -eq 0 ]; then
   echo "The README's two commands pass on a fresh Debian 12."
 else
