@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "base/datetime.h"
 #include "base/identity.h"
 #include "pet/record.h"
 #include "tests/pet/pet_fixture.h"
@@ -85,8 +86,10 @@ class SoundProgram : public ::testing::Test {
   void SetUp() override {
     if (std::getenv("PUMO_SOUND_SERVER") == nullptr)
       GTEST_SKIP() << "no sound server: " << (std::getenv("PUMO_SOUND_SKIP") ?: "unknown");
-    // A pet already there, so no name dialog waits.
+    // A pet already there, so no name dialog waits, last saved now: years to catch up would
+    // hold the first tick (and so a logout signal) for seconds in a sanitizer's build.
     TestPlatform tp;
+    tp.clock = LocalNow();
     testing::FiledPet pet(tp, folder.path() + "pumo.dat");
   }
   TempFolder folder;
