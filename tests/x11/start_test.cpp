@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "base/datetime.h"
 #include "tests/pet/pet_fixture.h"
 #include "tests/support/program.h"
 #include "tests/support/test_platform.h"
@@ -170,12 +171,17 @@ bool Minimised(const std::string& window) {
          std::string::npos;
 }
 
+// A pet saved in the folder at the present moment: no name dialog waits, and no years of
+// catch-up hold the first tick (and with it the answer to a second start) in a sanitizer's build.
+void SavePet(const std::string& folder) {
+  testing::TestPlatform tp;
+  tp.clock = LocalNow();
+  testing::FiledPet pet(tp, folder + "pumo.dat");
+}
+
 class SecondStart : public ::testing::Test {
  protected:
-  void SetUp() override {
-    testing::TestPlatform tp;
-    testing::FiledPet pet(tp, folder.path() + "pumo.dat");
-  }
+  void SetUp() override { SavePet(folder.path()); }
   // Starts the game and waits for its window.
   std::string StartFirst(std::unique_ptr<Game>& game) {
     game = std::make_unique<Game>(folder.path());
@@ -246,10 +252,7 @@ TEST_F(SecondStart, ToAGameThatDoesNotAnswerSaysTheGameRuns) {
 
 TEST_F(SecondStart, GamesOnTwoPetFoldersRunSideBySide) {
   TempFolder other;
-  {
-    testing::TestPlatform tp;
-    testing::FiledPet pet(tp, other.path() + "pumo.dat");
-  }
+  SavePet(other.path());
   std::unique_ptr<Game> first;
   ASSERT_FALSE(StartFirst(first).empty());
   Game second(other.path());
