@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLockFile>
+#include <QTimer>
 #include <cstdio>
 #include <exception>
 #include <utility>
@@ -73,15 +74,26 @@ int main(int argc, char* argv[]) {
       pumo::BringForward(modal ? modal : shownWindow);
     });
 
-    // A signal that comes while the name dialog is open closes the dialog (keeping the name
-    // typed so far) and ends the game once the pet exists, so the new pet is saved too. Once
-    // the window exists, nothing that follows a signal waits for an answer from the player.
+    // A signal that comes while the start still asks the player something (the box about a
+    // short pet file, the name dialog) closes that, and every box or dialog of the start that
+    // follows it as it opens, keeping the name typed so far; the game ends once the pet exists,
+    // so the new pet is saved too. Once the window exists, nothing that follows a signal waits
+    // for an answer from the player.
     pumo::TFo_Main* mainWindow = nullptr;
     bool quitRequested = false;
+    QTimer closeTheStartsQuestions;
+    closeTheStartsQuestions.setInterval(20);
+    QObject::connect(&closeTheStartsQuestions, &QTimer::timeout, [] {
+      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
     pumo::QuitSignals quitSignals([&] {
       quitRequested = true;
-      if (mainWindow) mainWindow->CloseOnSignal();
-      else if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+      if (mainWindow) {
+        mainWindow->CloseOnSignal();
+        return;
+      }
+      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+      closeTheStartsQuestions.start();
     });
     // The microphone through the system's sound server; the window's tests leave it out.
     pumo::Platform platform = pumo::DefaultPlatform();
@@ -92,6 +104,7 @@ int main(int argc, char* argv[]) {
         -> std::unique_ptr<pumo::DiaryStore> { return pumo::OpenSqlDiary(opening); };
     pumo::TFo_Main window(folders, command.videoFile, std::move(platform));
     mainWindow = &window;
+    closeTheStartsQuestions.stop();
     if (quitRequested) {
       window.CloseOnSignal();
       return 0;

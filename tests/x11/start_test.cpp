@@ -150,6 +150,25 @@ TEST(ShortPetFile, EveryShortFileIsKeptUnderAFreeNameAndTheNewPetIsAnnounced) {
   EXPECT_FALSE(fs::exists(dat + ".bak.2"));
 }
 
+TEST(ShortPetFile, ALogoutWhileTheBoxIsOpenStillEndsTheGameWithTheNewPetSaved) {
+  TempFolder folder;
+  const std::string dat = folder.path() + "pumo.dat";
+  WriteFile(dat, std::string(100, 'a'));
+  Game game(folder.path());
+  std::vector<Window> shown;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        shown = WindowsOf(game.pid());
+        return shown.size() == 1 && shown[0].title == "セーブファイル";
+      },
+      20s));
+  // The name dialog that would follow the box waits for nobody either.
+  game.Signal(SIGTERM);
+  EXPECT_EQ(game.WaitForExit(10s), 0) << ReadFile(folder.path() + "stderr.txt");
+  EXPECT_EQ(fs::file_size(dat), 560u);
+  EXPECT_EQ(ReadFile(dat + ".bak"), std::string(100, 'a'));
+}
+
 TEST(ShortPetFile, AFolderInThePetFilesPlaceStopsTheGameWithABoxAndStatus1) {
   TempFolder folder;
   fs::create_directory(folder.path() + "pumo.dat");
