@@ -30,6 +30,8 @@ int main(int argc, char* argv[]) {
   // whose X11 connection starts one. Programs the game starts get an environment without these
   // (app/child_program).
   pumo::NameSoundStreamsInEnvironment();
+  // Likewise stderr, which drops PortAudio's lines about a microphone that vanished.
+  pumo::DropSoundLibraryDebugLines();
   const pumo::CommandLine command = pumo::ParseCommandLine(argc, argv);
   switch (command.action) {
     case pumo::CommandLine::Action::Play:

@@ -9,16 +9,20 @@
 
 #include <alsa/asoundlib.h>
 #include <dlfcn.h>
+#include <unistd.h>
 #include <pa_jack.h>
 #include <portaudio.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
 #include "base/identity.h"
+#include "sound/debug_line_filter.h"
 
 namespace pumo {
 namespace {
@@ -58,6 +62,22 @@ void QuietLibrariesOnce() {
     snd_lib_error_set_handler(&SilentAlsa);
     SilenceJack();
   });
+}
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // standard error that cannot be written is nothing to report to
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+// stderr's writer once DropSoundLibraryDebugLines has run. Called by glibc under the stream's lock, so one call at a time.
+ssize_t WriteFiltered(void* cookie, const char* data, std::size_t size) {
+  const std::string out = static_cast<DebugLineFilter*>(cookie)->Feed({data, size});
+  WriteAll(STDERR_FILENO, out);
+  return static_cast<ssize_t>(size);
 }
 
 // --- One PortAudio for the process -------------------------------------------------------------
@@ -238,5 +258,18 @@ void NameSoundStreamsInEnvironment() {
 }
 
 const std::vector<std::string>& SoundStreamNameVariables() { return nameVariables; }
+
+void DropSoundLibraryDebugLines() {
+  static bool done = false;
+  if (done || DebugWanted()) return;
+  done = true;
+  // The filter lives as long as the process: stderr is written until the very end.
+  static DebugLineFilter filter;
+  FILE* filtered = fopencookie(&filter, "w", {nullptr, &WriteFiltered, nullptr, nullptr});
+  if (filtered == nullptr) return;
+  setvbuf(filtered, nullptr, _IONBF, 0);  // as unbuffered as the stderr it replaces
+  std::fflush(stderr);
+  stderr = filtered;
+}
 
 }  // namespace pumo

@@ -10,7 +10,8 @@
 //
 // Where there is no device at all (a machine without sound card or server) Open answers false,
 // and standard error stays quiet: the sound libraries' own complaints about missing cards and
-// servers are silenced unless PUMO_AUDIO_DEBUG=1 is set.
+// servers are silenced unless PUMO_AUDIO_DEBUG=1 is set, and so, once the program entry drops
+// them, are the library's lines about a device that vanished while it was read.
 //
 // Beyond the SoundInput contract:
 // - A read that the device answers with an error (the server dropped the stream, the device was
@@ -40,5 +41,12 @@ void NameSoundStreamsInEnvironment();
 // The variables NameSoundStreamsInEnvironment set (not those the player had set): a program the
 // game starts is given an environment without them, so that it keeps its own name.
 const std::vector<std::string>& SoundStreamNameVariables();
+
+// Drops PortAudio's debug lines from standard error (see sound/debug_line_filter.h), unless
+// PUMO_AUDIO_DEBUG=1 asks for them: stderr becomes an unbuffered stream that writes to
+// descriptor 2 through a DebugLineFilter. Assigning stderr is not safe against another thread
+// writing through it, so this too runs first thing in main, before any thread starts. Calling it
+// again does nothing.
+void DropSoundLibraryDebugLines();
 
 }  // namespace pumo

@@ -2,9 +2,7 @@
 // dropping its source): the test's own server unloads the module of its only output, whose
 // monitor is the default input, in the middle of the game's listening chain on the real
 // microphone. The read must end with an error rather than wait for ever, and the thread must end
-// by itself. PortAudio 19.6's ALSA layer prints each failed step of that read ("Expression ...
-// failed in ...", three lines) through a debug printer that its packaged library gives no way to
-// silence; those lines, once, are all that standard error may see.
+// by itself, and standard error, filtered as the program entry filters it, must stay empty.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -103,6 +101,7 @@ TEST_F(DeviceLoss, TheSourceUnloadedWhileRecordingEndsTheReadsAndTheThread) {
   PUMO_REQUIRE_SOUND_SERVER();
   const std::string module = NullSinkModule();
   ASSERT_NE(module, "") << RunCommand("pactl list short modules");
+  DropSoundLibraryDebugLines();
   CapturedStderr errors;
   mme_ = std::make_unique<TMME>(analyser_, captured_.Counting(OpenPortAudioInput),
                                 RecordingClock{platform_.milliseconds, nullptr});
@@ -123,12 +122,7 @@ TEST_F(DeviceLoss, TheSourceUnloadedWhileRecordingEndsTheReadsAndTheThread) {
   EXPECT_TRUE(mme_->Stop());
   RecordProperty("stop_ms", static_cast<int>(platform_.milliseconds() - asked));
   EXPECT_LT(platform_.milliseconds() - asked, 100u);
-  const std::string text = errors.Text();
-  std::istringstream lines(text);
-  int count = 0;
-  for (std::string line; std::getline(lines, line); ++count)
-    EXPECT_EQ(line.rfind("Expression '", 0), 0u) << line;
-  EXPECT_LE(count, 4) << text;
+  EXPECT_EQ(errors.Text(), "");
 }
 
 }  // namespace

@@ -43,7 +43,6 @@ class Program : public testing::Program {
         errors_(folder + "stderr.txt") {}
   const std::string& folder() const { return folder_; }
   std::string Errors() const { return ReadFile(errors_); }
-  std::uintmax_t ErrorBytes() const { return std::filesystem::file_size(errors_); }
 
  private:
   std::string folder_;
@@ -146,9 +145,8 @@ TEST_F(SoundProgram, LosingTheDevicesWhileRecordingHangsNothing) {
 
   EndWithALogoutSignal(game, before);
   if (HasFatalFailure()) return;
-  // The sound library may say a few lines about the lost device, but not go on and on about it
-  // (its thread, looping on the error, once wrote gigabytes a minute).
-  EXPECT_LT(game.ErrorBytes(), 16u * 1024) << game.Errors().substr(0, 4096);
+  // Nothing about the lost device: the player hears no more sound, and can do nothing else.
+  EXPECT_EQ(game.Errors().substr(0, 4096), "");
 }
 
 TEST_F(SoundProgram, WithoutAServerToReachItRunsAndSaysNothing) {
