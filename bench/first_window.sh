@@ -7,7 +7,7 @@
 # start runs in one private X display and one sound server of this script's own
 # (tests/support/sound-session); "without" points the game at no server. A start is timed from
 # its launch to the moment xdotool first finds a visible window of its process (polled every
-# 5 ms, so about that much resolution). Needs xvfb, xdotool and pulseaudio. Other work on the
+# 10 ms: quicker polling overruns the X server's queue of new connections). Needs xvfb, xdotool and pulseaudio. Other work on the
 # machine skews the figures: check `uptime` first.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -29,6 +29,7 @@ cat >"$work/inside.sh" <<'INSIDE'
 #!/usr/bin/env bash
 set -eu
 work=$1 rounds=$2 count=$3
+: >"$work/errors"
 now_ms() { date +%s%3N; }
 # Makes each copy's pet, so that no name dialog comes first.
 for i in $(seq 1 "$count"); do
@@ -41,12 +42,15 @@ start() {
   local dir=$1 server=$2 t0 g
   t0=$(now_ms)
   if [ "$server" = with ]; then
-    "$dir/pumo" >/dev/null 2>&1 &
+    "$dir/pumo" >/dev/null 2>>"$work/errors" &
   else
-    PULSE_SERVER=unix:/nonexistent/pumo-no-server "$dir/pumo" >/dev/null 2>&1 &
+    PULSE_SERVER=unix:/nonexistent/pumo-no-server "$dir/pumo" >/dev/null 2>>"$work/errors" &
   fi
   g=$!
-  until xdotool search --onlyvisible --pid $g >/dev/null 2>&1; do sleep 0.005; done
+  until xdotool search --onlyvisible --pid $g >/dev/null 2>&1; do
+    kill -0 $g 2>/dev/null || { wait $g; echo "the game ended (status $?) before its window showed" >&2; exit 1; }
+    sleep 0.01
+  done
   echo $(( $(now_ms) - t0 ))
   kill -TERM $g; wait $g 2>/dev/null || true
   sleep 0.5
@@ -63,8 +67,10 @@ chmod +x "$work/inside.sh"
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 PUMO_SOUND_QUICK=0 "$root/tests/support/sound-session" "$root/tests/support/x11-session" \
-  "$work/inside.sh" "$work" "$rounds" "$n" >"$work/times"
+  "$work/inside.sh" "$work" "$rounds" "$n" >"$work/times" ||
+  { cat "$work/errors" >&2; exit 1; }
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+[ -s "$work/errors" ] && { echo "the games' standard error:"; cat "$work/errors"; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 for i in $(seq 1 "$n"); do
   for server in with without; do
