@@ -7,8 +7,8 @@
 # start runs in one private X display and one sound server of this script's own
 # (tests/support/sound-session); "without" points the game at no server. A start is timed from
 # its launch to the moment xdotool first finds a visible window of its process (polled every
-# 10 ms: quicker polling overruns the X server's queue of new connections). Needs xvfb, xdotool and pulseaudio. Other work on the
-# machine skews the figures: check `uptime` first.
+# 10 ms: quicker polling overruns the X server's queue of new connections). Needs xvfb, xdotool
+# and pulseaudio. Other work on the machine skews the figures: check `uptime` first.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${1:-5}
