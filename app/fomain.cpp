@@ -6,6 +6,7 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
 #include <QStandardPaths>
@@ -137,17 +138,52 @@ void PaintBox::paintEvent(QPaintEvent*) {
   const QImage image(reinterpret_cast<const uchar*>(picture_->pixels.data()), picture_->width,
                      picture_->height, picture_->width * 4, QImage::Format_RGB32);
   const qreal ratio = devicePixelRatio();
+  if (ratio == 1) {
+    painter.drawImage(QPoint(0, 0), image);  // a copy of each row
+    return;
+  }
+  // The memory the painter writes, when it is an image of 32-bit pixels (the window's raster
+  // backing store): the enlarged picture goes straight in.
+  QPaintEngine* engine = painter.paintEngine();
+  QPaintDevice* device = engine != nullptr ? engine->paintDevice() : nullptr;
+  QImage* memory = device != nullptr && device->devType() == QInternal::Image
+                       ? static_cast<QImage*>(device)
+                       : nullptr;
+  const QImage::Format format = memory != nullptr ? memory->format() : QImage::Format_Invalid;
+  const bool direct = format == QImage::Format_RGB32 ||
+                      format == QImage::Format_ARGB32_Premultiplied ||
+                      format == QImage::Format_ARGB32;
+  const QTransform toDevice = painter.deviceTransform();
+  if (!direct || !toDevice.isAffine() || toDevice.isRotating()) {
+    PaintThroughPainter(painter, image, ratio);
+    return;
+  }
+  // The box in the device's pixels, rounded as the painter rounds an unsmoothed rectangle.
+  const QRectF mapped = toDevice.mapRect(QRectF(rect()));
+  const QRect box(QPoint(qRound(mapped.left()), qRound(mapped.top())),
+                  QPoint(qRound(mapped.right()) - 1, qRound(mapped.bottom()) - 1));
+  if (box.isEmpty()) return;
+  scaler_.Prepare(image.width(), image.height(), box.width(), box.height(), ratio);
+  // Only what Qt asked to repaint: the rest of the window's memory may hold other widgets.
+  QRegion allowed = engine->systemClip();
+  allowed = allowed.isEmpty() ? QRegion(memory->rect()) : allowed & memory->rect();
+  const std::ptrdiff_t stride = memory->bytesPerLine() / 4;
+  std::uint32_t* corner =
+      reinterpret_cast<std::uint32_t*>(memory->bits()) + stride * box.top() + box.left();
+  for (const QRect& part : allowed & box) {
+    const QRect in = part.translated(-box.topLeft());
+    scaler_.Scale(*picture_, corner, stride, {in.left(), in.top(), in.right() + 1, in.bottom() + 1});
+  }
+}
+
+void PaintBox::PaintThroughPainter(QPainter& painter, const QImage& image, qreal ratio) {
   const int whole = static_cast<int>(std::ceil(ratio));
   if (whole == ratio) {
     // Unsmoothed, the painter repeats each pixel `ratio` times across and down.
     painter.drawImage(QPoint(0, 0), image);
     return;
   }
-  // A fractional ratio cannot give every pixel the same whole number of device pixels:
-  // repeated, some pixels would come out wider than others, and the pet's outline would
-  // wobble as it moves by one. Repeated up to the next whole ratio and then smoothed down to
-  // the screen's, every pixel keeps its size and stays sharp inside, with a soft edge of at
-  // most one device pixel.
+  // Repeated up to the next whole ratio and then smoothed down to the screen's.
   RepeatPixels(image, whole, enlarged_);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.drawImage(QRectF(0, 0, image.width(), image.height()), enlarged_);

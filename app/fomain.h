@@ -19,6 +19,7 @@
 #include "app/paths.h"
 #include "dialogs/fodiary.h"
 #include "dialogs/fosetting.h"
+#include "drawing/screen_scale.h"
 #include "video/sound_player.h"
 
 namespace pumo {
@@ -52,7 +53,10 @@ bool OpenDocument(const std::string& path);
 // the box, whatever the screen's pixel ratio: on a screen scaled by 2 each becomes a sharp 2 x 2
 // block of device pixels (never smoothed), and the mouse reports the picture's pixel under it.
 // At a fractional ratio every pixel keeps the same size too, sharp inside with edges softened by
-// at most one device pixel.
+// at most one device pixel (drawing/screen_scale.h). On a window whose memory Qt paints itself
+// (its raster backing store, and any QImage or QPixmap the box is rendered into) the enlarged
+// picture is written straight into that memory, within the part Qt asked to repaint: one pass
+// over the device pixels, whatever the ratio.
 class PaintBox : public QWidget {
   Q_OBJECT
  public:
@@ -70,8 +74,13 @@ class PaintBox : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
+  // Draws the picture through the painter where the device's memory cannot be written directly.
+  void PaintThroughPainter(QPainter& painter, const QImage& image, qreal ratio);
+
   const Bitmap* picture_ = nullptr;
-  // The picture repeated to a whole ratio, kept between paints at fractional ratios.
+  // The sample tables and rows of the direct path, kept while the size and ratio stay.
+  ScreenScaler scaler_;
+  // The picture repeated to a whole ratio, kept between paints of the painter's path.
   QImage enlarged_;
 };
 

@@ -1,4 +1,4 @@
-// The windows on a scaled screen. ctest runs these cases at the scales 1, 2 and 1.5
+// The windows on a scaled screen. ctest runs these cases at the scales 1, 2, 1.5 and 1.25
 // (QT_SCALE_FACTOR, set before the application starts). The view stays a picture of its own size
 // in pixels: each pixel of the game a sharp block on the screen, the mouse landing on the pixel
 // it is over, the photograph as large as the view is in pixels. What is drawn for the screen
@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPainter>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
@@ -35,9 +36,11 @@ using testing::TestPlatform;
 qreal Ratio() { return qApp->devicePixelRatio(); }
 
 // The scale ctest asked for is the one the application runs at: a scale that did not take would
-// pass every case below without testing anything.
+// pass every case below without testing anything (as once when the pinned environment removed
+// it). Run by hand, the case takes QT_SCALE_FACTOR as given.
 void ExpectAskedScale() {
-  const QByteArray asked = qgetenv("QT_SCALE_FACTOR");
+  QByteArray asked = qgetenv("PUMO_TEST_SCALE_FACTOR");
+  if (asked.isEmpty()) asked = qgetenv("QT_SCALE_FACTOR");
   if (!asked.isEmpty()) {
     ASSERT_DOUBLE_EQ(Ratio(), asked.toDouble());
   }
@@ -169,6 +172,107 @@ TEST(HiDpiPaintBox, StripesOfOnePixelKeepTheirShareOfTheScreen) {
       for (int i = 0; i < shown.width(); ++i) white += qGreen(shown.pixel(i, j)) / 255.0;
     EXPECT_NEAR(white / (shown.width() * shown.height()), 0.5, 0.01);
   }
+}
+
+// How the view was put on the screen before it was written straight into the window's memory:
+// through the painter, repeated up to the next whole ratio and smoothed down to the screen's.
+// The direct path must look the same: equal at whole ratios, within one level per channel at
+// 1.5, whose blends are half and half, and two at other fractional ratios (the painter blends
+// rows first, the direct path columns first, and each rounds down).
+int PainterTolerance(qreal ratio) { return ratio == std::ceil(ratio) ? 0 : ratio == 1.5 ? 1 : 2; }
+QImage ThroughThePainter(const Bitmap& picture, qreal ratio) {
+  const QImage image(reinterpret_cast<const uchar*>(picture.pixels.data()), picture.width,
+                     picture.height, picture.width * 4, QImage::Format_RGB32);
+  QImage out(QSize(static_cast<int>(std::lround(picture.width * ratio)),
+                   static_cast<int>(std::lround(picture.height * ratio))),
+             QImage::Format_RGB32);
+  out.setDevicePixelRatio(ratio);
+  QPainter painter(&out);
+  const int whole = static_cast<int>(std::ceil(ratio));
+  if (whole == ratio) {
+    painter.drawImage(QPoint(0, 0), image);
+  } else {
+    const QImage enlarged = image.scaled(image.size() * whole);  // unsmoothed: repeated
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(0, 0, image.width(), image.height()), enlarged);
+  }
+  return out;
+}
+
+// The largest difference of one channel between two pictures of the same size.
+int LargestDifference(const QImage& a, const QImage& b) {
+  int most = 0;
+  for (int j = 0; j < a.height(); ++j)
+    for (int i = 0; i < a.width(); ++i) {
+      const QRgb p = a.pixel(i, j), q = b.pixel(i, j);
+      most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                       std::abs(qBlue(p) - qBlue(q))});
+    }
+  return most;
+}
+
+// A picture with an edge at every pixel: each channel its own pattern of steps.
+Bitmap Checkered(int width, int height) {
+  Bitmap picture(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      picture.SetPixelColour(x, y, MakeColour((x * 37 + y * 11) & 255, (x * x + 3 * y) & 255,
+                                       ((x ^ y) * 29) & 255));
+  return picture;
+}
+
+TEST_F(HiDpiWindowTest, TheViewLooksAsItDidThroughThePainter) {
+  window->Ti_TimerTimer();
+  const Bitmap& composed = window->game().view.composed;
+  const QImage shown = window->PB_Original->grab().toImage();
+  const QImage before = ThroughThePainter(composed, Ratio());
+  ASSERT_EQ(shown.size(), before.size());
+  EXPECT_LE(LargestDifference(shown, before), PainterTolerance(Ratio()));
+}
+
+TEST(HiDpiPaintBox, APictureOfEdgesLooksAsItDidThroughThePainter) {
+  ExpectAskedScale();
+  for (const QSize size : {QSize(13, 7), QSize(320, 240)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    const Bitmap picture = Checkered(size.width(), size.height());
+    PaintBox box;
+    box.resize(size);
+    box.Show(&picture);
+    const QImage shown = box.grab().toImage();
+    const QImage before = ThroughThePainter(picture, Ratio());
+    ASSERT_EQ(shown.size(), before.size());
+    EXPECT_LE(LargestDifference(shown, before), PainterTolerance(Ratio()));
+  }
+}
+
+// A repaint of part of the box writes that part and nothing around it: the rest of a window's
+// memory may hold other widgets.
+TEST(HiDpiPaintBox, APartialRepaintWritesOnlyItsPart) {
+  ExpectAskedScale();
+  const qreal ratio = Ratio();
+  const Bitmap picture = Checkered(40, 30);
+  PaintBox box;
+  box.resize(40, 30);
+  box.Show(&picture);
+  const QImage whole = box.grab().toImage();
+  QImage target(whole.size(), QImage::Format_RGB32);
+  target.setDevicePixelRatio(ratio);
+  const QRgb untouched = qRgb(1, 2, 3);
+  target.fill(untouched);
+  const QRect part(10, 6, 12, 9);  // logical pixels
+  box.render(&target, part.topLeft(), QRegion(part), QWidget::RenderFlags());
+  const QRect inDevice(QPoint(std::lround(part.left() * ratio), std::lround(part.top() * ratio)),
+                       QPoint(std::lround((part.right() + 1) * ratio) - 1,
+                              std::lround((part.bottom() + 1) * ratio) - 1));
+  int outside = 0, wrong = 0;
+  for (int j = 0; j < target.height(); ++j)
+    for (int i = 0; i < target.width(); ++i) {
+      const QRgb got = target.pixel(i, j);
+      if (!inDevice.contains(i, j)) outside += got != untouched;
+      else wrong += got != whole.pixel(i, j);
+    }
+  EXPECT_EQ(outside, 0);
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(HiDpiWindowTest, TheMouseLandsOnThePixelItIsOver) {
