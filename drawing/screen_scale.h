@@ -10,7 +10,7 @@
 //
 // Exactly: for device column d of a picture on a screen of `ratio` device pixels to a logical
 // one, the sample lies at u = (d + 0.5) * (k / ratio) - 0.5 in the picture repeated
-// k = ceil(ratio) times, in 16.16 fixed point, clamped to the picture; it falls between
+// k = ceil(ratio) times, clamped to the picture; it falls between
 // repeated columns floor(u) and
 // floor(u) + 1, which are picture columns floor(u) / k and (floor(u) + 1) / k, weighted by the
 // top 8 bits of u's fraction. Rows alike. Channels blend as (a * (256 - f) + b * f) >> 8, the
@@ -62,6 +62,11 @@ class ScreenScaler {
   // of the two slots remembers the row it holds.
   const std::uint32_t* Widened(const Bitmap& picture, int row, int slot, int left, int right);
 
+  // How a row is widened: by the table, or by a loop of its own where the table is exactly
+  // each pixel doubled (a ratio of 2) or two pixels made three with a half-and-half blend
+  // between them (1.5).
+  enum class Columns { Table, Doubled, ThreeForTwo };
+  Columns columns_kind_ = Columns::Table;
   int width_ = 0, height_ = 0;
   double ratio_ = 0;
   ScaleAxis columns_, rows_;
