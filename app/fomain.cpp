@@ -172,7 +172,8 @@ void PaintBox::paintEvent(QPaintEvent*) {
       reinterpret_cast<std::uint32_t*>(memory->bits()) + stride * box.top() + box.left();
   for (const QRect& part : allowed & box) {
     const QRect in = part.translated(-box.topLeft());
-    scaler_.Scale(*picture_, corner, stride, {in.left(), in.top(), in.right() + 1, in.bottom() + 1});
+    scaler_.Scale(*picture_, corner, stride,
+                  {in.left(), in.top(), in.right() + 1, in.bottom() + 1});
   }
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 #ifdef __SSE2__
 #include <emmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 namespace pumo {
@@ -21,9 +22,39 @@ inline std::uint32_t Blend(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
   return rb | ag;
 }
 
-// Blend(a, b, 128) without multiplying: each channel (a + b) >> 1.
-inline std::uint32_t Half(std::uint32_t a, std::uint32_t b) {
-  return (a & b) + (((a ^ b) >> 1) & 0x7f7f7f7fu);
+#ifdef __SSE2__
+// Blend for four pixels at once, each with its own weight: `weights` holds each pixel's f
+// repeated over its four channels, as 16-bit lanes (pixels 0-1, then 2-3). Exact to Blend: a
+// channel times its weight never passes 255 * 256.
+inline __m128i Blend4(__m128i a, __m128i b, __m128i fLow, __m128i fHigh) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i whole = _mm_set1_epi16(256);
+  const __m128i low = _mm_srli_epi16(
+      _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), _mm_sub_epi16(whole, fLow)),
+                    _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), fLow)),
+      8);
+  const __m128i high = _mm_srli_epi16(
+      _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), _mm_sub_epi16(whole, fHigh)),
+                    _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), fHigh)),
+      8);
+  return _mm_packus_epi16(low, high);
+}
+#endif
+
+// out[x] = Blend(a[x], b[x], f) for x in [left, right).
+void BlendRows(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* out, int left,
+               int right, std::uint32_t f) {
+  int x = left;
+#ifdef __SSE2__
+  const __m128i weight = _mm_set1_epi16(static_cast<short>(f));
+  for (; x + 4 <= right; x += 4) {
+    const __m128i four =
+        Blend4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x)),
+               _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x)), weight, weight);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), four);
+  }
+#endif
+  for (; x < right; ++x) out[x] = Blend(a[x], b[x], f);
 }
 
 }  // namespace
@@ -34,12 +65,14 @@ ScaleAxis SharpScaleAxis(int pictureSize, int deviceSize, double ratio) {
   axis.from.resize(static_cast<std::size_t>(deviceSize));
   axis.weight.resize(static_cast<std::size_t>(deviceSize));
   const std::int64_t repeated = static_cast<std::int64_t>(pictureSize) * whole;
+  // The step between device pixels, in repeated pixels, 16.16, cut as the painter cuts it: the
+  // picture spans pictureSize * ratio device pixels, which the rounded deviceSize may not be
+  // exactly.
+  const std::int64_t step = static_cast<std::int64_t>(whole / ratio * 65536.0);
   for (int d = 0; d < deviceSize; ++d) {
-    // The picture spans pictureSize * ratio device pixels, which the rounded deviceSize may not
-    // be exactly; ratios such as 1.5 give exact halves here.
-    const double u = (d + 0.5) * whole / ratio - 0.5;
-    std::int64_t first = static_cast<std::int64_t>(std::floor(u));
-    std::uint32_t fraction = static_cast<std::uint32_t>((u - std::floor(u)) * 256.0);
+    const std::int64_t u = step * d + step / 2 - (1 << 15);
+    std::int64_t first = u >> 16;  // floor, also for the small negative u of the first pixel
+    std::uint32_t fraction = static_cast<std::uint32_t>((u & 0xffff) >> 8);
     std::int64_t second = first + 1;
     if (first < 0) first = 0, fraction = 0;
     if (second > repeated - 1) second = repeated - 1;
@@ -53,8 +86,7 @@ ScaleAxis SharpScaleAxis(int pictureSize, int deviceSize, double ratio) {
   return axis;
 }
 
-void ScreenScaler::Prepare(int width, int height, int deviceWidth, int deviceHeight,
-                           double ratio) {
+void ScreenScaler::Prepare(int width, int height, int deviceWidth, int deviceHeight, double ratio) {
   if (width == width_ && height == height_ && ratio == ratio_ &&
       deviceWidth == this->deviceWidth() && deviceHeight == this->deviceHeight()) {
     return;
@@ -76,9 +108,12 @@ void ScreenScaler::Prepare(int width, int height, int deviceWidth, int deviceHei
   };
   if (matches(2, [](int d) { return std::pair<int, int>{d / 2, 0}; })) {
     columns_kind_ = Columns::Doubled;
-  } else if (matches(3, [](int d) {
-               return std::pair<int, int>{d / 3 * 2 + (d % 3 == 2), d % 3 == 1 ? 128 : 0};
-             })) {
+  } else if (
+      matches(3, [&](int d) {
+        // The blend's weight is the table's: about a half, less what the step's cut loses.
+        const int weight = columns_.weight[static_cast<std::size_t>(d)];
+        return std::pair<int, int>{d / 3 * 2 + (d % 3 == 2), d % 3 == 1 && weight > 0 ? weight : 0};
+      })) {
     columns_kind_ = Columns::ThreeForTwo;
   } else {
     columns_kind_ = Columns::Table;
@@ -106,17 +141,40 @@ const std::uint32_t* ScreenScaler::Widened(const Bitmap& picture, int row, int s
     for (; x < width_; ++x) out[2 * x] = out[2 * x + 1] = in[x];
     return out;
   }
+  const std::uint16_t* weight = columns_.weight.data();
   if (all && columns_kind_ == Columns::ThreeForTwo) {
-    for (int x = 0; x < deviceWidth() / 3; ++x) {
+    const int periods = deviceWidth() / 3;
+    int x = 0;
+#ifdef __SSE2__
+    // Four periods at a time: the four blends in one go, the copies around them one by one.
+    for (; x + 4 <= periods; x += 4) {
+      const __m128 first =
+          _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * x)));
+      const __m128 second =
+          _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * x + 4)));
+      const __m128i a = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+      const __m128i b = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
+      const std::uint16_t* f = weight + 3 * x + 1;
+      const __m128i fLow = _mm_setr_epi16(f[0], f[0], f[0], f[0], f[3], f[3], f[3], f[3]);
+      const __m128i fHigh = _mm_setr_epi16(f[6], f[6], f[6], f[6], f[9], f[9], f[9], f[9]);
+      alignas(16) std::uint32_t middle[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(middle), Blend4(a, b, fLow, fHigh));
+      for (int k = 0; k < 4; ++k) {
+        out[3 * (x + k)] = in[2 * (x + k)];
+        out[3 * (x + k) + 1] = middle[k];
+        out[3 * (x + k) + 2] = in[2 * (x + k) + 1];
+      }
+    }
+#endif
+    for (; x < periods; ++x) {
       const std::uint32_t a = in[2 * x], b = in[2 * x + 1];
       out[3 * x] = a;
-      out[3 * x + 1] = Half(a, b);
+      out[3 * x + 1] = Blend(a, b, weight[3 * x + 1]);
       out[3 * x + 2] = b;
     }
     return out;
   }
   const std::int32_t* from = columns_.from.data();
-  const std::uint16_t* weight = columns_.weight.data();
   for (int d = left; d < right; ++d) {
     const std::uint32_t f = weight[d];
     out[d] = f == 0 ? in[from[d]] : Blend(in[from[d]], in[from[d] + 1], f);
@@ -143,11 +201,7 @@ void ScreenScaler::Scale(const Bitmap& picture, std::uint32_t* into, std::ptrdif
       continue;
     }
     const std::uint32_t* lower = Widened(picture, row + 1, (row + 1) & 1, left, right);
-    if (f == 128) {
-      for (int x = left; x < right; ++x) out[x] = Half(upper[x], lower[x]);
-    } else {
-      for (int x = left; x < right; ++x) out[x] = Blend(upper[x], lower[x], f);
-    }
+    BlendRows(upper, lower, out, left, right, f);
   }
 }
 

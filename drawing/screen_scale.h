@@ -10,10 +10,10 @@
 //
 // Exactly: for device column d of a picture on a screen of `ratio` device pixels to a logical
 // one, the sample lies at u = (d + 0.5) * (k / ratio) - 0.5 in the picture repeated
-// k = ceil(ratio) times, clamped to the picture; it falls between
-// repeated columns floor(u) and
-// floor(u) + 1, which are picture columns floor(u) / k and (floor(u) + 1) / k, weighted by the
-// top 8 bits of u's fraction. Rows alike. Channels blend as (a * (256 - f) + b * f) >> 8, the
+// k = ceil(ratio) times, in 16.16 fixed point with the step cut to 1/65536 (as QPainter's
+// bilinear sampler cuts it), clamped to the picture; it falls between repeated columns floor(u)
+// and floor(u) + 1, which are picture columns floor(u) / k and (floor(u) + 1) / k, weighted by
+// the top 8 bits of u's fraction. Rows alike. Channels blend as (a * (256 - f) + b * f) >> 8, the
 // columns first, then the rows. Where both columns (rows) are one picture pixel, it is copied.
 #include <cstdint>
 #include <vector>
@@ -63,8 +63,8 @@ class ScreenScaler {
   const std::uint32_t* Widened(const Bitmap& picture, int row, int slot, int left, int right);
 
   // How a row is widened: by the table, or by a loop of its own where the table is exactly
-  // each pixel doubled (a ratio of 2) or two pixels made three with a half-and-half blend
-  // between them (1.5).
+  // each pixel doubled (a ratio of 2) or two pixels made three with a blend of about half and
+  // half between them (1.5).
   enum class Columns { Table, Doubled, ThreeForTwo };
   Columns columns_kind_ = Columns::Table;
   int width_ = 0, height_ = 0;

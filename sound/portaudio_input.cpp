@@ -73,7 +73,8 @@ void WriteAll(int fd, std::string_view bytes) {
   }
 }
 
-// stderr's writer once DropSoundLibraryDebugLines has run. Called by glibc under the stream's lock, so one call at a time.
+// stderr's writer once DropSoundLibraryDebugLines has run. Called by glibc under the stream's
+// lock, so one call at a time.
 ssize_t WriteFiltered(void* cookie, const char* data, std::size_t size) {
   const std::string out = static_cast<DebugLineFilter*>(cookie)->Feed({data, size});
   WriteAll(STDERR_FILENO, out);

@@ -60,12 +60,59 @@ TEST(ScreenScale, AtFractionalRatiosOnlyEdgesBlend) {
     int wrong = 0;
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
-        const int x0 = static_cast<int>(std::floor(x / ratio)), y0 = static_cast<int>(std::floor(y / ratio));
-        const bool inside = std::ceil((x + 1) / ratio) - 1 <= x0 && std::ceil((y + 1) / ratio) - 1 <= y0;
+        const int x0 = static_cast<int>(std::floor(x / ratio)),
+                  y0 = static_cast<int>(std::floor(y / ratio));
+        const bool inside =
+            std::ceil((x + 1) / ratio) - 1 <= x0 && std::ceil((y + 1) / ratio) - 1 <= y0;
         const std::uint32_t got = out[y * w + x];
         const bool bad = inside ? got != picture.Row(y0)[x0]
                                 : (got >> 24) != 0xff || ((got >> 16) & 0xff) != (got & 0xff);
         wrong += bad;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+// Channel by channel (a * (256 - f) + b * f) >> 8, as the header gives it.
+std::uint32_t Mixed(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
+  std::uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const std::uint32_t x = (a >> shift) & 255, y = (b >> shift) & 255;
+    out |= ((x * (256 - f) + y * f) >> 8) << shift;
+  }
+  return out;
+}
+
+// Every ratio, the commonest with loops of their own among them, gives exactly what the sample
+// tables say, on a picture of many colours wide enough for those loops' steps of four.
+TEST(ScreenScale, EveryRatioGivesWhatItsTablesSay) {
+  const int width = 46, height = 10;
+  Bitmap picture(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) picture.Row(y)[x] = 0x9e3779b9u * (y * width + x + 1);
+  for (double ratio : {1.25, 1.5, 1.75, 2.0, 2.5, 3.0}) {
+    SCOPED_TRACE(ratio);
+    const int w = static_cast<int>(std::lround(width * ratio));
+    const int h = static_cast<int>(std::lround(height * ratio));
+    ScreenScaler scaler;
+    scaler.Prepare(width, height, w, h, ratio);
+    std::vector<std::uint32_t> out(w * h, 0);
+    scaler.Scale(picture, out.data(), w);
+    const ScaleAxis columns = SharpScaleAxis(width, w, ratio),
+                    rows = SharpScaleAxis(height, h, ratio);
+    auto widened = [&](int row, int x) {
+      const std::uint32_t* in = picture.Row(row);
+      const int a = columns.from[x];
+      return columns.weight[x] == 0 ? in[a] : Mixed(in[a], in[a + 1], columns.weight[x]);
+    };
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const int r = rows.from[y];
+        const std::uint32_t expected =
+            rows.weight[y] == 0 ? widened(r, x)
+                                : Mixed(widened(r, x), widened(r + 1, x), rows.weight[y]);
+        wrong += out[y * w + x] != expected;
       }
     EXPECT_EQ(wrong, 0);
   }

@@ -45,8 +45,8 @@ TEST(DebugLineFilter, DropsTheLibrarysLinesAndNothingElseHoweverTheWritesSplitTh
       {"a line that only starts the same", "Expression 'x' is odd\n", "Expression 'x' is odd\n"},
       {"the same words not at a line's start", std::string("note: ") + kLibraryLine,
        std::string("note: ") + kLibraryLine},
-      {"an empty line and text without an end", "\n" + other + "pumo: tail", "\n" + other +
-       "pumo: tail"},
+      {"an empty line and text without an end", "\n" + other + "pumo: tail",
+       "\n" + other + "pumo: tail"},
       {"a line as long as a stack trace", "Expression '" + std::string(5000, 'x') + "\n",
        "Expression '" + std::string(5000, 'x') + "\n"},
   };
@@ -75,7 +75,10 @@ std::string ChildStderr(bool debug) {
   const pid_t child = fork();
   if (child == 0) {
     dup2(fd, STDERR_FILENO);
-    if (debug) setenv("PUMO_AUDIO_DEBUG", "1", 1); else unsetenv("PUMO_AUDIO_DEBUG");
+    if (debug)
+      setenv("PUMO_AUDIO_DEBUG", "1", 1);
+    else
+      unsetenv("PUMO_AUDIO_DEBUG");
     DropSoundLibraryDebugLines();
     DropSoundLibraryDebugLines();  // a second call changes nothing
     std::fputs("before\n", stderr);
