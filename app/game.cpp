@@ -313,7 +313,9 @@ const TickResult& Game::Tick() {
   }
 
   // 2.-3. The newest frame, or the fallback picture.
-  frame_.SetSize(0, 1);
+  // Empty until the source copies a frame in; its memory stays for that copy, which then need
+  // not clear a frame's worth of pixels first.
+  frame_.width = 0;
   if (decoder_) decoder_->CopyFrame(frame_);
   view.noCamera = false;
   if (frame_.width == 0) {

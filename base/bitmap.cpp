@@ -46,6 +46,14 @@ void StretchDraw(Bitmap& dst, int left, int top, int right, int bottom, const Bi
     columns[static_cast<std::size_t>(x - cx0)] =
         static_cast<int>((2 * offset + 1) * src.width / (2 * dw));
   }
+  // Where the columns step evenly through the source (the same width, mirrored or not, or every
+  // other pixel), the row loop needs no table: the compiler turns it into vector code.
+  const int first = columns.front();
+  const int step = columns.size() > 1 ? columns[1] - columns[0] : 1;
+  bool even = step == 1 || step == -1 || step == 2 || step == -2;
+  for (std::size_t i = 0; even && i < columns.size(); ++i)
+    even = columns[i] == first + step * static_cast<int>(i);
+  const int n = cx1 - cx0;
   int lastSy = -1;
   for (int y = cy0; y < cy1; ++y) {
     const int sy = static_cast<int>((2LL * (y - y0) + 1) * src.height / (2 * dh));
@@ -55,7 +63,17 @@ void StretchDraw(Bitmap& dst, int left, int top, int right, int bottom, const Bi
       continue;
     }
     const std::uint32_t* in = src.Row(sy);
-    for (std::size_t i = 0; i < columns.size(); ++i) out[i] = in[columns[i]] | 0xFF000000u;
+    if (!even) {
+      for (std::size_t i = 0; i < columns.size(); ++i) out[i] = in[columns[i]] | 0xFF000000u;
+    } else if (step == 1) {
+      for (int i = 0; i < n; ++i) out[i] = in[first + i] | 0xFF000000u;
+    } else if (step == -1) {
+      for (int i = 0; i < n; ++i) out[i] = in[first - i] | 0xFF000000u;
+    } else if (step == 2) {
+      for (int i = 0; i < n; ++i) out[i] = in[first + 2 * i] | 0xFF000000u;
+    } else {
+      for (int i = 0; i < n; ++i) out[i] = in[first - 2 * i] | 0xFF000000u;
+    }
     lastSy = sy;
   }
 }
