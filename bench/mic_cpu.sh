@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # CPU time of the running game without a camera, with the microphone running against none: the
-# silent playback and the voice analysis together should add less than 1 % of a core.
+# recording stream and the voice analysis together should add less than 0.3 % of a core.
 #   bench/mic_cpu.sh [PATH/TO/pumo]
 # Each run lasts 30 s in a virtual X display, in a copy of the game's folder with a new pet (named
 # by a key press), so the real pet is never touched. The microphone run has a sound server of its

@@ -3,7 +3,7 @@
 # screen scale (1, 1.5, 2), against a bare GStreamer decode of the same clip to RGB at real-time
 # pace, in medians of alternated rounds. Several programs (a build before a change and after it)
 # alternate within each round.
-#   bench/view_cpu.sh [ROUNDS] [SECONDS] [PATH/TO/pumo ...]
+#   [VIEWS="320 640 960"] [SCALES="1 1.5 2"] bench/view_cpu.sh [ROUNDS] [SECONDS] [PATH/TO/pumo ...]
 # Prints one table per program: each cell is the game's CPU as % of one core, then its ratio to
 # the bare decode's median. The game runs in a virtual X display (the X server's own share is
 # not counted), in a copy of its folder with a pet of its own. Needs xvfb and xdotool. Other
@@ -14,6 +14,8 @@ rounds=${1:-5}
 seconds=${2:-10}
 shift 2 || shift $#
 [ $# -gt 0 ] || set -- "$root/run/pumo"
+views=${VIEWS:-320 640 960}
+scales=${SCALES:-1 1.5 2}
 tck=$(getconf CLK_TCK)
 work=$(mktemp -d /tmp/pumo-view-cpu-XXXXXX)
 gpid="" xpid=""
@@ -67,8 +69,8 @@ echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 : >"$work/times"
 for r in $(seq 1 "$rounds"); do
   echo "bare - - $(bare)" >>"$work/times"
-  for view in 320 640 960; do
-    for scale in 1 1.5 2; do
+  for view in $views; do
+    for scale in $scales; do
       for i in $(seq 1 "$n"); do
         echo "$i $view $scale $(run "$i" $view $scale)" >>"$work/times"
       done
@@ -84,11 +86,11 @@ echo "bare decode: $(percent "$bareMedian") % of a core (median of $rounds)"
 for i in $(seq 1 "$n"); do
   echo
   echo "$(cat "$work/$i.name"): % of a core (ratio to the bare decode), medians of $rounds"
-  echo "| view | scale 1 | scale 1.5 | scale 2 |"
-  echo "|---|---|---|---|"
-  for view in 320 640 960; do
+  echo "| view |$(for scale in $scales; do printf ' scale %s |' "$scale"; done)"
+  echo "|---|$(for scale in $scales; do printf -- '---|'; done)"
+  for view in $views; do
     line="| $view |"
-    for scale in 1 1.5 2; do
+    for scale in $scales; do
       m=$(awk -v i="$i" -v v="$view" -v s="$scale" '$1 == i && $2 == v && $3 == s { print $4 }' \
         "$work/times" | median)
       line="$line $(percent "$m") ($(echo "scale=2; $m / $bareMedian" | bc)) |"

@@ -57,6 +57,21 @@ void BlendRows(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* ou
   for (; x < right; ++x) out[x] = Blend(a[x], b[x], f);
 }
 
+// out[x] = in[x] for x in [left, right). The rows go to the window's memory, far larger than
+// the caches and read next by the window system, not by us: where SSE2 has them, streaming
+// stores write them without first reading each line into the cache.
+void CopyRow(const std::uint32_t* in, std::uint32_t* out, int left, int right) {
+  int x = left;
+#ifdef __SSE2__
+  for (; x < right && (reinterpret_cast<std::uintptr_t>(out + x) & 15) != 0; ++x) out[x] = in[x];
+  for (; x + 4 <= right; x += 4) {
+    _mm_stream_si128(reinterpret_cast<__m128i*>(out + x),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x)));
+  }
+#endif
+  for (; x < right; ++x) out[x] = in[x];
+}
+
 }  // namespace
 
 ScaleAxis SharpScaleAxis(int pictureSize, int deviceSize, double ratio) {
@@ -189,7 +204,6 @@ void ScreenScaler::Scale(const Bitmap& picture, std::uint32_t* into, std::ptrdif
   if (left >= right || top >= bottom) return;
   // A new frame or another part: what the slots hold is stale.
   widenedRow_[0] = widenedRow_[1] = -1;
-  const std::size_t bytes = static_cast<std::size_t>(right - left) * sizeof(std::uint32_t);
   for (int d = top; d < bottom; ++d) {
     const int row = rows_.from[static_cast<std::size_t>(d)];
     const std::uint32_t f = rows_.weight[static_cast<std::size_t>(d)];
@@ -197,12 +211,15 @@ void ScreenScaler::Scale(const Bitmap& picture, std::uint32_t* into, std::ptrdif
     const std::uint32_t* upper = Widened(picture, row, row & 1, left, right);
     std::uint32_t* out = into + stride * d;
     if (f == 0) {
-      std::memcpy(out + left, upper + left, bytes);
+      CopyRow(upper, out, left, right);
       continue;
     }
     const std::uint32_t* lower = Widened(picture, row + 1, (row + 1) & 1, left, right);
     BlendRows(upper, lower, out, left, right, f);
   }
+#ifdef __SSE2__
+  _mm_sfence();  // the streamed rows are in memory before the window system reads them
+#endif
 }
 
 }  // namespace pumo
