@@ -71,7 +71,12 @@ int main(int argc, char* argv[]) {
     // Listening from now on, so that a second start during the name dialog brings the dialog
     // forward; once the game's window shows, the window.
     pumo::TFo_Main* shownWindow = nullptr;
-    pumo::RunningGameChannel channel(socket, [&shownWindow](const pumo::RaiseRequest&) {
+    bool quitRequested = false;
+    pumo::RunningGameChannel channel(socket, [&](const pumo::RaiseRequest&) {
+      // After a logout signal the window is closing: showing it again would cancel the quit
+      // and leave it open with its timer stopped. A game that was stopped (SIGSTOP) and then
+      // resumed can find a second start's request and the signal in the same turn.
+      if (quitRequested) return;
       QWidget* modal = QApplication::activeModalWidget();
       pumo::BringForward(modal ? modal : shownWindow);
     });
@@ -82,7 +87,6 @@ int main(int argc, char* argv[]) {
     // so the new pet is saved too. Once the window exists, nothing that follows a signal waits
     // for an answer from the player.
     pumo::TFo_Main* mainWindow = nullptr;
-    bool quitRequested = false;
     QTimer closeTheStartsQuestions;
     closeTheStartsQuestions.setInterval(20);
     QObject::connect(&closeTheStartsQuestions, &QTimer::timeout, [] {

@@ -266,7 +266,7 @@ TEST_F(SecondStart, ToAGameThatDoesNotAnswerSaysTheGameRuns) {
   EXPECT_EQ(second.WaitForExit(10s), 0);
   first->Signal(SIGCONT);
   first->Signal(SIGTERM);
-  EXPECT_EQ(first->WaitForExit(10s), 0);
+  EXPECT_EQ(first->WaitForExit(10s), 0) << ReadFile(folder.path() + "stderr.txt");
 }
 
 TEST_F(SecondStart, GamesOnTwoPetFoldersRunSideBySide) {
