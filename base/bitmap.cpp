@@ -46,11 +46,12 @@ void StretchDraw(Bitmap& dst, int left, int top, int right, int bottom, const Bi
     columns[static_cast<std::size_t>(x - cx0)] =
         static_cast<int>((2 * offset + 1) * src.width / (2 * dw));
   }
-  // Where the columns step evenly through the source (the same width, mirrored or not, or every
-  // other pixel), the row loop needs no table: the compiler turns it into vector code.
+  // Where the columns step evenly through the source (the same width, mirrored or not, or a
+  // whole fraction of it), the row loop needs no table; the compiler turns the unit steps into
+  // vector code.
   const int first = columns.front();
   const int step = columns.size() > 1 ? columns[1] - columns[0] : 1;
-  bool even = step == 1 || step == -1 || step == 2 || step == -2;
+  bool even = true;
   for (std::size_t i = 0; even && i < columns.size(); ++i)
     even = columns[i] == first + step * static_cast<int>(i);
   const int n = cx1 - cx0;
@@ -69,10 +70,8 @@ void StretchDraw(Bitmap& dst, int left, int top, int right, int bottom, const Bi
       for (int i = 0; i < n; ++i) out[i] = in[first + i] | 0xFF000000u;
     } else if (step == -1) {
       for (int i = 0; i < n; ++i) out[i] = in[first - i] | 0xFF000000u;
-    } else if (step == 2) {
-      for (int i = 0; i < n; ++i) out[i] = in[first + 2 * i] | 0xFF000000u;
     } else {
-      for (int i = 0; i < n; ++i) out[i] = in[first - 2 * i] | 0xFF000000u;
+      for (int i = 0; i < n; ++i) out[i] = in[first + step * i] | 0xFF000000u;
     }
     lastSy = sy;
   }

@@ -22,6 +22,7 @@ TEST(Stretch, EverySpanShowsTheSourcePixelItsRuleNames) {
   } spans[] = {
       {0, 64},    {63, -1}, {0, 32}, {31, -1},  // the same width and half of it, both ways
       {0, 96},    {95, -1}, {0, 21}, {-7, 50},  // three for two, a third, reaching out left
+      {0, 16},    {15, -1},                      // a quarter: every fourth pixel, both ways
       {70, -10},                                // mirrored past both edges
   };
   for (const auto& s : spans) {
