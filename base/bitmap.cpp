@@ -55,6 +55,18 @@ void StretchDraw(Bitmap& dst, int left, int top, int right, int bottom, const Bi
   for (std::size_t i = 0; even && i < columns.size(); ++i)
     even = columns[i] == first + step * static_cast<int>(i);
   const int n = cx1 - cx0;
+  // Otherwise, where three columns advance two source columns (the 640 picture on the 960 view,
+  // mirrored or not), each run of three reads from a fixed pattern: no table either.
+  bool threeForTwo = false;
+  int advance = 0, pattern[3] = {0, 0, 0};
+  if (!even && n >= 6) {
+    advance = columns[3] - columns[0];
+    threeForTwo = advance == 2 || advance == -2;
+    for (int j = 0; j < 3; ++j) pattern[j] = columns[static_cast<std::size_t>(j)] - first;
+    for (int i = 3; threeForTwo && i < n; ++i)
+      threeForTwo = columns[static_cast<std::size_t>(i)] ==
+                    columns[static_cast<std::size_t>(i - 3)] + advance;
+  }
   int lastSy = -1;
   for (int y = cy0; y < cy1; ++y) {
     const int sy = static_cast<int>((2LL * (y - y0) + 1) * src.height / (2 * dh));
@@ -64,7 +76,15 @@ void StretchDraw(Bitmap& dst, int left, int top, int right, int bottom, const Bi
       continue;
     }
     const std::uint32_t* in = src.Row(sy);
-    if (!even) {
+    if (threeForTwo) {
+      int i = 0;
+      for (const std::uint32_t* at = in + first; i + 3 <= n; i += 3, at += advance) {
+        out[i] = at[pattern[0]] | 0xFF000000u;
+        out[i + 1] = at[pattern[1]] | 0xFF000000u;
+        out[i + 2] = at[pattern[2]] | 0xFF000000u;
+      }
+      for (; i < n; ++i) out[i] = in[columns[static_cast<std::size_t>(i)]] | 0xFF000000u;
+    } else if (!even) {
       for (std::size_t i = 0; i < columns.size(); ++i) out[i] = in[columns[i]] | 0xFF000000u;
     } else if (step == 1) {
       for (int i = 0; i < n; ++i) out[i] = in[first + i] | 0xFF000000u;
