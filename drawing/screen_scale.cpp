@@ -161,7 +161,7 @@ const std::uint32_t* ScreenScaler::Widened(const Bitmap& picture, int row, int s
     const int periods = deviceWidth() / 3;
     int x = 0;
 #ifdef __SSE2__
-    // Four periods at a time: the four blends in one go, the copies around them one by one.
+    // Four periods at a time: the four blends in one go, then shuffled in among their pixels.
     for (; x + 4 <= periods; x += 4) {
       const __m128 first =
           _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * x)));
@@ -172,13 +172,19 @@ const std::uint32_t* ScreenScaler::Widened(const Bitmap& picture, int row, int s
       const std::uint16_t* f = weight + 3 * x + 1;
       const __m128i fLow = _mm_setr_epi16(f[0], f[0], f[0], f[0], f[3], f[3], f[3], f[3]);
       const __m128i fHigh = _mm_setr_epi16(f[6], f[6], f[6], f[6], f[9], f[9], f[9], f[9]);
-      alignas(16) std::uint32_t middle[4];
-      _mm_store_si128(reinterpret_cast<__m128i*>(middle), Blend4(a, b, fLow, fHigh));
-      for (int k = 0; k < 4; ++k) {
-        out[3 * (x + k)] = in[2 * (x + k)];
-        out[3 * (x + k) + 1] = middle[k];
-        out[3 * (x + k) + 2] = in[2 * (x + k) + 1];
-      }
+      const __m128 middle = _mm_castsi128_ps(Blend4(a, b, fLow, fHigh));
+      // Twelve pixels in three stores: a0 m0 b0 a1 | m1 b1 a2 m2 | b2 a3 m3 b3.
+      const __m128 a0b0m0m1 = _mm_shuffle_ps(first, middle, _MM_SHUFFLE(1, 0, 1, 0));
+      const __m128 m1m2b1b1 = _mm_shuffle_ps(middle, first, _MM_SHUFFLE(3, 3, 2, 1));
+      const __m128 a2a2m2m2 = _mm_shuffle_ps(second, middle, _MM_SHUFFLE(2, 2, 0, 0));
+      const __m128 m3m3b3b3 = _mm_shuffle_ps(middle, second, _MM_SHUFFLE(3, 3, 3, 3));
+      auto* to = reinterpret_cast<__m128i*>(out + 3 * x);
+      _mm_storeu_si128(to,
+                       _mm_castps_si128(_mm_shuffle_ps(a0b0m0m1, first, _MM_SHUFFLE(2, 1, 2, 0))));
+      _mm_storeu_si128(
+          to + 1, _mm_castps_si128(_mm_shuffle_ps(m1m2b1b1, a2a2m2m2, _MM_SHUFFLE(2, 0, 2, 0))));
+      _mm_storeu_si128(to + 2,
+                       _mm_castps_si128(_mm_shuffle_ps(second, m3m3b3b3, _MM_SHUFFLE(2, 0, 2, 1))));
     }
 #endif
     for (; x < periods; ++x) {
