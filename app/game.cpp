@@ -313,9 +313,8 @@ const TickResult& Game::Tick() {
   }
 
   // 2.-3. The newest frame, or the fallback picture.
-  // Empty until the source copies a frame in; its memory stays for that copy, which then need
-  // not clear a frame's worth of pixels first.
-  frame_.width = 0;
+  // Empty until the source copies a frame in, which then reuses the memory uncleared.
+  frame_.Forget();
   if (decoder_) decoder_->CopyFrame(frame_);
   view.noCamera = false;
   if (frame_.width == 0) {

@@ -13,6 +13,16 @@ void Bitmap::SetSize(int w, int h) {
   pixels.assign(static_cast<std::size_t>(w) * h, 0xFF000000u);
 }
 
+void Bitmap::SetSizeToOverwrite(int w, int h) {
+  if (w > 0 && h > 0 &&
+      pixels.size() == static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) {
+    width = w;
+    height = h;
+    return;
+  }
+  SetSize(w, h);
+}
+
 void Bitmap::FillRect(int left, int top, int right, int bottom, Colour c) {
   left = std::max(left, 0);
   top = std::max(top, 0);

@@ -50,6 +50,12 @@ struct Bitmap {
   // Keeps the buffer when the size does not change; new pixels are not defined by contract
   // (they happen to be opaque black).
   void SetSize(int w, int h);
+  // As SetSize, for a caller that writes every pixel next: a buffer that holds exactly w x h
+  // pixels is kept as it is, not cleared, whatever size the picture had (Forget included).
+  void SetSizeToOverwrite(int w, int h);
+  // No pixels from now on (Empty), but the buffer stays for a SetSizeToOverwrite: a picture
+  // that is refilled each frame, or left empty when nothing comes, never clears it first.
+  void Forget() { width = height = 0; }
   bool Empty() const { return width <= 0 || height <= 0; }
   std::uint32_t* Row(int y) { return pixels.data() + static_cast<std::size_t>(y) * width; }
   const std::uint32_t* Row(int y) const {

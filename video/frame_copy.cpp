@@ -6,15 +6,7 @@ namespace pumo {
 
 void CopyBgrxFrame(const std::uint8_t* data, int width, int height, std::ptrdiff_t stride,
                    Bitmap& bitmap) {
-  // Every pixel is written below: memory of the right size is taken as it is, not cleared
-  // first (the tick empties its frame before each copy but keeps the memory).
-  if (width > 0 && height > 0 &&
-      bitmap.pixels.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
-    bitmap.width = width;
-    bitmap.height = height;
-  } else {
-    bitmap.SetSize(width, height);
-  }
+  bitmap.SetSizeToOverwrite(width, height);  // every pixel is written below
   bitmap.hasAlpha = false;
   if (bitmap.Empty()) return;
   for (int y = 0; y < height; ++y) {

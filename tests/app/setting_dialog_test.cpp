@@ -717,15 +717,19 @@ TEST_F(SettingDialogTest, ControlsKeepTheirDesignedPlacesAndShowTheirWholeTexts)
     } else if (p.designed.width() > 0) {
       EXPECT_GE(g.width(), p.designed.width());
     }
-    if (p.designed.height() > 0) EXPECT_EQ(g.height(), p.designed.height());
+    if (p.designed.height() > 0) {
+      EXPECT_EQ(g.height(), p.designed.height());
+    }
     // Inside its group, clear of every other control there.
     EXPECT_TRUE(p.group->rect().contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x"
                                             << g.height();
-    for (const auto& other : places)
-      if (other.control != p.control && other.group == p.group)
+    for (const auto& other : places) {
+      if (other.control != p.control && other.group == p.group) {
         EXPECT_FALSE(g.intersects(other.control->geometry()))
             << "overlaps " << other.control->metaObject()->className()
             << (other.text ? other.text : "");
+      }
+    }
     if (!p.text) continue;
     if (auto* label = qobject_cast<QLabel*>(p.control)) {
       EXPECT_EQ(label->text(), QString::fromUtf8(p.text));

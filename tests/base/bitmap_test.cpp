@@ -1,5 +1,6 @@
-// The nearest-neighbour stretch that mirrors the camera picture onto the view and shrinks the
-// view to the working size, against its rule written out pixel by pixel: destination column x of
+// The picture's memory over a frame's refills, and the nearest-neighbour stretch that mirrors the
+// camera picture onto the view and shrinks the view to the working size, against its rule
+// written out pixel by pixel: destination column x of
 // a span of dw columns shows source column (2 * offset + 1) * sw / (2 * dw), counted from the
 // right when mirrored, rows alike, every pixel opaque.
 #include <gtest/gtest.h>
@@ -48,6 +49,24 @@ TEST(Stretch, EverySpanShowsTheSourcePixelItsRuleNames) {
       }
     EXPECT_EQ(wrong, 0);
   }
+}
+
+// The tick forgets its frame before each copy; the next frame of the same size reuses the memory
+// as it is (the copy writes every pixel), and one of another size gets a buffer of its own.
+TEST(Bitmap, AForgottenPictureIsRefilledInItsOwnMemory) {
+  Bitmap frame(4, 3);
+  frame.Fill(MakeColour(9, 9, 9));
+  const std::uint32_t* memory = frame.pixels.data();
+  frame.Forget();
+  EXPECT_TRUE(frame.Empty());
+  frame.SetSizeToOverwrite(6, 2);  // the same number of pixels, another shape
+  EXPECT_EQ(frame.width, 6);
+  EXPECT_EQ(frame.height, 2);
+  EXPECT_EQ(frame.pixels.data(), memory);
+  EXPECT_EQ(frame.PixelColour(5, 1), MakeColour(9, 9, 9));  // not cleared
+  frame.SetSizeToOverwrite(5, 5);
+  EXPECT_EQ(frame.pixels.size(), 25u);
+  EXPECT_EQ(frame.width, 5);
 }
 
 }  // namespace
