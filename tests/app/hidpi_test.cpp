@@ -110,16 +110,26 @@ int Differing(const QImage& a, const QImage& b) {
   return n;
 }
 
-// The mean difference of two pictures of the same size, over their colour channels (0..255).
-double MeanDifference(const QImage& a, const QImage& b) {
+// How two pictures of the same size differ over their colour channels (0..255): on average, and
+// at most.
+struct ChannelDifference {
+  double mean = 0;
+  int largest = 0;
+};
+ChannelDifference Difference(const QImage& a, const QImage& b) {
+  ChannelDifference d;
   double sum = 0;
   for (int j = 0; j < a.height(); ++j)
     for (int i = 0; i < a.width(); ++i) {
       const QRgb p = a.pixel(i, j), q = b.pixel(i, j);
-      sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
-             std::abs(qBlue(p) - qBlue(q));
+      for (const int gap : {std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                            std::abs(qBlue(p) - qBlue(q))}) {
+        sum += gap;
+        d.largest = std::max(d.largest, gap);
+      }
     }
-  return sum / (3.0 * a.width() * a.height());
+  d.mean = sum / (3.0 * a.width() * a.height());
+  return d;
 }
 
 // `small` enlarged to `size` by repeating pixels: what a picture made for a scale of 1 becomes
@@ -199,18 +209,6 @@ QImage ThroughThePainter(const Bitmap& picture, qreal ratio) {
   return out;
 }
 
-// The largest difference of one channel between two pictures of the same size.
-int LargestDifference(const QImage& a, const QImage& b) {
-  int most = 0;
-  for (int j = 0; j < a.height(); ++j)
-    for (int i = 0; i < a.width(); ++i) {
-      const QRgb p = a.pixel(i, j), q = b.pixel(i, j);
-      most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                       std::abs(qBlue(p) - qBlue(q))});
-    }
-  return most;
-}
-
 // A picture with an edge at every pixel: each channel its own pattern of steps.
 Bitmap Checkered(int width, int height) {
   Bitmap picture(width, height);
@@ -227,7 +225,7 @@ TEST_F(HiDpiWindowTest, TheViewLooksAsItDidThroughThePainter) {
   const QImage shown = window->PB_Original->grab().toImage();
   const QImage before = ThroughThePainter(composed, Ratio());
   ASSERT_EQ(shown.size(), before.size());
-  EXPECT_LE(LargestDifference(shown, before), PainterTolerance(Ratio()));
+  EXPECT_LE(Difference(shown, before).largest, PainterTolerance(Ratio()));
 }
 
 TEST(HiDpiPaintBox, APictureOfEdgesLooksAsItDidThroughThePainter) {
@@ -241,7 +239,7 @@ TEST(HiDpiPaintBox, APictureOfEdgesLooksAsItDidThroughThePainter) {
     const QImage shown = box.grab().toImage();
     const QImage before = ThroughThePainter(picture, Ratio());
     ASSERT_EQ(shown.size(), before.size());
-    EXPECT_LE(LargestDifference(shown, before), PainterTolerance(Ratio()));
+    EXPECT_LE(Difference(shown, before).largest, PainterTolerance(Ratio()));
   }
 }
 
@@ -378,7 +376,7 @@ TEST(HiDpiAboutBox, TheLogoIsDrawnForTheScreen) {
     // some 25 on average).
     const QImage reduced =
         shown.scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    EXPECT_LT(MeanDifference(reduced, picture), 12.0);
+    EXPECT_LT(Difference(reduced, picture).mean, 12.0);
   }
   about->close();
 }
