@@ -46,9 +46,9 @@ AlbumFolder Game::GetAlbumFolder() {
 
 Photograph Game::TakePhotograph(const std::string& folder) {
   Photograph photo;
-  // Exactly what the view shows: the same scene through the same composition. Whether a food
-  // reached the pet is the tick's business; here the picture is all that counts.
-  ComposeOverlay(photo.picture, pet, ViewScene(), platform_);
+  // Exactly the picture on the view, clock and hand included: the frame the player saw, not
+  // the next one, and taking it moves nothing on.
+  photo.picture = view.composed;
   const JpegResult jpeg = EncodeJpeg(photo.picture, kPhotographQuality);
   if (jpeg.bytes.empty()) {
     photo.error = ENOMEM;

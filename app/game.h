@@ -103,7 +103,11 @@ class Game {
   void FormCreate();
   void InitCapture();
   void FreeCapture();
-  // One frame tick; the result stays valid until the next tick.
+  // One frame tick; the result stays valid until the next tick. Its steps, in order: 1. the
+  // help after a new pet; 2. the newest frame or the fallback picture; 3. the motion analysis,
+  // or the simulated scene without a camera; 4. life; 5. the voice response; 6. the movement;
+  // 7. the pet's animation stepped, then the view drawn, then a food that reached the pet fed;
+  // 8. the sound view; 9. the cursor.
   const TickResult& Tick();
   // Whether the next tick opens the help (a new pet was made and no tick has run yet).
   bool helpPending() const { return helpPending_; }
@@ -194,9 +198,9 @@ class Game {
   const float (&voiceBands() const)[8] { return voiceBands_; }
 
  private:
-  // Step 4 of the tick: frame_ into the view.
+  // Step 2 of the tick with a frame: frame_, mirrored, into the view.
   void DrawFrame();
-  // Steps 3 to 6 without a frame: the fallback picture, with or without the caution.
+  // Step 2 without a frame: the fallback picture, with or without the caution.
   void DrawFallback(CaptureStatus status, bool caution);
   // What the overlay paints from: the view's pictures, the body, the hand and the controls.
   OverlayScene ViewScene() const;
