@@ -172,6 +172,17 @@ class TDSDecoder final : public FrameSource {
   void StartError();
   void Teardown();
   void Handle(GstMessage* message);
+  void HandleDeviceRemoved(GstMessage* message);
+  void HandleDeviceAdded(GstMessage* message);
+  void HandleError(GstMessage* message);
+  void HandleAsyncDone(GstMessage* message);
+  void HandleApplication(GstMessage* message);
+  void HandleNoVideo();
+  void HandleSegmentDone();
+  void HandleEndOfStream();
+  void HandleLatency();
+  void HandleClockLost();
+  std::string NoDecoderReason() const;
   void CheckFirstFrameLimit();
   void Reconnect();
   bool FromPipeline(GstMessage* message) const;
@@ -566,108 +577,145 @@ bool TDSDecoder::Playing() const {
          state == GST_STATE_PLAYING;
 }
 
+// Hands each message to the handler of its type. The device monitor's messages come first:
+// they are not the pipeline's, and they matter while no pipeline runs.
 void TDSDecoder::Handle(GstMessage* message) {
   switch (GST_MESSAGE_TYPE(message)) {
-    case GST_MESSAGE_DEVICE_REMOVED: {
-      GstDevice* removed = nullptr;
-      gst_message_parse_device_removed(message, &removed);
-      const Owned<GstDevice> device(removed);
-      if (device && device == device_ && pipeline_) Fail(CaptureStatus::Disconnected, true);
-      return;
-    }
-    case GST_MESSAGE_DEVICE_ADDED: {
-      GstDevice* added = nullptr;
-      gst_message_parse_device_added(message, &added);
-      const Owned<GstDevice> device(added);
-      if (device && status_.load() == CaptureStatus::Disconnected && !pipeline_ && chosen_ &&
-          video::SameCamera(*chosen_, video::IdentityOf(device.get()))) {
-        nextReconnect_ = Clock::now() + kReconnectPeriod;
-        OpenCamera(device.get());
-      }
-      return;
-    }
+    case GST_MESSAGE_DEVICE_REMOVED:
+      return HandleDeviceRemoved(message);
+    case GST_MESSAGE_DEVICE_ADDED:
+      return HandleDeviceAdded(message);
     default:
       break;
   }
   if (!FromPipeline(message)) return;  // a wake-up, or left over from a pipeline now gone
 
   switch (GST_MESSAGE_TYPE(message)) {
-    case GST_MESSAGE_ERROR: {
-      GError* failure = nullptr;
-      gchar* details = nullptr;
-      gst_message_parse_error(message, &failure, &details);
-      const Owned<GError> error(failure);
-      const Owned<gchar> debug(details);
-      if (IsFile()) {
-        FileProblem problem = ClassifyFileError(error.get());
-        // "Missing plug-in" says less than which pictures found no decoder.
-        if (!undecodable_.empty() && problem.status == CaptureStatus::FileUnreadable)
-          problem.reason = "no decoder for its pictures (" + undecodable_ + ")";
-        FailFile(problem);
-        return;
-      }
-      Fail(ClassifyError(error.get(), debug.get()));
-      return;
-    }
+    case GST_MESSAGE_ERROR:
+      return HandleError(message);
     case GST_MESSAGE_ASYNC_DONE:
-      if (phase_ == Phase::Prerolling && GST_MESSAGE_SRC(message) == GST_OBJECT(pipeline_.get())) {
-        // The file is paused on its first picture: arm the loop, then play.
-        if (request_.loopPlayback) Seek(true);
-        phase_ = Phase::Running;
-        if (gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
-          StartError();
-      }
-      return;
-    case GST_MESSAGE_APPLICATION: {
-      const GstStructure* s = gst_message_get_structure(message);
-      if (gst_structure_has_name(s, kNoDecoder)) {
-        if (const gchar* caps = gst_structure_get_string(s, "caps")) undecodable_ = caps;
-      } else if (gst_structure_has_name(s, kNoVideo)) {
-        if (!IsFile()) {
-          Fail(CaptureStatus::NoSource);
-        } else if (!undecodable_.empty()) {
-          FailFile({CaptureStatus::FileUnreadable, "no decoder for its pictures (" +
-                                                       undecodable_ + ")"});
-        } else {
-          FailFile({CaptureStatus::FileWithoutVideo, "the file holds no pictures"});
-        }
-      } else if (gst_structure_has_name(s, kFirstFrame)) {
-        firstFrameDue_.reset();
-      }
-      return;
-    }
+      return HandleAsyncDone(message);
+    case GST_MESSAGE_APPLICATION:
+      return HandleApplication(message);
     case GST_MESSAGE_SEGMENT_DONE:
-      if (!request_.loopPlayback) return;
-      // A seek holds the pipeline's state lock until the demuxer takes it, and without a flush
-      // the demuxer first waits for its queue to drain. While the pipeline is still on its way
-      // to playing (a short or slow file reaches its end that early), the sink holds the queue
-      // until the pipeline plays, which needs that lock: the gapless seek would wait for ever,
-      // and so would the game on closing. Then only a flushing seek will do.
-      if (!Playing() || !Seek(false)) Seek(true);
-      return;
+      return HandleSegmentDone();
     case GST_MESSAGE_EOS:
-      if (IsFile() && !gotFrame_.load()) {
-        // Ended before any picture (an index promising pictures that a truncated file lacks):
-        // restarting it would only end it again, over and over, as fast as the CPU allows.
-        FailFile({CaptureStatus::FileWithoutVideo, "the file ended before its first picture"});
-      } else if (IsFile()) {
-        // A file whose demuxer ignored the segment seek ends normally: start it again.
-        if (request_.loopPlayback) Seek(true);
-      } else {
-        Fail(CaptureStatus::Disconnected, true);  // a camera stream does not end on its own
-      }
-      return;
+      return HandleEndOfStream();
     case GST_MESSAGE_LATENCY:
-      gst_bin_recalculate_latency(GST_BIN(pipeline_.get()));
-      return;
+      return HandleLatency();
     case GST_MESSAGE_CLOCK_LOST:
-      // The clock went with an element (a PipeWire node, say): pick a new one.
-      gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED);
-      gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING);
-      return;
+      return HandleClockLost();
     default:
       return;  // state changes, stream starts, warnings, QoS: nothing to do
   }
+}
+
+// The camera the pipeline was built from was pulled out.
+void TDSDecoder::HandleDeviceRemoved(GstMessage* message) {
+  GstDevice* removed = nullptr;
+  gst_message_parse_device_removed(message, &removed);
+  const Owned<GstDevice> device(removed);
+  if (device && device == device_ && pipeline_) Fail(CaptureStatus::Disconnected, true);
+}
+
+// The chosen camera, gone until now, may be back: open it at once rather than at the next
+// reconnect period.
+void TDSDecoder::HandleDeviceAdded(GstMessage* message) {
+  GstDevice* added = nullptr;
+  gst_message_parse_device_added(message, &added);
+  const Owned<GstDevice> device(added);
+  if (device && status_.load() == CaptureStatus::Disconnected && !pipeline_ && chosen_ &&
+      video::SameCamera(*chosen_, video::IdentityOf(device.get()))) {
+    nextReconnect_ = Clock::now() + kReconnectPeriod;
+    OpenCamera(device.get());
+  }
+}
+
+// An element failed: the pipeline ends, and the status (and for a file standard error) says why.
+void TDSDecoder::HandleError(GstMessage* message) {
+  GError* failure = nullptr;
+  gchar* details = nullptr;
+  gst_message_parse_error(message, &failure, &details);
+  const Owned<GError> error(failure);
+  const Owned<gchar> debug(details);
+  if (IsFile()) {
+    FileProblem problem = ClassifyFileError(error.get());
+    // "Missing plug-in" says less than which pictures found no decoder.
+    if (!undecodable_.empty() && problem.status == CaptureStatus::FileUnreadable)
+      problem.reason = NoDecoderReason();
+    FailFile(problem);
+    return;
+  }
+  Fail(ClassifyError(error.get(), debug.get()));
+}
+
+void TDSDecoder::HandleAsyncDone(GstMessage* message) {
+  if (phase_ != Phase::Prerolling || GST_MESSAGE_SRC(message) != GST_OBJECT(pipeline_.get()))
+    return;
+  // The file is paused on its first picture: arm the loop, then play.
+  if (request_.loopPlayback) Seek(true);
+  phase_ = Phase::Running;
+  if (gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+    StartError();
+}
+
+// The messages the streaming threads post to us.
+void TDSDecoder::HandleApplication(GstMessage* message) {
+  const GstStructure* s = gst_message_get_structure(message);
+  if (gst_structure_has_name(s, kNoDecoder)) {
+    if (const gchar* caps = gst_structure_get_string(s, "caps")) undecodable_ = caps;
+  } else if (gst_structure_has_name(s, kNoVideo)) {
+    HandleNoVideo();
+  } else if (gst_structure_has_name(s, kFirstFrame)) {
+    firstFrameDue_.reset();
+  }
+}
+
+// The decoder has all its streams and none of them is a picture we can decode.
+void TDSDecoder::HandleNoVideo() {
+  if (!IsFile()) {
+    Fail(CaptureStatus::NoSource);
+  } else if (!undecodable_.empty()) {
+    FailFile({CaptureStatus::FileUnreadable, NoDecoderReason()});
+  } else {
+    FailFile({CaptureStatus::FileWithoutVideo, "the file holds no pictures"});
+  }
+}
+
+std::string TDSDecoder::NoDecoderReason() const {
+  return "no decoder for its pictures (" + undecodable_ + ")";
+}
+
+void TDSDecoder::HandleSegmentDone() {
+  if (!request_.loopPlayback) return;
+  // A seek holds the pipeline's state lock until the demuxer takes it, and without a flush
+  // the demuxer first waits for its queue to drain. While the pipeline is still on its way
+  // to playing (a short or slow file reaches its end that early), the sink holds the queue
+  // until the pipeline plays, which needs that lock: the gapless seek would wait for ever,
+  // and so would the game on closing. Then only a flushing seek will do.
+  if (!Playing() || !Seek(false)) Seek(true);
+}
+
+void TDSDecoder::HandleEndOfStream() {
+  if (IsFile() && !gotFrame_.load()) {
+    // Ended before any picture (an index promising pictures that a truncated file lacks):
+    // restarting it would only end it again, over and over, as fast as the CPU allows.
+    FailFile({CaptureStatus::FileWithoutVideo, "the file ended before its first picture"});
+  } else if (IsFile()) {
+    // A file whose demuxer ignored the segment seek ends normally: start it again.
+    if (request_.loopPlayback) Seek(true);
+  } else {
+    Fail(CaptureStatus::Disconnected, true);  // a camera stream does not end on its own
+  }
+}
+
+// A live element's latency changed: the sinks are told the pipeline's new one.
+void TDSDecoder::HandleLatency() { gst_bin_recalculate_latency(GST_BIN(pipeline_.get())); }
+
+void TDSDecoder::HandleClockLost() {
+  // The clock went with an element (a PipeWire node, say): pick a new one.
+  gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED);
+  gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING);
 }
 
 // A started source that never gave a picture nor said why: stop promising one. The pipeline
