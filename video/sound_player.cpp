@@ -80,6 +80,11 @@ bool SoundPlayer::WaitUntilQuiet(std::chrono::milliseconds limit) const {
   return changed_.wait_for(guard, limit, [this] { return !hasPending_ && !busy_; });
 }
 
+bool SoundPlayer::WaitUntilPlaying(std::chrono::milliseconds limit) const {
+  std::unique_lock<std::mutex> guard(lock_);
+  return changed_.wait_for(guard, limit, [this] { return bus_ != nullptr; });
+}
+
 void SoundPlayer::Run() {
   pthread_setname_np(pthread_self(), "pumo-sound");
   video::EnsureGstInit();
@@ -121,6 +126,7 @@ SoundPlayer::Outcome SoundPlayer::PlayOne(const std::string& path) {
     bus_ = bus.get();
     interrupted = stop_ || hasPending_;
   }
+  changed_.notify_all();
   Outcome outcome = Outcome::CutShort;
   if (!interrupted) {
     outcome = Outcome::Failed;
