@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdio>
 
 #include "app/game.h"
 #include "app/jpeg.h"
@@ -25,13 +24,7 @@ std::string AsTyped(const std::string& folder) {
 
 }  // namespace
 
-std::string PhotographName(double now) {
-  const DateTimeParts t = DecodeDateTime(now);
-  char name[48];
-  std::snprintf(name, sizeof name, "%04d%02d%02d_%02d%02d%02d.jpg", t.year, t.month, t.day,
-                t.hour, t.minute, t.second);
-  return name;
-}
+std::string PhotographName(double now) { return DateTimeStamp(now) + ".jpg"; }
 
 AlbumFolder Game::GetAlbumFolder() {
   AlbumFolder album;

@@ -194,8 +194,6 @@ class Game {
   // (six times the base-2 logarithm of 0.125).
   static constexpr float kVoicedPeak = 0.125f;
   float inputPeak() const { return voiceAnalyser_ ? voiceAnalyser_->inputPeak() : 0.0f; }
-  // The voice bands the last tick handed the pet.
-  const float (&voiceBands() const)[8] { return voiceBands_; }
 
  private:
   // Step 2 of the tick with a frame: frame_, mirrored, into the view.

@@ -95,7 +95,6 @@ class TPumo {
   // showing the record's fullness, no motion; the flies are placed with four draws each from
   // platform.random.
   TPumo(Platform& platform, const PumoRecord& record);
-  virtual ~TPumo() = default;
   TPumo(const TPumo&) = delete;
   TPumo& operator=(const TPumo&) = delete;
 
