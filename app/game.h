@@ -1,6 +1,6 @@
 #pragma once
 // The main window's state and frame tick, free of any user-interface toolkit. The Qt window
-// (app/fomain) owns one Game, mirrors its controls into `controls` before each tick, and does
+// (app/fomain) owns one Game, sets its `controls` as the player changes them, and does
 // what the tick's result asks: show the picture it composed, release the food buttons, hide
 // the cursor, show La_Test and the boxes. The game only orchestrates: the analysis, the
 // movement, the overlay and the pet each work on what they are handed.
@@ -13,6 +13,7 @@
 
 #include "app/album.h"
 #include "app/diary_log.h"
+#include "app/settings.h"
 #include "base/bitmap.h"
 #include "base/platform.h"
 #include "base/scene.h"
@@ -43,15 +44,10 @@ enum class KeyAction {
 // upper-case codes 'A'..'Z', digits as '0'..'9').
 constexpr int kVkReturn = 13, kVkAlt = 18, kVkSpace = 32, kVkF1 = 112;
 
-// The values of the settings dialog and the debug panel that the core reads.
-struct Controls {
-  // Settings dialog.
-  int viewSize = 320;  // RB_Size320/640/960: 320, 640 or 960
-  bool showClock = false;        // Ch_ShowClock
-  bool noCameraCaution = false;  // Ch_NoCameraCaution
-  bool dontUseVideo = false;     // Ch_DontUseVideo
-  int videoInput = 0;            // item index of Co_VideoInput (-1: none selected)
-  std::string albumDir;          // Ed_AlbumDir
+// What the core reads of the player's choices: the settings, as its Settings part, under their
+// own names (the view's size and the video input take effect at the next InitCapture, the rest
+// at the next tick or command that reads them), the debug panel's toggles and the command line.
+struct Controls : Settings {
   // Debug panel.
   bool debugDown = false;  // SB_Debug
   bool preview = false;    // Ch_Preview
@@ -164,9 +160,11 @@ class Game {
   bool helpPending_ = false;
 
  public:
-  // Written by the window before the ticks: the settings and debug controls, and once the
-  // pictures of the foods and the hand.
+  // Written by the window: the settings (through ApplySettings) and the debug panel's toggles
+  // whenever they change, never during a tick; and once the pictures of the foods and the hand.
   Controls controls;
+  // The settings part of the controls becomes `settings` (Controls says when each takes effect).
+  void ApplySettings(const Settings& settings) { static_cast<Settings&>(controls) = settings; }
   OverlayPictures pictures;
   // Shared by the steps of the tick, handed to each by reference: the movement moves the body
   // and the overlay draws it; the mouse moves the hand, the food buttons fill it, the feeding
