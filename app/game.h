@@ -124,10 +124,9 @@ class Game {
   // The album (app/album.cpp). The folder of the settings with "/" added; when none is set, a
   // Yes/No box captioned "アルバムを開く" asks whether to set it now, and the answer comes back.
   AlbumFolder GetAlbumFolder();
-  // The photograph, once the window has flashed the view and played the shutter: the overlay
-  // composed as the view shows it (advancing the pet's animation by a frame; a food that reaches
-  // the pet here is neither drawn nor fed) into a new picture of the view's size, encoded as
-  // JPEG and written to folder + PhotographName(now) through a temporary file renamed into
+  // The photograph, once the window has flashed the view and played the shutter: a copy of the
+  // picture on the view (`view.composed`, as the last tick drew it; nothing moves on and no food
+  // is fed), encoded as JPEG and written to folder + PhotographName(now) through a temporary file renamed into
   // place, so a failure leaves no file and a photograph of the same second is replaced whole.
   // Then the desktop's viewer is asked to show it. A failure is told in an OK box captioned
   // "写真" that names the folder and the reason, and the game goes on.
