@@ -25,8 +25,9 @@ cd "$(dirname "$0")/.."
 [ "$(id -u)" -eq 0 ] || exec sudo "$0" "$@"
 
 commit=$(git rev-parse --verify "${1:-HEAD}^{commit}")
-# This machine's own tools: debootstrap, the screen and the tools that look at it.
-scripts/setup.sh
+# This machine's own tools: debootstrap (the package profile's), the screen and the tools that
+# look at it (the tests').
+scripts/setup.sh test package
 # shellcheck source=scripts/debian-chroot.sh
 . scripts/debian-chroot.sh
 # Debian's development packages, two builds with debugging information and the tests' files.

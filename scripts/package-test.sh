@@ -23,7 +23,7 @@ cd "$(dirname "$0")/.."
 
 debs=(dist/pumo_*.deb)
 deb=$(realpath "${1:-${debs[-1]}}")
-scripts/setup.sh
+scripts/setup.sh package
 # shellcheck source=scripts/debian-chroot.sh
 . scripts/debian-chroot.sh
 # About 1.3 GB of it once the package is installed.

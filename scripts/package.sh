@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 out=$(realpath -m "${1:-dist}")
 
-scripts/setup.sh
+scripts/setup.sh package
 
 # The package carries the version the program reports: a new version needs its changelog
 # entry (dch -v VERSION), which says what the package brings.

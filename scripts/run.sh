@@ -3,6 +3,7 @@
 # file to play instead of a camera.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+# Only what building and playing need: no test, fuzzing or packaging tool.
+scripts/setup.sh run
 scripts/build.sh build -DPUMO_TESTS=OFF -DPUMO_BENCH=OFF
 exec run/pumo "$@"

@@ -12,7 +12,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 umask 022
 export LC_ALL=C.UTF-8
-scripts/setup.sh
+# The tests' tools; under CI also the fuzzers' clang and the packaging tools, and the fuzzers'
+# clang wherever the sanitizer builds run (fuzz/run.sh is among them).
+profiles=(test)
+[ "${PUMO_SANITIZE:-}" = "1" ] && profiles+=(fuzz)
+[ "${CI:-}" = "true" ] && profiles=(ci)
+scripts/setup.sh "${profiles[@]}"
 export QT_QPA_PLATFORM=offscreen
 # The tests and benchmarks are asked for by name: a build folder that ./scripts/run.sh
 # configured without them keeps that choice in its cache otherwise.
