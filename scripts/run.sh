@@ -5,5 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # Only what building and playing need: no test, fuzzing or packaging tool.
 scripts/setup.sh run
-scripts/build.sh build -DPUMO_TESTS=OFF -DPUMO_BENCH=OFF
+# The game alone (CMakePresets.json), into build/ and the program into run/.
+scripts/build.sh --preset release
 exec run/pumo "$@"

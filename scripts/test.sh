@@ -19,25 +19,24 @@ profiles=(test)
 [ "${CI:-}" = "true" ] && profiles=(ci)
 scripts/setup.sh "${profiles[@]}"
 export QT_QPA_PLATFORM=offscreen
-# The tests and benchmarks are asked for by name: a build folder that ./scripts/run.sh
-# configured without them keeps that choice in its cache otherwise.
-scripts/build.sh build -DPUMO_TESTS=ON -DPUMO_BENCH=ON
-ctest --test-dir build --output-on-failure --parallel "$(nproc)" --no-tests=error
+# Each build and its tests' options are in CMakePresets.json. The tests and benchmarks are
+# asked for by name (the preset "tests"): a build folder that ./scripts/run.sh configured
+# without them keeps that choice in its cache otherwise.
+scripts/build.sh --preset tests
+ctest --preset tests --parallel "$(nproc)"
 if [ "${CI:-}" = "true" ] || [ "${PUMO_SANITIZE:-}" = "1" ]; then
-  scripts/build.sh build-asan -DPUMO_SANITIZE=ON -DPUMO_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
-    -DPUMO_RUNTIME_DIR="$PWD/build-asan/run"
-  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)" --no-tests=error
-  scripts/build.sh build-tsan -DPUMO_SANITIZE_THREAD=ON -DPUMO_BENCH=OFF \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPUMO_RUNTIME_DIR="$PWD/build-tsan/run"
-  # The libraries below our code are not instrumented; what that means, and any report left from
-  # inside one of them with the reason it is not ours, is in tests/tsan.supp.
-  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1 suppressions=$PWD/tests/tsan.supp" \
-    ctest --test-dir build-tsan --output-on-failure --parallel "$(nproc)" -L threads --no-tests=error
-  # The real sound devices: the sound libraries start threads of their own, which the option
-  # above cannot follow, so these run with the libraries listed instead (tests/tsan-devices.supp).
-  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan-devices.supp" \
-    ctest --test-dir build-tsan --output-on-failure -L devices --no-tests=error
+  # A Debug build under AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/.
+  scripts/build.sh --preset asan
+  ctest --preset asan --parallel "$(nproc)"
+  # The threaded tests under ThreadSanitizer, in build-tsan/. The libraries below our code are
+  # not instrumented; what that means, and any report left from inside one of them with the
+  # reason it is not ours, is in tests/tsan.supp.
+  scripts/build.sh --preset tsan
+  ctest --preset tsan --parallel "$(nproc)"
+  # The real sound devices: the sound libraries start threads of their own, which the first
+  # run's options cannot follow, so these run with the libraries listed instead
+  # (tests/tsan-devices.supp), one at a time.
+  ctest --preset tsan-devices
   # Every parser of outside input, a minute each under libFuzzer from its checked-in corpus
   # (read only: new finds go to a temporary folder). Fails on any crash, sanitizer report, leak,
   # hang or oversized allocation, and prints each harness's executions and coverage.
