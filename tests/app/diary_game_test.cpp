@@ -88,7 +88,9 @@ TEST_F(DiaryGameTest, APetAwayForWeeksOpensToADiaryOfThoseWeeks) {
     return ReadDiary(diaryPath(), range, nowUtc);
   };
   services.exportCsv = [](const std::string&, std::string*) { return true; };
-  services.messageBox = tp.platform.messageBox;
+  services.tell = [&](const Notice& notice) {
+    tp.messageBox(notice.text, notice.caption, MsgButtons::Ok);
+  };
   TFo_Diary window(std::move(services), nullptr);
   window.show();
   ASSERT_FALSE(asked.empty());

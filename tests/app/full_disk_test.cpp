@@ -79,8 +79,8 @@ TEST_F(FullDiskTest, ThePetOfTheLastGoodSaveStaysThePlayerIsToldAndTheGameGoesOn
     tp.opened.clear();  // the help a new pet opens
     const Photograph photo = g.TakePhotograph(g.GetAlbumFolder().path);
     check(photo.error == ENOSPC && photo.path.empty(), "the photograph failed for the full disk");
-    check(!tp.messages.empty() && tp.messages.back().caption == "写真" &&
-              Contains(tp.messages.back().text, "ディスクの空き容量が足りません。"),
+    check(photo.notice && photo.notice->caption == "写真" &&
+              Contains(photo.notice->text, "ディスクの空き容量が足りません。"),
           "the photograph's failure is told");
     check(Entries(album()).empty(), "no part of a photograph in the album");
     check(tp.opened.empty(), "no viewer for a photograph that is not there");

@@ -61,16 +61,14 @@ TEST_F(KeysTest, HistoryKeepsTheLowBytesOfTheLast11Keys) {
 }
 
 TEST_F(KeysTest, SpaceEnterAltAndF1) {
+  // The keys only say which command the window runs; the game opens and shows nothing itself.
   EXPECT_EQ(game.FormKeyDown(kVkSpace), KeyAction::Observe);
-  ASSERT_EQ(tp.messages.size(), 1u);
-  EXPECT_EQ(tp.messages[0].caption, "観察");
   EXPECT_EQ(game.FormKeyDown(kVkReturn), KeyAction::Photograph);
   EXPECT_EQ(game.FormKeyDown(kVkAlt), KeyAction::PopupMenu);
-  EXPECT_EQ(tp.messages.size(), 1u);
   EXPECT_EQ(game.FormKeyDown(kVkF1), KeyAction::Help);
-  ASSERT_EQ(tp.opened.size(), 1u);
-  EXPECT_EQ(tp.opened[0], folder.path() + "help.html");
+  EXPECT_TRUE(tp.opened.empty());
   EXPECT_EQ(game.FormKeyDown('Q'), KeyAction::None);
+  EXPECT_TRUE(tp.messages.empty());
 }
 
 TEST_F(KeysTest, HelpThatCannotBeOpenedSaysWhereThePageIs) {
@@ -78,26 +76,19 @@ TEST_F(KeysTest, HelpThatCannotBeOpenedSaysWhereThePageIs) {
   const std::string box = "ヘルプを開けませんでした。\n次のファイルをブラウザーで開いてください。\n\n" + page;
   for (bool opens : {true, false}) {
     tp.opened.clear();
-    tp.messages.clear();
     tp.openSucceeds = opens;
-    game.PM_HelpClick();
+    const std::optional<Notice> notice = game.PM_HelpClick();
     ASSERT_EQ(tp.opened.size(), 1u) << opens;
     EXPECT_EQ(tp.opened[0], page);
     if (opens) {
-      EXPECT_TRUE(tp.messages.empty());
+      EXPECT_FALSE(notice);
       continue;
     }
-    ASSERT_EQ(tp.messages.size(), 1u);
-    EXPECT_EQ(tp.messages[0].caption, "ヘルプ");
-    EXPECT_EQ(tp.messages[0].buttons, MsgButtons::Ok);
-    EXPECT_EQ(tp.messages[0].text, box);
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->caption, "ヘルプ");
+    EXPECT_EQ(notice->text, box);
   }
-  // F1 and the first tick of a new pet go the same way.
-  tp.messages.clear();
-  EXPECT_EQ(game.FormKeyDown(kVkF1), KeyAction::Help);
-  ASSERT_EQ(tp.messages.size(), 1u);
-  EXPECT_EQ(tp.messages[0].caption, "ヘルプ");
-  tp.messages.clear();
+  // The first tick of a new pet goes the same way.
   ASSERT_TRUE(game.helpPending());
   game.FormCreate();
   // The tick hands its box to the window instead of showing it.
