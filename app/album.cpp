@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdio>
 
 #include "app/game.h"
 #include "app/jpeg.h"
@@ -25,13 +24,7 @@ std::string AsTyped(const std::string& folder) {
 
 }  // namespace
 
-std::string PhotographName(double now) {
-  const DateTimeParts t = DecodeDateTime(now);
-  char name[48];
-  std::snprintf(name, sizeof name, "%04d%02d%02d_%02d%02d%02d.jpg", t.year, t.month, t.day,
-                t.hour, t.minute, t.second);
-  return name;
-}
+std::string PhotographName(double now) { return DateTimeStamp(now) + ".jpg"; }
 
 AlbumFolder Game::GetAlbumFolder() {
   AlbumFolder album;
@@ -45,9 +38,9 @@ AlbumFolder Game::GetAlbumFolder() {
 
 Photograph Game::TakePhotograph(const std::string& folder) {
   Photograph photo;
-  // Exactly what the view shows: the same scene through the same composition. Whether a food
-  // reached the pet is the tick's business; here the picture is all that counts.
-  ComposeOverlay(photo.picture, pet, ViewScene(), platform_);
+  // Exactly the picture on the view, clock and hand included: the frame the player saw, not
+  // the next one, and taking it moves nothing on.
+  photo.picture = view.composed;
   const JpegResult jpeg = EncodeJpeg(photo.picture, kPhotographQuality);
   if (jpeg.bytes.empty()) {
     photo.error = ENOMEM;

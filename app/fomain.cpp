@@ -351,8 +351,6 @@ void TFo_Main::closeEvent(QCloseEvent* event) {
 
 void TFo_Main::Ti_TimerTimer() {
   Game& g = *game_;
-  g.controls.preview = Ch_Preview->isChecked();
-  ReadSettingControls();
   const TickResult& result = g.Tick();
 
   if (result.releaseFoodButtons)

@@ -1,6 +1,7 @@
 #pragma once
-// The main window: the Qt shell around the core Game. It mirrors its controls into the game
-// before each tick, runs the tick on its timer and shows what the tick composed.
+// The main window: the Qt shell around the core Game. It hands the game the settings and the
+// debug panel's toggles as they change, runs the tick on its timer and shows what the tick
+// composed.
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
@@ -133,7 +134,8 @@ class TFo_Main : public QWidget {
   void SB_HelpClick();
   void PM_HelpClick();
   // The settings dialog, modal; after OK the view, the window and the capture chain are built
-  // again from its controls (even when nothing changed), with the timer stopped meanwhile.
+  // again from the accepted settings (even when nothing changed), with the timer stopped
+  // meanwhile.
   void PM_ConfigClick();
   // Opens the album folder in the desktop's file manager.
   void PM_OpenAlbumClick();
@@ -207,11 +209,9 @@ class TFo_Main : public QWidget {
   // event loop for the answer. Only where nothing is half done and no tick can be held up: the
   // start before the timer runs, the end after it stopped, and the queue.
   MsgResult AskNow(const Notice& notice, MsgButtons buttons);
-  // The settings dialog over setting.ini in the config folder; it reads the file at once.
+  // The settings dialog over setting.ini in the config folder; it reads the file at once, and
+  // the game is handed what it read and every change the dialog reports.
   void CreateSettingDialog();
-  // Copies the settings dialog's controls into the game, which reads them in its steps: the
-  // check boxes take effect at once, the rest at the next InitCapture.
-  void ReadSettingControls();
   // Puts the window on its screen: centred, or where it stands; wholly on the screen where it
   // fits, and with its title bar on the screen where it does not.
   void PlaceOnScreen(bool centre);
@@ -241,8 +241,6 @@ class TFo_Main : public QWidget {
   std::deque<QueuedBox> queuedMessages_;
   bool showingQueued_ = false;
   bool showScheduled_ = false;
-  // The album folder last copied into the game, so an unchanged one costs no copy each tick.
-  QString albumDirRead_;
   // The shutter's player, made with the first photograph.
   std::unique_ptr<SoundPlayer> shutter_;
 };

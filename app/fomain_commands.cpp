@@ -110,6 +110,7 @@ void TFo_Main::ConnectCommandControls() {
   connect(PM_OpenAlbum, &QAction::triggered, this, &TFo_Main::PM_OpenAlbumClick);
   connect(PM_Diary, &QAction::triggered, this, &TFo_Main::PM_DiaryClick);
   connect(PM_About, &QAction::triggered, this, &TFo_Main::PM_AboutClick);
+  connect(Ch_Preview, &QCheckBox::toggled, this, [this](bool on) { game_->controls.preview = on; });
   connect(Ch_Debug, &QCheckBox::toggled, this, &TFo_Main::Ch_DebugClick);
   connect(Ch_Stealth, &QCheckBox::toggled, this, &TFo_Main::Ch_DebugClick);
   connect(Button1, &QPushButton::clicked, this, &TFo_Main::Button1Click);

@@ -1,8 +1,10 @@
-// The main window's side of the settings: the dialog it owns, the controls it reads each tick,
-// and the rebuild after OK, which may leave the window larger than its screen.
+// The main window's side of the settings: the dialog it owns, the settings it hands the game
+// as the dialog reports them, and the rebuild after OK, which may leave the window larger than
+// its screen.
 #include <QScreen>
 #include <QStyle>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "app/fomain.h"
@@ -16,31 +18,21 @@ void TFo_Main::CreateSettingDialog() {
   services.inputPeak = [this] { return game_ ? game_->inputPeak() : 0.0f; };
   Fo_Setting = new TFo_Setting(QString::fromStdString(folders_.config + "setting.ini"),
                                std::move(services), this);
-  ReadSettingControls();
-}
-
-void TFo_Main::ReadSettingControls() {
-  const SettingValues v = Fo_Setting->Values();
-  Controls& c = game_->controls;
-  // No size button checked leaves the size as it was.
-  if (v.viewSize != 0) c.viewSize = v.viewSize;
-  c.showClock = v.showClock;
-  c.noCameraCaution = v.noCameraCaution;
-  c.dontUseVideo = v.dontUseVideo;
-  c.videoInput = v.videoInput;
-  if (v.albumDir != albumDirRead_) {
-    albumDirRead_ = v.albumDir;
-    c.albumDir = v.albumDir.toStdString();
-  }
+  // The check boxes act at once, also while the dialog is open; the size and the video input
+  // wait for the rebuild after OK.
+  connect(Fo_Setting, &TFo_Setting::settingsChanged, this,
+          [this](const Settings& settings) { game_->ApplySettings(settings); });
+  game_->ApplySettings(Fo_Setting->Values());
 }
 
 void TFo_Main::PM_ConfigClick() {
-  // Ticks go on while the dialog is open, reading its check boxes live.
-  if (Fo_Setting->exec() != QDialog::Accepted) return;
+  // Ticks go on while the dialog is open, drawing what its check boxes choose.
+  const std::optional<Settings> accepted = Fo_Setting->Edit();
+  if (!accepted) return;
   // The timer stays off while the capture chain is rebuilt, so no tick sees it half made; the
   // old capture ends before the new one opens the camera.
   Ti_Timer->stop();
-  ReadSettingControls();
+  game_->ApplySettings(*accepted);
   game_->FreeCapture();
   game_->InitCapture();
   SB_DebugClick();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "pet/animation.h"
 #include "pet/feeding.h"
 #include "pet/safe_file.h"
 #include "sound/sound_view.h"
@@ -290,7 +291,13 @@ OverlayScene Game::ViewScene() const {
 }
 
 void Game::PB_OriginalPaint() {
-  if (ComposeOverlay(view.composed, pet, ViewScene(), platform_)) {
+  // Step, then draw: the view shows the frame just stepped, and drawing it again (a photograph,
+  // a repaint) moves nothing. In stealth mode the pet stands still behind its marker.
+  if (!controls.stealth) StepAnimation(pet, body);
+  ComposeOverlay(view.composed, pet, ViewScene(), platform_);
+  // Drawn first: the food that reaches the pet is not in the picture, and the meal changes the
+  // pet's colour and mood from the next frame on.
+  if (HeldFoodReachesPet(body, hand, view.display.height)) {
     // The food leaves the hand before the pet eats it, so a tick that runs while the feeding
     // message is open cannot give it twice.
     const int food = hand.heldFood;
@@ -321,7 +328,7 @@ const TickResult& Game::Tick() {
     if (std::optional<Notice> notice = OpenHelp()) result_.notices.push_back(*notice);
   }
 
-  // 2.-3. The newest frame, or the fallback picture.
+  // 2. The newest frame, or the fallback picture.
   // Empty until the source copies a frame in, which then reuses the memory uncleared.
   frame_.Forget();
   if (decoder_) decoder_->CopyFrame(frame_);
@@ -332,8 +339,8 @@ const TickResult& Game::Tick() {
     const bool caution = !controls.noCameraCaution && !controls.dontUseVideo;
     const int key = 1 + static_cast<int>(status) * 2 + (caution ? 1 : 0);
     // Nothing but this code writes the view and the working image, so when the fallback
-    // picture with the same caution is already there, steps 3 to 6 would redraw the same
-    // pixels: skip them.
+    // picture with the same caution is already there, drawing it again would give the same
+    // pixels: skip it.
     if (fallbackShown_ != key) {
       DrawFallback(status, caution);
       fallbackShown_ = key;
@@ -344,11 +351,11 @@ const TickResult& Game::Tick() {
     StretchDraw(view.work, 0, 0, workWidth_, workHeight_, view.display);
   }
 
-  // 7.-8. Motion analysis, or the simulated scene without a camera.
+  // 3. Motion analysis, or the simulated scene without a camera.
   AnalyzeMotion();
   if (view.noCamera) SimulateScene();
 
-  // 9. Life. Saving after every simulated minute means a crash or power cut costs at most
+  // 4. Life. Saving after every simulated minute means a crash or power cut costs at most
   // about a minute of life, never an earlier meal or stroke.
   // The hours it lives go to the diary, which writes them on its own thread, and so do the
   // minute's events: one batch a minute.
@@ -360,19 +367,20 @@ const TickResult& Game::Tick() {
   }
   if (std::optional<Notice> notice = diary_.TakeNotice()) result_.notices.push_back(*notice);
 
-  // 10. Voice: one copy of the newest bands serves the voice response and any stroke.
+  // 5. Voice: one copy of the newest bands serves the voice response and any stroke.
   spectrumHistory_.CopyVoiceBands(voiceBands_);
   if (const int asked = pet.RespondVoice(voiceBands_))
     diary_.Add(DiaryEventKind::VoiceAnswered, platform_.now(), asked);
 
-  // 11.-12. Movement, then the overlay (which may feed the pet).
+  // 6. Movement.
   MovePet();
+  // 7. The pet's animation stepped, then the view drawn; a food that reached the pet is fed.
   PB_OriginalPaint();
 
-  // 13. The sound view, while the debug panel shows it with the preview on.
+  // 8. The sound view, while the debug panel shows it with the preview on.
   if (controls.preview && controls.debugDown) PB_SoundPaint();
 
-  // 14. The cursor hides while a food is held or the hand picture stands in for the camera.
+  // 9. The cursor hides while a food is held or the hand picture stands in for the camera.
   result_.cursorHidden = hand.heldFood >= 0 || view.noCamera;
   return result_;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The main window's state and frame tick, free of any user-interface toolkit. The Qt window
-// (app/fomain) owns one Game, mirrors its controls into `controls` before each tick, and does
+// (app/fomain) owns one Game, sets its `controls` as the player changes them, and does
 // what the tick's result asks: show the picture it composed, release the food buttons, hide
 // the cursor, show La_Test and the boxes. The commands, too, hand back what the player is to
 // see or answer; the game never shows a box or asks anything itself. The game only orchestrates:
@@ -14,6 +14,7 @@
 
 #include "app/album.h"
 #include "app/diary_log.h"
+#include "app/settings.h"
 #include "base/bitmap.h"
 #include "base/platform.h"
 #include "base/scene.h"
@@ -44,15 +45,10 @@ enum class KeyAction {
 // upper-case codes 'A'..'Z', digits as '0'..'9').
 constexpr int kVkReturn = 13, kVkAlt = 18, kVkSpace = 32, kVkF1 = 112;
 
-// The values of the settings dialog and the debug panel that the core reads.
-struct Controls {
-  // Settings dialog.
-  int viewSize = 320;  // RB_Size320/640/960: 320, 640 or 960
-  bool showClock = false;        // Ch_ShowClock
-  bool noCameraCaution = false;  // Ch_NoCameraCaution
-  bool dontUseVideo = false;     // Ch_DontUseVideo
-  int videoInput = 0;            // item index of Co_VideoInput (-1: none selected)
-  std::string albumDir;          // Ed_AlbumDir
+// What the core reads of the player's choices: the settings, as its Settings part, under their
+// own names (the view's size and the video input take effect at the next InitCapture, the rest
+// at the next tick or command that reads them), the debug panel's toggles and the command line.
+struct Controls : Settings {
   // Debug panel.
   bool debugDown = false;  // SB_Debug
   bool preview = false;    // Ch_Preview
@@ -115,7 +111,11 @@ class Game {
   void FormCreate();
   void InitCapture();
   void FreeCapture();
-  // One frame tick; the result stays valid until the next tick.
+  // One frame tick; the result stays valid until the next tick. Its steps, in order: 1. the
+  // help after a new pet; 2. the newest frame or the fallback picture; 3. the motion analysis,
+  // or the simulated scene without a camera; 4. life; 5. the voice response; 6. the movement;
+  // 7. the pet's animation stepped, then the view drawn, then a food that reached the pet fed;
+  // 8. the sound view; 9. the cursor.
   const TickResult& Tick();
   // Whether the next tick opens the help (a new pet was made and no tick has run yet).
   bool helpPending() const { return helpPending_; }
@@ -140,10 +140,9 @@ class Game {
   // The album (app/album.cpp). The folder of the settings with "/" added; when none is set,
   // the Yes/No question captioned "アルバムを開く" for the window to ask (AlbumFolder).
   AlbumFolder GetAlbumFolder();
-  // The photograph, once the window has flashed the view and played the shutter: the overlay
-  // composed as the view shows it (advancing the pet's animation by a frame; a food that reaches
-  // the pet here is neither drawn nor fed) into a new picture of the view's size, encoded as
-  // JPEG and written to folder + PhotographName(now) through a temporary file renamed into
+  // The photograph, once the window has flashed the view and played the shutter: a copy of the
+  // picture on the view (`view.composed`, as the last tick drew it; nothing moves on and no food
+  // is fed), encoded as JPEG and written to folder + PhotographName(now) through a temporary file renamed into
   // place, so a failure leaves no file and a photograph of the same second is replaced whole.
   // Then the desktop's viewer is asked to show it. A failure comes back as an OK box captioned
   // "写真" that names the folder and the reason (Photograph::notice), and the game goes on.
@@ -178,9 +177,11 @@ class Game {
   bool savedOnExit_ = false;
 
  public:
-  // Written by the window before the ticks: the settings and debug controls, and once the
-  // pictures of the foods and the hand.
+  // Written by the window: the settings (through ApplySettings) and the debug panel's toggles
+  // whenever they change, never during a tick; and once the pictures of the foods and the hand.
   Controls controls;
+  // The settings part of the controls becomes `settings` (Controls says when each takes effect).
+  void ApplySettings(const Settings& settings) { static_cast<Settings&>(controls) = settings; }
   OverlayPictures pictures;
   // Shared by the steps of the tick, handed to each by reference: the movement moves the body
   // and the overlay draws it; the mouse moves the hand, the food buttons fill it, the feeding
@@ -208,13 +209,11 @@ class Game {
   // (six times the base-2 logarithm of 0.125).
   static constexpr float kVoicedPeak = 0.125f;
   float inputPeak() const { return voiceAnalyser_ ? voiceAnalyser_->inputPeak() : 0.0f; }
-  // The voice bands the last tick handed the pet.
-  const float (&voiceBands() const)[8] { return voiceBands_; }
 
  private:
-  // Step 4 of the tick: frame_ into the view.
+  // Step 2 of the tick with a frame: frame_, mirrored, into the view.
   void DrawFrame();
-  // Steps 3 to 6 without a frame: the fallback picture, with or without the caution.
+  // Step 2 without a frame: the fallback picture, with or without the caution.
   void DrawFallback(CaptureStatus status, bool caution);
   // What the overlay paints from: the view's pictures, the body, the hand and the controls.
   OverlayScene ViewScene() const;

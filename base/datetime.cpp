@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 
 namespace pumo {
@@ -66,6 +67,14 @@ DateTimeParts DecodeDateTime(double t) {
 int TimeOfDayMs(double t) {
   const DateTimeParts p = DecodeDateTime(t);
   return ((p.hour * 60 + p.minute) * 60 + p.second) * 1000 + p.millisecond;
+}
+
+std::string DateTimeStamp(double t) {
+  const DateTimeParts p = DecodeDateTime(t);
+  char stamp[48];
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d_%02d%02d%02d", p.year % 10000, p.month, p.day,
+                p.hour, p.minute, p.second);
+  return stamp;
 }
 
 double LocalNow() {

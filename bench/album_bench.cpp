@@ -79,17 +79,13 @@ struct Scene {
   }
 };
 
-// The part the tick that takes the photograph spends in our code: a new picture, the overlay
-// on it, the JPEG in memory.
+// The part the photograph spends in our code: a copy of the view's picture, the JPEG in memory.
 void BM_ComposeAndEncode(benchmark::State& state) {
   Scene scene(static_cast<int>(state.range(0)));
   Game& g = *scene.game;
-  const OverlayScene view{&g.view.display, &g.body, &g.hand, &g.pictures, false, false, true};
   std::size_t bytes = 0;
   for (auto _ : state) {
-    scene.Reset();
-    Bitmap picture;
-    ComposeOverlay(picture, g.pet, view, scene.platform);
+    const Bitmap picture = g.view.composed;
     const JpegResult jpeg = EncodeJpeg(picture, kPhotographQuality);
     bytes = jpeg.bytes.size();
     benchmark::DoNotOptimize(jpeg.bytes.data());

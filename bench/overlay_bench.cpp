@@ -8,6 +8,7 @@
 
 #include "drawing/overlay.h"
 #include "drawing/qpainter_canvas.h"
+#include "pet/animation.h"
 #include "pet/store.h"
 
 namespace {
@@ -49,21 +50,35 @@ struct Scene {
     pet->figure.sizeScale = 1;
     pet->figure.motion = 0;
   }
-  bool Compose() {
+  void Compose() {
     pumo::OverlayScene scene{&camera, &body, &hand, &pictures};
     scene.showClock = true;
-    return pumo::ComposeOverlay(composed, *pet, scene, platform);
+    pumo::ComposeOverlay(composed, *pet, scene, platform);
   }
 };
 
+// A frame as the tick makes it: the pet's animation stepped, then the overlay drawn.
 void BM_ComposeOverlay(benchmark::State& state) {
   Scene scene(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     scene.Reset();
-    benchmark::DoNotOptimize(scene.Compose());
+    pumo::StepAnimation(*scene.pet, scene.body);
+    scene.Compose();
+    benchmark::DoNotOptimize(scene.composed.pixels.data());
   }
 }
 BENCHMARK(BM_ComposeOverlay)->Arg(320)->Arg(640)->Arg(960)->Unit(benchmark::kMicrosecond);
+
+// The drawing alone, of a frame stepped once: what a repaint of the same frame costs.
+void BM_DrawOverlayAgain(benchmark::State& state) {
+  Scene scene(static_cast<int>(state.range(0)));
+  pumo::StepAnimation(*scene.pet, scene.body);
+  for (auto _ : state) {
+    scene.Compose();
+    benchmark::DoNotOptimize(scene.composed.pixels.data());
+  }
+}
+BENCHMARK(BM_DrawOverlayAgain)->Arg(320)->Arg(640)->Arg(960)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

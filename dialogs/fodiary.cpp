@@ -228,6 +228,16 @@ TFo_Diary::TFo_Diary(Services services, QWidget* owner)
   setFont(DesignedFont(12));
   resize(760, 500);
 
+  // The controls are made first, so they come first in the tab order.
+  QLayout* top = BuildControls();
+  BuildChart();
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addLayout(stack_, 1);
+  BuildConnections();
+}
+
+QLayout* TFo_Diary::BuildControls() {
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel(U("期間:"), this));
   rangeGroup_ = new QButtonGroup(this);
@@ -243,7 +253,10 @@ TFo_Diary::TFo_Diary(Services services, QWidget* owner)
   Bu_ExportCsv = new QPushButton(U("CSVに書き出す(&E)..."), this);
   top->addWidget(Bu_SavePicture);
   top->addWidget(Bu_ExportCsv);
+  return top;
+}
 
+void TFo_Diary::BuildChart() {
   chart_ = new QChart;
   chart_->setFont(font());
   chart_->legend()->setFont(font());
@@ -310,12 +323,8 @@ TFo_Diary::TFo_Diary(Services services, QWidget* owner)
       "QLabel { background: rgba(255, 255, 244, 235); color: black; "
       "border: 1px solid rgb(150, 150, 150); border-radius: 3px; padding: 3px 5px; }"));
   La_Readout->hide();
-  view_->setMouseTracking(true);
-  view_->viewport()->setMouseTracking(true);
-  view_->viewport()->installEventFilter(this);
-  // The margins that keep the marks whole are pixels: the axes follow the plot's size.
-  connect(chart_, &QChart::plotAreaChanged, this, [this] { FitAxes(); });
 
+  // The text shown instead of the chart when there is nothing to draw.
   La_Empty = new QLabel(this);
   La_Empty->setAlignment(Qt::AlignCenter);
   La_Empty->setWordWrap(true);
@@ -324,11 +333,15 @@ TFo_Diary::TFo_Diary(Services services, QWidget* owner)
   stack_ = new QStackedLayout;
   stack_->addWidget(view_);
   stack_->addWidget(La_Empty);
+}
 
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(top);
-  layout->addLayout(stack_, 1);
-
+void TFo_Diary::BuildConnections() {
+  // The readout follows the pointer over the view.
+  view_->setMouseTracking(true);
+  view_->viewport()->setMouseTracking(true);
+  view_->viewport()->installEventFilter(this);
+  // The margins that keep the marks whole are pixels: the axes follow the plot's size.
+  connect(chart_, &QChart::plotAreaChanged, this, [this] { FitAxes(); });
   connect(rangeGroup_, &QButtonGroup::idClicked, this,
           [this](int id) { SetRange(static_cast<DiaryRange>(id)); });
   connect(Bu_SavePicture, &QPushButton::clicked, this, &TFo_Diary::SavePictureClick);

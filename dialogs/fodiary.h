@@ -100,6 +100,15 @@ class TFo_Diary : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // The constructor's parts, in the order it calls them. The row of range and command buttons,
+  // as a layout for the window's top.
+  QLayout* BuildControls();
+  // The chart with its axes, its lines and a marker series for each kind of event (each food
+  // for meals), the readout over it, and the stack that shows either the chart or La_Empty.
+  void BuildChart();
+  // The buttons' commands, the pointer's moves over the view, and the axes' fitting to the
+  // plot's size.
+  void BuildConnections();
   void Draw(const DiaryPage& page);
   void ShowText(const QString& text);
   // Sets the axes' ranges for the plot's size now: the range drawn, widened by half a marker

@@ -12,10 +12,10 @@
 #include <QStyleOptionButton>
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <utility>
 
 #include "app/child_program.h"
-#include "app/ini_file.h"
 #include "dialogs/designed_look.h"
 
 namespace pumo {
@@ -293,6 +293,14 @@ void TFo_Setting::CreateControls() {
   connect(Bu_VolumeControl, &QPushButton::clicked, this, &TFo_Setting::Bu_VolumeControlClick);
   connect(Bu_SoundProperty, &QPushButton::clicked, this, &TFo_Setting::Bu_SoundPropertyClick);
   connect(Bu_AlbumPath, &QPushButton::clicked, this, &TFo_Setting::Bu_AlbumPathClick);
+
+  // Every edit is reported as it happens: the window hands it to the game at once.
+  shown_ = FromControls();
+  for (QAbstractButton* box : std::initializer_list<QAbstractButton*>{
+           RB_Size320, RB_Size640, RB_Size960, Ch_ShowClock, Ch_NoCameraCaution, Ch_DontUseVideo})
+    connect(box, &QAbstractButton::toggled, this, &TFo_Setting::ControlChanged);
+  connect(Co_VideoInput, &QComboBox::currentIndexChanged, this, &TFo_Setting::ControlChanged);
+  connect(Ed_AlbumDir, &QLineEdit::textChanged, this, &TFo_Setting::ControlChanged);
 }
 
 void TFo_Setting::FitTexts() {
@@ -320,18 +328,33 @@ void TFo_Setting::FitTexts() {
   for (const auto& [widget, place] : places) FitText(widget, place);
 }
 
-SettingValues TFo_Setting::Values() const {
-  SettingValues v;
-  v.viewSize = RB_Size320->isChecked()   ? 320
+Settings TFo_Setting::FromControls() const {
+  Settings s;
+  // One of the size buttons is always checked; between the toggles of a change of size, the
+  // size stays as it was.
+  s.viewSize = RB_Size320->isChecked()   ? 320
                : RB_Size640->isChecked() ? 640
                : RB_Size960->isChecked() ? 960
-                                         : 0;
-  v.showClock = Ch_ShowClock->isChecked();
-  v.noCameraCaution = Ch_NoCameraCaution->isChecked();
-  v.dontUseVideo = Ch_DontUseVideo->isChecked();
-  v.videoInput = Co_VideoInput->currentIndex();
-  v.albumDir = Ed_AlbumDir->text();
-  return v;
+                                         : shown_.viewSize;
+  s.showClock = Ch_ShowClock->isChecked();
+  s.noCameraCaution = Ch_NoCameraCaution->isChecked();
+  s.dontUseVideo = Ch_DontUseVideo->isChecked();
+  s.videoInput = Co_VideoInput->currentIndex();
+  s.albumDir = Ed_AlbumDir->text().toStdString();
+  return s;
+}
+
+void TFo_Setting::ControlChanged() {
+  if (reading_) return;
+  Settings now = FromControls();
+  if (now == shown_) return;
+  shown_ = std::move(now);
+  emit settingsChanged(shown_);
+}
+
+std::optional<Settings> TFo_Setting::Edit() {
+  if (exec() != QDialog::Accepted) return std::nullopt;
+  return shown_;
 }
 
 void TFo_Setting::SetVideoInputLister(std::function<std::vector<std::string>()> lister) {
@@ -342,26 +365,20 @@ namespace {
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-// An integer of the file in decimal; a missing key or a value that is no such number gives the
-// default.
-int ReadInteger(const IniText& ini, const char* section, const char* key, int fallback) {
-  const std::optional<std::string> value = ini.Value(section, key);
-  if (!value) return fallback;
-  return ParseDecimal(*value).value_or(fallback);
-}
-
 }  // namespace
 
 void TFo_Setting::ReadSettings() {
   // Read afresh each time, so a file edited meanwhile is taken in. A file that cannot be read
-  // holds no keys: the defaults stand, and OK will say it cannot write.
-  const IniText ini = LoadIni(LocalPath(iniPath_)).text;
-  const int size = ReadInteger(ini, "Screen", "Size", 320);
-  (size == 640 ? RB_Size640 : size == 960 ? RB_Size960 : RB_Size320)->setChecked(true);
-  Ch_ShowClock->setChecked(ReadInteger(ini, "Screen", "ShowClock", Ch_ShowClock->isChecked()) !=
-                           0);
-  Ch_NoCameraCaution->setChecked(
-      ReadInteger(ini, "Screen", "NoCameraCaution", Ch_NoCameraCaution->isChecked()) != 0);
+  // holds no keys: the defaults stand, and OK will say it cannot write. A check box whose key
+  // is missing stays as it stands.
+  const Settings file = LoadSettings(LocalPath(iniPath_), shown_);
+  reading_ = true;
+  (file.viewSize == 640   ? RB_Size640
+   : file.viewSize == 960 ? RB_Size960
+                          : RB_Size320)
+      ->setChecked(true);
+  Ch_ShowClock->setChecked(file.showClock);
+  Ch_NoCameraCaution->setChecked(file.noCameraCaution);
 
   // No device found keeps the list as it was: the "not found" entry at first, or the names
   // and the choice of the last listing that found some.
@@ -370,25 +387,18 @@ void TFo_Setting::ReadSettings() {
     Co_VideoInput->clear();
     for (const std::string& name : names) Co_VideoInput->addItem(QString::fromStdString(name));
     Co_VideoInput->setEnabled(true);
-    const int index = ReadInteger(ini, "Video", "InputDeviceIndex", 0);
+    const int index = file.videoInput;
     Co_VideoInput->setCurrentIndex(index >= 0 && index < Co_VideoInput->count() ? index : -1);
   }
 
-  Ch_DontUseVideo->setChecked(ReadInteger(ini, "Video", "DontUseVideo", 0) != 0);
-  Ed_AlbumDir->setText(QString::fromStdString(ini.Value("Album", "AlbumDir").value_or("")));
+  Ch_DontUseVideo->setChecked(file.dontUseVideo);
+  Ed_AlbumDir->setText(QString::fromStdString(file.albumDir));
+  reading_ = false;
+  ControlChanged();
 }
 
 bool TFo_Setting::WriteSettings() {
-  const auto flag = [](const QAbstractButton* box) { return box->isChecked() ? "1" : "0"; };
-  std::vector<IniEntry> entries;
-  const int size = Values().viewSize;
-  if (size != 0) entries.push_back({"Screen", "Size", std::to_string(size)});
-  entries.push_back({"Screen", "ShowClock", flag(Ch_ShowClock)});
-  entries.push_back({"Screen", "NoCameraCaution", flag(Ch_NoCameraCaution)});
-  entries.push_back({"Video", "InputDeviceIndex", std::to_string(Co_VideoInput->currentIndex())});
-  entries.push_back({"Video", "DontUseVideo", flag(Ch_DontUseVideo)});
-  entries.push_back({"Album", "AlbumDir", Ed_AlbumDir->text().toStdString()});
-  const bool written = UpdateIni(LocalPath(iniPath_), entries).ok();
+  const bool written = SaveSettings(LocalPath(iniPath_), shown_).ok();
   if (!written)
     services_.warn(this, QString::fromUtf8("設定を保存できませんでした。\n"
                                            "変更はこのまま使いますが、次に起動したときには"

@@ -3,12 +3,13 @@
 // caution, the video input and the album folder, with a live microphone level and the
 // desktop's sound programs one click away.
 //
-// The rest of the game never reads the file: the main window reads the dialog's controls (see
-// Values()), live while the dialog is open, so the check boxes take effect at once. The file is
-// read when the dialog is made, each time it is shown and on Cancel; it is written on OK only,
-// all six keys in one replacement of the file as it then stands, which keeps every other line,
-// comment and key the player wrote (app/ini_file.h). Escape and the close box leave unconfirmed
-// changes in the controls until the next showing reads the file again.
+// The controls edit a copy of the settings (app/settings.h), which the dialog reports whenever
+// it changes (settingsChanged), also while it is open, so the check boxes take effect at once;
+// OK hands back the accepted value. The file is read when the dialog is made, each time it is
+// shown and on Cancel; it is written on OK only, all six keys in one replacement of the file as
+// it then stands, which keeps every other line, comment and key the player wrote. Escape and the
+// close box leave unconfirmed changes in the controls, and in the value reported, until the next
+// showing reads the file again.
 //
 // Its layout was drawn for Tahoma; the faces a Linux desktop has (and the Japanese face behind
 // them) are wider. Every control keeps its designed top-left corner. A label or check box whose
@@ -28,8 +29,11 @@
 #include <QStringList>
 #include <QTimer>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "app/settings.h"
 
 namespace pumo {
 
@@ -60,16 +64,6 @@ ProgramChoice VolumeControlProgram(const QString& desktop, const ProgramFinder& 
 // pavucontrol on any other desktop.
 ProgramChoice SoundSettingsProgram(const QString& desktop, const ProgramFinder& find);
 
-// What the rest of the game reads from the dialog's controls.
-struct SettingValues {
-  int viewSize = 320;  // 320, 640 or 960 for the checked size button; 0 when none is checked
-  bool showClock = false;
-  bool noCameraCaution = false;
-  bool dontUseVideo = false;
-  int videoInput = 0;  // the selected position of Co_VideoInput; -1 when nothing is selected
-  QString albumDir;
-};
-
 class TFo_Setting : public QDialog {
   Q_OBJECT
  public:
@@ -99,8 +93,12 @@ class TFo_Setting : public QDialog {
   TFo_Setting(const QString& iniPath, Services services, QWidget* owner);
   ~TFo_Setting() override;
 
-  // The controls' values as the game reads them.
-  SettingValues Values() const;
+  // The settings the controls show: the checked size, the check boxes, the selected position
+  // of Co_VideoInput (-1 when nothing is selected) and the album folder's text.
+  const Settings& Values() const { return shown_; }
+  // Shows the dialog modally (the check boxes still report their changes meanwhile): the
+  // settings accepted with OK, or nothing when it was closed any other way.
+  std::optional<Settings> Edit();
   const QString& iniPath() const { return iniPath_; }
   // Replaces the device lister; the next reading of the settings uses it.
   void SetVideoInputLister(std::function<std::vector<std::string>()> lister);
@@ -149,6 +147,11 @@ class TFo_Setting : public QDialog {
   QPushButton* Bu_Cancel;
   QTimer* Ti_Check;
 
+ signals:
+  // The settings the controls show, each time they change: as the player edits them, and once
+  // each time the file is read into them (at each showing and on Cancel) when that changed them.
+  void settingsChanged(const pumo::Settings& settings);
+
  protected:
   // Showing reads the file again, looks for the sound programs and starts the level meter;
   // hiding (however the dialog closes) stops it.
@@ -161,10 +164,17 @@ class TFo_Setting : public QDialog {
   // Finds the sound programs and enables their buttons accordingly.
   void ChooseSoundPrograms();
   void StartProgram(const ProgramChoice& choice);
+  // The settings as the controls now show them.
+  Settings FromControls() const;
+  // A control changed: the new value is reported unless it is the one shown already, or the
+  // file is being read into the controls (which reports once, at its end).
+  void ControlChanged();
 
   QString iniPath_;
   Services services_;
   ProgramChoice volumeControl_, soundProperty_;
+  Settings shown_;        // what the controls show, as last reported
+  bool reading_ = false;  // ReadSettings is filling the controls
 };
 
 }  // namespace pumo

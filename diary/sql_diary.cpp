@@ -7,7 +7,6 @@
 #include <QVariant>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -47,13 +46,10 @@ bool MoveAside(const std::string& from, const std::string& to) {
 
 // "diary-yyyymmdd_hhnnss.sqlite" beside the diary, named for `now`; "-2", "-3"… when taken.
 std::string DatedName(const std::string& path, double now) {
-  const DateTimeParts p = DecodeDateTime(now);
-  char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d_%02d%02d%02d", p.year % 10000, p.month, p.day,
-                p.hour, p.minute, p.second);
+  const std::string stamp = DateTimeStamp(now);
   const fs::path folder = fs::path(path).parent_path();
   for (int n = 1;; ++n) {
-    std::string name = std::string("diary-") + stamp;
+    std::string name = "diary-" + stamp;
     if (n > 1) name += "-" + std::to_string(n);
     const std::string candidate = (folder / (name + ".sqlite")).string();
     if (!Exists(candidate) && !Exists(candidate + "-wal") && !Exists(candidate + "-shm"))

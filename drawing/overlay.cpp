@@ -25,7 +25,16 @@ std::string ClockText(double now) {
 
 }  // namespace
 
-bool ComposeOverlay(Bitmap& picture, TPumo& pet, const OverlayScene& scene, Platform& platform) {
+bool HeldFoodReachesPet(const PetBody& body, const Hand& hand, int viewHeight) {
+  if (hand.heldFood < 0) return false;
+  const double s = viewHeight * (1.0 / 240);
+  const double dx = TruncInt(body.x * 320 - hand.x / s);
+  const double dy = TruncInt(body.y * 240 - hand.y / s + 10);
+  return std::sqrt(dx * dx + dy * dy) < 20;
+}
+
+void ComposeOverlay(Bitmap& picture, const TPumo& pet, const OverlayScene& scene,
+                    const Platform& platform) {
   const Bitmap& displayBitmap = *scene.camera;
   const double petX = scene.body->x, petY = scene.body->y;
   const int heldFood = scene.hand->heldFood;
@@ -37,8 +46,7 @@ bool ComposeOverlay(Bitmap& picture, TPumo& pet, const OverlayScene& scene, Plat
   picture.SetSize(displayBitmap.width, displayBitmap.height);
   std::copy(displayBitmap.pixels.begin(), displayBitmap.pixels.end(), picture.pixels.begin());
   const int W = picture.width, H = picture.height;
-  const double s = H * (1.0 / 240);
-  bool reached = false;
+  const double s = H * (1.0 / 240);  // view pixels to a working-image unit
 
   const std::unique_ptr<Canvas> owned = platform.canvasFor(picture);
   Canvas& canvas = *owned;
@@ -50,22 +58,15 @@ bool ComposeOverlay(Bitmap& picture, TPumo& pet, const OverlayScene& scene, Plat
     canvas.Ellipse(TruncInt(W * petX - 32), TruncInt(H * petY - 56), TruncInt(W * petX + 32),
                    TruncInt(H * petY + 8));
   } else {
-    pet.figure.screenX = TruncInt(petX * 320);
-    pet.figure.screenY = TruncInt(petY * 240);
-    DrawFigure(pet, canvas, W, H);
+    DrawFigure(pet, canvas, H);
     DrawMarks(pet, canvas, W, H);
   }
 
-  // 3. The food in the hand: it reaches the pet at the point 10 units below its foot.
+  // 3. The food in the hand, until it reaches the pet.
   if (heldFood >= 0) {
-    const double dx = TruncInt(petX * 320 - handX / s);
-    const double dy = TruncInt(petY * 240 - handY / s + 10);
-    if (std::sqrt(dx * dx + dy * dy) >= 20) {
-      if (heldFood < static_cast<int>(foodPictures.size()))
-        canvas.Draw(handX - 24, handY - 24, foodPictures[static_cast<std::size_t>(heldFood)],
-                    false);
-    } else {
-      reached = true;
+    if (!HeldFoodReachesPet(*scene.body, *scene.hand, H) &&
+        heldFood < static_cast<int>(foodPictures.size())) {
+      canvas.Draw(handX - 24, handY - 24, foodPictures[static_cast<std::size_t>(heldFood)], false);
     }
   } else if (scene.noCamera) {
     // Without a camera the mouse stands in for the hand.
@@ -88,7 +89,6 @@ bool ComposeOverlay(Bitmap& picture, TPumo& pet, const OverlayScene& scene, Plat
     canvas.SetFont(font);
     canvas.TextOut(x - 1, y - 1, text);
   }
-  return reached;
 }
 
 }  // namespace pumo

@@ -28,11 +28,16 @@ struct OverlayScene {
   bool showClock = false;  // the date and time at the lower right, read from the platform
 };
 
+// Whether the held food has reached the pet on a view `viewHeight` pixels high: the point 10
+// working-image units below its foot lies within 20 units of the hand. False with no food held.
+bool HeldFoodReachesPet(const PetBody& body, const Hand& hand, int viewHeight);
+
 // Paints the overlay into `picture` (resized to the camera picture, its buffer reused) on a
-// canvas from `platform`. Draws the pet through DrawFigure and DrawMarks, which advance its
-// animation by a frame, and sets the figure's screen position from the body; then reads the
-// clock from the platform when it is shown. Returns whether the held food reached the pet: the
-// point 10 units below its foot lies within 20 units of the hand; the food is then not drawn.
-bool ComposeOverlay(Bitmap& picture, TPumo& pet, const OverlayScene& scene, Platform& platform);
+// canvas from `platform`: the pet's figure and signs as the last step left them
+// (pet/animation.h), the held food unless it has reached the pet, and the clock read from the
+// platform when it is shown. Reads the pet and the scene only: painting again gives the same
+// picture, and no random number is drawn.
+void ComposeOverlay(Bitmap& picture, const TPumo& pet, const OverlayScene& scene,
+                    const Platform& platform);
 
 }  // namespace pumo

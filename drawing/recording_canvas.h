@@ -21,6 +21,8 @@ struct CanvasCall {
   Colour penColour = 0, brushColour = 0;
   int penWidth = 1;
   bool brushClear = false;
+
+  bool operator==(const CanvasCall&) const = default;
 };
 
 class RecordingCanvas : public Canvas {

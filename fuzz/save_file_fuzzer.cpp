@@ -21,6 +21,7 @@
 #include "drawing/overlay.h"
 #include "drawing/qpainter_canvas.h"
 #include "fuzz/fuzz_support.h"
+#include "pet/animation.h"
 #include "pet/pumo.h"
 #include "pet/store.h"
 #include "tests/support/test_platform.h"
@@ -97,7 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   scene.stealth = controls & 8;
   scene.showClock = controls & 16;
   for (int frame = 0; frame < 3; ++frame) {
-    if (pumo::ComposeOverlay(picture, pet, scene, tp.platform)) pet.Feed(hand.heldFood);
+    if (!scene.stealth) pumo::StepAnimation(pet, body);
+    pumo::ComposeOverlay(picture, pet, scene, tp.platform);
+    if (pumo::HeldFoodReachesPet(body, hand, camera.height)) pet.Feed(hand.heldFood);
     if (picture.width != camera.width || picture.height != camera.height) std::abort();
   }
   // The reports read the name and every stat of the record.

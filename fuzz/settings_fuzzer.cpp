@@ -2,8 +2,8 @@
 // - the plain-text reader and writer on their own: the input parsed, one key written, and the
 //   result parsed again; the key reads back as written, the other keys read as before, and every
 //   byte of the input is still there around one changed or added stretch;
-// - the settings dialog reading it as each showing does, OK writing the controls back, and the
-//   main window rebuilding from them as after every OK: the controls into the game, the capture
+// - the settings dialog reading it as each showing does, OK writing the settings back, and the
+//   main window rebuilding from them as after every OK: the settings into the game, the capture
 //   chain freed and built again (through a stub opener here), the view and the window resized.
 //   One window and one dialog serve every input, as one run of the game serves every OK.
 //

@@ -1,6 +1,7 @@
 #pragma once
 // The pet: its persistent record, its run-time animation state and every operation on it. It is
 // made from a record; the store (pet/store.h) reads and writes the record's file.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -27,6 +28,21 @@ struct SmellWisp {
   int start, end, length;
 };
 
+// One disc of the coil in the frame last stepped (working-image units).
+struct FigureDisc {
+  float offsetX;     // from screenX
+  float offsetY;     // from screenY, negative = up
+  float depth;       // added to the vertical position, positive = nearer the viewer
+  float diameter;
+  Colour colour;     // the upper, lit sector
+  float splitAngle;  // direction of the boundary between the lit and the dark sector
+};
+
+// Far more discs than any pet in its ranges has (at most 126): a damaged record (weight,
+// health or stretch not a number, infinite or huge) cannot make the figure allocate or draw
+// an absurd number of discs.
+constexpr int kMaxFigureDiscs = 256;
+
 // The figure's animation state, in working-image units and figure units.
 struct FigureState {
   int screenX = 0, screenY = 0;  // the foot, where the figure is drawn this frame
@@ -42,6 +58,11 @@ struct FigureState {
   int learnMask = 0;   // motion bits a stroke teaches the current voice to
   int learnFrames = 0;  // frames left in which a stroke teaches
   int requestedMotion = 0;  // motion bits asked for (voice, keys), started at the next frame
+  // The coil as the last step shaped it, sorted back to front: what is drawn until the next
+  // step. The step moves the spring and the schedule on after shaping it, so the shape cannot
+  // be worked out again from the values above.
+  std::array<FigureDisc, kMaxFigureDiscs> discs{};
+  int discCount = 0;
 };
 
 struct MarksState {
@@ -49,6 +70,13 @@ struct MarksState {
   Tear tears[10]{};
   Fly flies[50]{};
   SmellWisp smellWisps[5]{};
+  // The platform's milliseconds at the last step: the throb of the anger mark and the note's
+  // climb are drawn at that moment.
+  std::uint32_t steppedAt = 0;
+  // The wisps as the last step showed them: each is drawn where it was before the step moved
+  // it on for the next frame.
+  SmellWisp shownWisps[5]{};
+  int shownWispCount = 0;
 };
 
 struct VoiceState {
@@ -68,7 +96,6 @@ class TPumo {
   // showing the record's fullness, no motion; the flies are placed with four draws each from
   // platform.random.
   TPumo(Platform& platform, const PumoRecord& record);
-  virtual ~TPumo() = default;
   TPumo(const TPumo&) = delete;
   TPumo& operator=(const TPumo&) = delete;
 
@@ -105,10 +132,10 @@ class TPumo {
 
   // The persistent record: what the store saves.
   PumoRecord rec{};
-  // The figure's animation and its motions: advanced by DrawFigure each frame; the responses,
+  // The figure's animation and its motions: advanced by StepFigure each frame; the responses,
   // the movement and the keys nudge it (a flinch, a jump's stretch, a requested motion).
   FigureState figure;
-  // The signs around the figure; DrawMarks alone moves them.
+  // The signs around the figure; StepMarks alone moves them.
   MarksState marks;
   // How well the voice heard last matched each pattern; RespondVoice alone writes it.
   VoiceState voice;

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <mutex>
 #include <tuple>
+#include <utility>
 
 #include "video/dsdecoder.h"
 
@@ -21,10 +22,10 @@ void EnsureGstInit() {
 
 namespace {
 
-GstDeviceMonitor* MakeMonitor() {
-  GstDeviceMonitor* monitor = gst_device_monitor_new();
+Owned<GstDeviceMonitor> MakeMonitor() {
+  Owned<GstDeviceMonitor> monitor(gst_device_monitor_new());
   // No caps filter: a camera that only offers compressed pictures is still a camera.
-  gst_device_monitor_add_filter(monitor, "Video/Source", nullptr);
+  gst_device_monitor_add_filter(monitor.get(), "Video/Source", nullptr);
   return monitor;
 }
 
@@ -33,49 +34,42 @@ GstDeviceMonitor* MakeMonitor() {
 // monitor made while a capture thread's monitor runs leaves that one deaf: it no longer hears
 // of cameras plugged in or pulled out.
 GstDeviceMonitor* Lister() {
-  static GstDeviceMonitor* const lister = MakeMonitor();
+  static GstDeviceMonitor* const lister = MakeMonitor().release();
   return lister;
 }
 
 }  // namespace
 
-GstDeviceMonitor* NewVideoMonitor() {
+Owned<GstDeviceMonitor> NewVideoMonitor() {
   EnsureGstInit();
   Lister();
   return MakeMonitor();
 }
 
 std::string DeviceName(GstDevice* device) {
-  gchar* name = gst_device_get_display_name(device);
-  std::string result = name ? name : "";
-  g_free(name);
-  return result;
+  const Owned<gchar> name(gst_device_get_display_name(device));
+  return name ? name.get() : "";
 }
 
 std::string DevicePath(GstDevice* device) {
-  std::string result;
-  GstStructure* props = gst_device_get_properties(device);
-  if (!props) return result;
+  const Owned<GstStructure> props(gst_device_get_properties(device));
+  if (!props) return {};
   // V4L2 devices name their node; PipeWire and libcamera ones their object.
   for (const char* key : {"api.v4l2.path", "device.path", "object.path", "api.libcamera.path",
                           "node.name", "object.serial"}) {
-    if (const gchar* value = gst_structure_get_string(props, key)) {
-      result = value;
-      break;
-    }
+    if (const gchar* value = gst_structure_get_string(props.get(), key)) return value;
   }
-  gst_structure_free(props);
-  return result;
+  return {};
 }
 
 DeviceIdentity IdentityOf(GstDevice* device) {
   DeviceIdentity identity;
   identity.name = DeviceName(device);
-  GstStructure* props = gst_device_get_properties(device);
+  const Owned<GstStructure> props(gst_device_get_properties(device));
   if (!props) return identity;
-  const auto first = [props](std::initializer_list<const char*> keys) {
+  const auto first = [&props](std::initializer_list<const char*> keys) {
     for (const char* key : keys) {
-      if (const gchar* value = gst_structure_get_string(props, key); value && *value)
+      if (const gchar* value = gst_structure_get_string(props.get(), key); value && *value)
         return std::string(value);
     }
     return std::string();
@@ -85,7 +79,6 @@ DeviceIdentity IdentityOf(GstDevice* device) {
   // never be known again by it.
   identity.path =
       first({"api.v4l2.path", "device.path", "object.path", "api.libcamera.path", "node.name"});
-  gst_structure_free(props);
   return identity;
 }
 
@@ -111,30 +104,26 @@ bool VideoNodeDenied(const char* pattern) {
 }
 
 DeviceList::DeviceList(GstDeviceMonitor* monitor) {
-  GList* list = gst_device_monitor_get_devices(monitor);
+  const OwnedDeviceGList list(gst_device_monitor_get_devices(monitor));
   struct Entry {
     std::string name, path;
-    GstDevice* device;
+    Owned<GstDevice> device;
   };
   std::vector<Entry> entries;
-  for (GList* item = list; item; item = item->next) {
-    auto* device = GST_DEVICE(item->data);  // the list's reference moves to us
-    entries.push_back({DeviceName(device), DevicePath(device), device});
+  for (GList* item = list.get(); item; item = item->next) {
+    auto* device = GST_DEVICE(item->data);
+    entries.push_back({DeviceName(device), DevicePath(device),
+                       Owned<GstDevice>(GST_DEVICE(gst_object_ref(device)))});
   }
-  g_list_free(list);
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     return std::tie(a.name, a.path) < std::tie(b.name, b.path);
   });
-  for (const Entry& e : entries) devices_.push_back(e.device);
-}
-
-DeviceList::~DeviceList() {
-  for (GstDevice* device : devices_) gst_object_unref(device);
+  for (Entry& e : entries) devices_.push_back(std::move(e.device));
 }
 
 std::vector<std::string> DeviceList::Names() const {
   std::vector<std::string> names;
-  for (GstDevice* device : devices_) names.push_back(DeviceName(device));
+  for (const Owned<GstDevice>& device : devices_) names.push_back(DeviceName(device.get()));
   return names;
 }
 

@@ -6,30 +6,31 @@
 #include <string>
 #include <vector>
 
+#include "video/gst_owners.h"
+
 namespace pumo::video {
 
 // Initialises GStreamer once per process; safe from any thread.
 void EnsureGstInit();
 
-// A device monitor for video sources, not yet started. Unref with gst_object_unref.
-GstDeviceMonitor* NewVideoMonitor();
+// A device monitor for video sources, not yet started.
+Owned<GstDeviceMonitor> NewVideoMonitor();
 
 // The video input devices a started monitor sees, in our own order: by display name, then by
 // the device node or object path. The monitor's own order follows its providers and is not
-// stable, so it cannot serve as an index. Each entry holds a reference.
+// stable, so it cannot serve as an index. The list holds a reference to each device, given back
+// with the list.
 class DeviceList {
  public:
   explicit DeviceList(GstDeviceMonitor* monitor);
-  ~DeviceList();
-  DeviceList(const DeviceList&) = delete;
-  DeviceList& operator=(const DeviceList&) = delete;
 
   int size() const { return static_cast<int>(devices_.size()); }
-  GstDevice* at(int index) const { return devices_[static_cast<std::size_t>(index)]; }
+  // Borrowed: valid while the list lives.
+  GstDevice* at(int index) const { return devices_[static_cast<std::size_t>(index)].get(); }
   std::vector<std::string> Names() const;
 
  private:
-  std::vector<GstDevice*> devices_;
+  std::vector<Owned<GstDevice>> devices_;
 };
 
 // Whether a video device node exists that this user may not open. The V4L2 provider has to

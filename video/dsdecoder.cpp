@@ -19,12 +19,14 @@
 
 #include "video/devices.h"
 #include "video/frame_copy.h"
+#include "video/gst_owners.h"
 
 namespace pumo {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using video::Owned;
 using namespace std::chrono_literals;
 
 // A started source that has given no picture after this long has failed us without saying so;
@@ -106,22 +108,24 @@ CaptureStatus ClassifyError(const GError* error, const char* debug) {
 }
 
 bool IsVideoPad(GstPad* pad) {
-  GstCaps* caps = gst_pad_get_current_caps(pad);
-  if (!caps) caps = gst_pad_query_caps(pad, nullptr);
-  bool video = false;
-  if (caps && gst_caps_get_size(caps) > 0) {
-    const gchar* name = gst_structure_get_name(gst_caps_get_structure(caps, 0));
-    video = g_str_has_prefix(name, "video/");
-  }
-  if (caps) gst_caps_unref(caps);
-  return video;
+  Owned<GstCaps> caps(gst_pad_get_current_caps(pad));
+  if (!caps) caps.reset(gst_pad_query_caps(pad, nullptr));
+  if (!caps || gst_caps_get_size(caps.get()) == 0) return false;
+  const gchar* name = gst_structure_get_name(gst_caps_get_structure(caps.get(), 0));
+  return g_str_has_prefix(name, "video/");
+}
+
+// Sets the handler every message posted on `bus` goes through first, or with nullptr clears
+// it. Takes the bus as its getter returns it, with a reference of its own.
+void SetSyncHandler(Owned<GstBus> bus, GstBusSyncHandler handler, gpointer data) {
+  gst_bus_set_sync_handler(bus.get(), handler, data, nullptr);
 }
 
 class TDSDecoder final : public FrameSource {
  public:
   explicit TDSDecoder(const CaptureRequest& request) : request_(request) {
     video::EnsureGstInit();
-    bus_ = gst_bus_new();
+    bus_.reset(gst_bus_new());
     thread_ = std::thread([this] { Execute(); });
   }
 
@@ -129,31 +133,28 @@ class TDSDecoder final : public FrameSource {
     terminate_.store(true);
     Wake();
     thread_.join();
-    gst_object_unref(bus_);
   }
 
   void WaitUntilReady() override { ready_.wait(false, std::memory_order_acquire); }
 
   void CopyFrame(Bitmap& bitmap) override {
-    GstSample* sample = nullptr;
+    Owned<GstSample> sample;
     {
       std::lock_guard<std::mutex> lock(frameLock_);
-      if (newest_) sample = gst_sample_ref(newest_);
+      if (newest_) sample.reset(gst_sample_ref(newest_.get()));
     }
     if (!sample) return;
     GstVideoInfo info;
-    GstVideoFrame frame;
-    GstBuffer* buffer = gst_sample_get_buffer(sample);
-    GstCaps* caps = gst_sample_get_caps(sample);
-    if (buffer && caps && gst_video_info_from_caps(&info, caps) &&
-        gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ)) {
-      // The row stride comes from the buffer's video meta when it has one.
-      CopyBgrxFrame(static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
-                    GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame),
-                    GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), bitmap);
-      gst_video_frame_unmap(&frame);
-    }
-    gst_sample_unref(sample);
+    GstBuffer* buffer = gst_sample_get_buffer(sample.get());
+    GstCaps* caps = gst_sample_get_caps(sample.get());
+    if (!buffer || !caps || !gst_video_info_from_caps(&info, caps)) return;
+    video::MappedVideoFrame map(info, buffer);
+    if (!map.mapped()) return;
+    GstVideoFrame* frame = map.frame();
+    // The row stride comes from the buffer's video meta when it has one.
+    CopyBgrxFrame(static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(frame, 0)),
+                  GST_VIDEO_FRAME_WIDTH(frame), GST_VIDEO_FRAME_HEIGHT(frame),
+                  GST_VIDEO_FRAME_PLANE_STRIDE(frame, 0), bitmap);
   }
 
   CaptureStatus Status() const override { return status_.load(std::memory_order_acquire); }
@@ -171,6 +172,17 @@ class TDSDecoder final : public FrameSource {
   void StartError();
   void Teardown();
   void Handle(GstMessage* message);
+  void HandleDeviceRemoved(GstMessage* message);
+  void HandleDeviceAdded(GstMessage* message);
+  void HandleError(GstMessage* message);
+  void HandleAsyncDone(GstMessage* message);
+  void HandleApplication(GstMessage* message);
+  void HandleNoVideo();
+  void HandleSegmentDone();
+  void HandleEndOfStream();
+  void HandleLatency();
+  void HandleClockLost();
+  std::string NoDecoderReason() const;
   void CheckFirstFrameLimit();
   void Reconnect();
   bool FromPipeline(GstMessage* message) const;
@@ -178,7 +190,7 @@ class TDSDecoder final : public FrameSource {
   bool Playing() const;
   bool IsFile() const { return !request_.sourceFile.empty(); }
   void Wake() {
-    gst_bus_post(bus_, gst_message_new_application(nullptr, gst_structure_new_empty(kWake)));
+    gst_bus_post(bus_.get(), gst_message_new_application(nullptr, gst_structure_new_empty(kWake)));
   }
 
   // Streaming-thread side.
@@ -192,12 +204,13 @@ class TDSDecoder final : public FrameSource {
   static void OnUnknownType(GstElement* decoder, GstPad*, GstCaps* caps, gpointer);
   static gboolean OnAutoplugContinue(GstElement*, GstPad*, GstCaps* caps, gpointer);
   static GstPadProbeReturn OnConvertCaps(GstPad*, GstPadProbeInfo* info, gpointer sink);
-  void Store(GstAppSink* sink, GstSample* sample);
+  void Store(GstAppSink* sink, Owned<GstSample> sample);
 
   const CaptureRequest request_;
   // One queue for the pipeline's and the device monitor's messages and our own wake-ups, so
   // the capture thread sleeps in one place and nothing piles up anywhere else.
-  GstBus* bus_ = nullptr;
+  // Owned here; set before the thread starts and released after it ended.
+  Owned<GstBus> bus_;
   std::thread thread_;
   std::atomic<bool> ready_{false};
   std::atomic<bool> terminate_{false};
@@ -205,10 +218,10 @@ class TDSDecoder final : public FrameSource {
 
   // Only the capture thread touches these (the streaming threads read convert_, which stays
   // fixed while the pipeline runs).
-  GstElement* pipeline_ = nullptr;
-  GstElement* convert_ = nullptr;
-  GstDeviceMonitor* monitor_ = nullptr;
-  GstDevice* device_ = nullptr;  // the camera the pipeline was built from
+  Owned<GstElement> pipeline_;
+  GstElement* convert_ = nullptr;  // borrowed: pipeline_ holds it
+  Owned<GstDeviceMonitor> monitor_;
+  Owned<GstDevice> device_;  // the camera the pipeline was built from
   // The camera the player chose, as it was when we first opened it: only that camera is
   // opened again after it was pulled out, whatever now stands at its list position.
   std::optional<video::DeviceIdentity> chosen_;
@@ -221,7 +234,7 @@ class TDSDecoder final : public FrameSource {
   bool reported_ = false;    // standard error has named the file's problem
 
   std::mutex frameLock_;
-  GstSample* newest_ = nullptr;
+  Owned<GstSample> newest_;  // under frameLock_
   std::atomic<bool> gotFrame_{false};
 };
 
@@ -232,13 +245,13 @@ GstBusSyncReply TDSDecoder::Forward(GstBus*, GstMessage* message, gpointer ownBu
   return GST_BUS_DROP;
 }
 
-void TDSDecoder::Store(GstAppSink* sink, GstSample* sample) {
+void TDSDecoder::Store(GstAppSink* sink, Owned<GstSample> sample) {
   if (!sample) return;
   {
     std::lock_guard<std::mutex> lock(frameLock_);
     std::swap(newest_, sample);
   }
-  if (sample) gst_sample_unref(sample);  // the frame it replaced, released outside the lock
+  sample.reset();  // the frame it replaced, released outside the lock
   if (!gotFrame_.exchange(true)) {
     // Said here rather than when the capture thread gets the message, so the status never
     // lags behind a picture the tick already shows.
@@ -250,29 +263,27 @@ void TDSDecoder::Store(GstAppSink* sink, GstSample* sample) {
 }
 
 GstFlowReturn TDSDecoder::OnSample(GstAppSink* sink, gpointer self) {
-  static_cast<TDSDecoder*>(self)->Store(sink, gst_app_sink_pull_sample(sink));
+  static_cast<TDSDecoder*>(self)->Store(sink, Owned<GstSample>(gst_app_sink_pull_sample(sink)));
   return GST_FLOW_OK;
 }
 
 GstFlowReturn TDSDecoder::OnPreroll(GstAppSink* sink, gpointer self) {
   // A paused file shows its first picture at once, before it plays.
-  static_cast<TDSDecoder*>(self)->Store(sink, gst_app_sink_pull_preroll(sink));
+  static_cast<TDSDecoder*>(self)->Store(sink, Owned<GstSample>(gst_app_sink_pull_preroll(sink)));
   return GST_FLOW_OK;
 }
 
 void TDSDecoder::OnPadAdded(GstElement*, GstPad* pad, gpointer self) {
   auto* d = static_cast<TDSDecoder*>(self);
   if (!IsVideoPad(pad)) return;  // sound and subtitles stay unlinked
-  GstPad* sinkPad = gst_element_get_static_pad(d->convert_, "sink");
-  if (!gst_pad_is_linked(sinkPad)) gst_pad_link(pad, sinkPad);
-  gst_object_unref(sinkPad);
+  const Owned<GstPad> sinkPad(gst_element_get_static_pad(d->convert_, "sink"));
+  if (!gst_pad_is_linked(sinkPad.get())) gst_pad_link(pad, sinkPad.get());
 }
 
 void TDSDecoder::OnNoMorePads(GstElement* decoder, gpointer self) {
   auto* d = static_cast<TDSDecoder*>(self);
-  GstPad* sinkPad = gst_element_get_static_pad(d->convert_, "sink");
-  const bool linked = gst_pad_is_linked(sinkPad);
-  gst_object_unref(sinkPad);
+  const bool linked =
+      gst_pad_is_linked(Owned<GstPad>(gst_element_get_static_pad(d->convert_, "sink")).get());
   // A file with sound only would otherwise wait for a picture forever.
   if (!linked) {
     gst_element_post_message(decoder, gst_message_new_application(
@@ -286,12 +297,12 @@ void TDSDecoder::OnUnknownType(GstElement* decoder, GstPad*, GstCaps* caps, gpoi
   if (!caps || gst_caps_get_size(caps) == 0) return;
   const gchar* name = gst_structure_get_name(gst_caps_get_structure(caps, 0));
   if (!g_str_has_prefix(name, "video/") && !g_str_has_prefix(name, "image/")) return;
-  gchar* text = gst_caps_to_string(caps);
+  // The structure keeps a copy of the text.
+  const Owned<gchar> text(gst_caps_to_string(caps));
   gst_element_post_message(
       decoder, gst_message_new_application(
                    GST_OBJECT(decoder),
-                   gst_structure_new(kNoDecoder, "caps", G_TYPE_STRING, text, nullptr)));
-  g_free(text);
+                   gst_structure_new(kNoDecoder, "caps", G_TYPE_STRING, text.get(), nullptr)));
 }
 
 gboolean TDSDecoder::OnAutoplugContinue(GstElement*, GstPad*, GstCaps* caps, gpointer) {
@@ -318,11 +329,11 @@ GstPadProbeReturn TDSDecoder::OnConvertCaps(GstPad*, GstPadProbeInfo* info, gpoi
   const FrameSize size = DeliveredFrameSize(width, height);
   // The pixel aspect ratio is left open, so the converter keeps the picture's shape by the
   // ratio it states rather than by black borders; the tick ignores it, as it always has.
-  GstCaps* wanted = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", "width",
-                                        G_TYPE_INT, size.width, "height", G_TYPE_INT,
-                                        size.height, nullptr);
-  gst_app_sink_set_caps(GST_APP_SINK(sink), wanted);
-  gst_caps_unref(wanted);
+  // The grabber takes a reference of its own.
+  const Owned<GstCaps> wanted(gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx",
+                                                  "width", G_TYPE_INT, size.width, "height",
+                                                  G_TYPE_INT, size.height, nullptr));
+  gst_app_sink_set_caps(GST_APP_SINK(sink), wanted.get());
   return GST_PAD_PROBE_OK;
 }
 
@@ -338,11 +349,10 @@ void TDSDecoder::Execute() {
     }
   } else if (request_.deviceIndex >= 0) {
     monitor_ = video::NewVideoMonitor();
-    GstBus* monitorBus = gst_device_monitor_get_bus(monitor_);
-    gst_bus_set_sync_handler(monitorBus, &TDSDecoder::Forward, bus_, nullptr);
-    gst_object_unref(monitorBus);
-    gst_device_monitor_start(monitor_);
-    video::DeviceList devices(monitor_);
+    SetSyncHandler(Owned<GstBus>(gst_device_monitor_get_bus(monitor_.get())), &TDSDecoder::Forward,
+                   bus_.get());
+    gst_device_monitor_start(monitor_.get());
+    video::DeviceList devices(monitor_.get());
     if (request_.deviceIndex < devices.size()) {
       chosen_ = video::IdentityOf(devices.at(request_.deviceIndex));
       OpenCamera(devices.at(request_.deviceIndex));
@@ -356,16 +366,16 @@ void TDSDecoder::Execute() {
   ready_.notify_all();
 
   while (!terminate_.load()) {
-    auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(
-        Clock::duration(kReconnectPeriod));
+    auto wait =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::duration(kReconnectPeriod));
     if (firstFrameDue_) {
-      wait = std::min(wait, std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                *firstFrameDue_ - Clock::now()));
+      wait = std::min(wait, std::chrono::duration_cast<std::chrono::nanoseconds>(*firstFrameDue_ -
+                                                                                 Clock::now()));
     }
     if (wait < 0ns) wait = 0ns;
-    if (GstMessage* message = gst_bus_timed_pop(bus_, static_cast<GstClockTime>(wait.count()))) {
-      Handle(message);
-      gst_message_unref(message);
+    if (const Owned<GstMessage> message{
+            gst_bus_timed_pop(bus_.get(), static_cast<GstClockTime>(wait.count()))}) {
+      Handle(message.get());
     }
     CheckFirstFrameLimit();
     if (status_.load() == CaptureStatus::Disconnected && !pipeline_ && monitor_ &&
@@ -375,38 +385,36 @@ void TDSDecoder::Execute() {
   }
 
   Teardown();
-  if (device_) gst_object_unref(device_), device_ = nullptr;
+  device_.reset();
   if (monitor_) {
-    gst_device_monitor_stop(monitor_);
-    GstBus* monitorBus = gst_device_monitor_get_bus(monitor_);
-    gst_bus_set_sync_handler(monitorBus, nullptr, nullptr, nullptr);
-    gst_object_unref(monitorBus);
-    gst_object_unref(monitor_);
-    monitor_ = nullptr;
+    gst_device_monitor_stop(monitor_.get());
+    SetSyncHandler(Owned<GstBus>(gst_device_monitor_get_bus(monitor_.get())), nullptr, nullptr);
+    monitor_.reset();
   }
-  while (GstMessage* message = gst_bus_pop(bus_)) gst_message_unref(message);
+  // Drops what is still queued, wake-ups included: nothing handles it any more.
+  while (Owned<GstMessage>(gst_bus_pop(bus_.get()))) {
+  }
 }
 
 void TDSDecoder::OpenFile() {
-  GError* error = nullptr;
-  gchar* uri = gst_filename_to_uri(request_.sourceFile.c_str(), &error);
+  GError* failure = nullptr;
+  const Owned<gchar> uri(gst_filename_to_uri(request_.sourceFile.c_str(), &failure));
+  const Owned<GError> error(failure);
   if (!uri) {
     FailFile({CaptureStatus::FileUnreadable, error ? error->message : "no file name"});
-    g_clear_error(&error);
     return;
   }
-  GstElement* decoder = gst_element_factory_make("uridecodebin", "source");
+  const Owned<GstElement> decoder =
+      video::TakeFloating(gst_element_factory_make("uridecodebin", "source"));
   if (!decoder) {
-    g_free(uri);
     FailFile({CaptureStatus::FileUnreadable, "GStreamer has no uridecodebin"});
     return;
   }
-  g_object_set(decoder, "uri", uri, nullptr);
-  g_free(uri);
-  g_signal_connect(decoder, "autoplug-continue", G_CALLBACK(&TDSDecoder::OnAutoplugContinue),
+  g_object_set(decoder.get(), "uri", uri.get(), nullptr);
+  g_signal_connect(decoder.get(), "autoplug-continue", G_CALLBACK(&TDSDecoder::OnAutoplugContinue),
                    this);
-  g_signal_connect(decoder, "unknown-type", G_CALLBACK(&TDSDecoder::OnUnknownType), this);
-  if (!Assemble(decoder, false)) {
+  g_signal_connect(decoder.get(), "unknown-type", G_CALLBACK(&TDSDecoder::OnUnknownType), this);
+  if (!Assemble(decoder.get(), false)) {
     FailFile({CaptureStatus::FileUnreadable, "GStreamer lacks videoconvertscale or appsink"});
     return;
   }
@@ -414,29 +422,21 @@ void TDSDecoder::OpenFile() {
   phase_ = Phase::Prerolling;
   status_.store(CaptureStatus::Starting);
   firstFrameDue_ = Clock::now() + kFirstFrameLimit;
-  if (gst_element_set_state(pipeline_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
+  if (gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
     StartError();
 }
 
 void TDSDecoder::OpenCamera(GstDevice* device) {
-  GstElement* source = gst_device_create_element(device, "camera");
+  const Owned<GstElement> source = video::TakeFloating(gst_device_create_element(device, "camera"));
   if (!source) return;
-  GstElement* decoder = gst_element_factory_make("decodebin", "decoder");
-  if (!decoder) {
-    gst_object_unref(gst_object_ref_sink(source));
-    return;
-  }
-  if (device_ != device) {
-    if (device_) gst_object_unref(device_);
-    device_ = GST_DEVICE(gst_object_ref(device));
-  }
+  const Owned<GstElement> decoder =
+      video::TakeFloating(gst_element_factory_make("decodebin", "decoder"));
+  if (!decoder) return;
+  if (device_.get() != device) device_.reset(GST_DEVICE(gst_object_ref(device)));
   // A camera may deliver raw or compressed pictures; decodebin takes either.
-  if (!Assemble(decoder, true)) {
-    gst_object_unref(gst_object_ref_sink(source));
-    return;
-  }
-  gst_bin_add(GST_BIN(pipeline_), source);
-  if (!gst_element_link(source, decoder)) {
+  if (!Assemble(decoder.get(), true)) return;
+  gst_bin_add(GST_BIN(pipeline_.get()), source.get());
+  if (!gst_element_link(source.get(), decoder.get())) {
     Fail(CaptureStatus::NoSource);
     return;
   }
@@ -444,18 +444,18 @@ void TDSDecoder::OpenCamera(GstDevice* device) {
   // A camera coming back keeps saying it was disconnected until its first frame.
   if (status_.load() != CaptureStatus::Disconnected) status_.store(CaptureStatus::Starting);
   firstFrameDue_ = Clock::now() + kFirstFrameLimit;
-  if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+  if (gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
     StartError();
 }
 
 // A state change failed: the element that failed posted why while it changed, so its error is
 // already queued. Handling it ends the pipeline with the right cause.
 void TDSDecoder::StartError() {
-  while (GstMessage* message = gst_bus_pop_filtered(bus_, GST_MESSAGE_ERROR)) {
-    const bool ours = FromPipeline(message);
-    if (ours) Handle(message);
-    gst_message_unref(message);
-    if (ours) return;
+  while (const Owned<GstMessage> message{gst_bus_pop_filtered(bus_.get(), GST_MESSAGE_ERROR)}) {
+    if (FromPipeline(message.get())) {
+      Handle(message.get());
+      return;
+    }
   }
   if (IsFile()) {
     FailFile({CaptureStatus::FileUnreadable, "the file could not be started"});
@@ -470,40 +470,37 @@ void TDSDecoder::StartError() {
 // Pictures taller than the largest view are scaled down on the way (DeliveredFrameSize): a
 // camera or file of tens of megapixels would otherwise cost hundreds of megabytes per frame
 // and a tick that copies them all. The grabber accepts any size until the first pictures
-// announce theirs, so what a camera offers is negotiated as before.
+// announce theirs, so what a camera offers is negotiated as before. The decoder stays the
+// caller's: the pipeline takes a reference of its own.
 bool TDSDecoder::Assemble(GstElement* decoder, bool live) {
-  GstElement* convert = gst_element_factory_make("videoconvertscale", "convert");
-  GstElement* sink = gst_element_factory_make("appsink", "grabber");
-  if (!convert || !sink) {
-    if (convert) gst_object_unref(gst_object_ref_sink(convert));
-    if (sink) gst_object_unref(gst_object_ref_sink(sink));
-    gst_object_unref(gst_object_ref_sink(decoder));
-    return false;
-  }
-  pipeline_ = gst_pipeline_new("capture");
-  GstBus* bus = gst_element_get_bus(pipeline_);
-  gst_bus_set_sync_handler(bus, &TDSDecoder::Forward, bus_, nullptr);
-  gst_object_unref(bus);
-  convert_ = convert;
-  gst_bin_add_many(GST_BIN(pipeline_), decoder, convert, sink, nullptr);
+  const Owned<GstElement> convert =
+      video::TakeFloating(gst_element_factory_make("videoconvertscale", "convert"));
+  const Owned<GstElement> sink =
+      video::TakeFloating(gst_element_factory_make("appsink", "grabber"));
+  if (!convert || !sink) return false;
+  pipeline_ = video::TakeFloating(gst_pipeline_new("capture"));
+  SetSyncHandler(Owned<GstBus>(gst_element_get_bus(pipeline_.get())), &TDSDecoder::Forward,
+                 bus_.get());
+  convert_ = convert.get();
+  gst_bin_add_many(GST_BIN(pipeline_.get()), decoder, convert.get(), sink.get(), nullptr);
 
-  GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
-  gst_app_sink_set_caps(GST_APP_SINK(sink), caps);
-  gst_caps_unref(caps);
+  const Owned<GstCaps> caps(
+      gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr));
+  gst_app_sink_set_caps(GST_APP_SINK(sink.get()), caps.get());
   // Only the newest frame matters; a file plays at its own pace, a camera as fast as it comes.
-  g_object_set(sink, "max-buffers", 1u, "drop", TRUE, "sync", live ? FALSE : TRUE,
+  g_object_set(sink.get(), "max-buffers", 1u, "drop", TRUE, "sync", live ? FALSE : TRUE,
                "enable-last-sample", FALSE, "wait-on-eos", FALSE, nullptr);
   GstAppSinkCallbacks callbacks{};
   callbacks.new_sample = &TDSDecoder::OnSample;
   callbacks.new_preroll = &TDSDecoder::OnPreroll;
-  gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
-  gst_element_link(convert, sink);
+  gst_app_sink_set_callbacks(GST_APP_SINK(sink.get()), &callbacks, this, nullptr);
+  gst_element_link(convert.get(), sink.get());
   // Never black bars: the size asked for keeps the shape to within one column.
-  g_object_set(convert, "add-borders", FALSE, nullptr);
-  GstPad* convertSink = gst_element_get_static_pad(convert, "sink");
-  gst_pad_add_probe(convertSink, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &TDSDecoder::OnConvertCaps,
-                    gst_object_ref(sink), gst_object_unref);
-  gst_object_unref(convertSink);
+  g_object_set(convert.get(), "add-borders", FALSE, nullptr);
+  // The probe holds a reference to the grabber until it is removed with the pad.
+  gst_pad_add_probe(Owned<GstPad>(gst_element_get_static_pad(convert.get(), "sink")).get(),
+                    GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &TDSDecoder::OnConvertCaps,
+                    gst_object_ref(sink.get()), gst_object_unref);
 
   g_signal_connect(decoder, "pad-added", G_CALLBACK(&TDSDecoder::OnPadAdded), this);
   g_signal_connect(decoder, "no-more-pads", G_CALLBACK(&TDSDecoder::OnNoMorePads), this);
@@ -514,8 +511,8 @@ bool TDSDecoder::Assemble(GstElement* decoder, bool live) {
 
 bool TDSDecoder::FromPipeline(GstMessage* message) const {
   GstObject* src = GST_MESSAGE_SRC(message);
-  return pipeline_ && src &&
-         (src == GST_OBJECT(pipeline_) || gst_object_has_as_ancestor(src, GST_OBJECT(pipeline_)));
+  GstObject* pipeline = GST_OBJECT(pipeline_.get());
+  return pipeline && src && (src == pipeline || gst_object_has_as_ancestor(src, pipeline));
 }
 
 // Ends the current pipeline: the view then falls back to the no-camera picture at once.
@@ -541,30 +538,26 @@ void TDSDecoder::FailFile(const FileProblem& problem) {
 void TDSDecoder::ReportFile(const std::string& reason) {
   if (reported_) return;
   reported_ = true;
-  std::fprintf(stderr, "pumo: cannot play the video file \"%s\": %s\n",
-               request_.sourceFile.c_str(), reason.c_str());
+  std::fprintf(stderr, "pumo: cannot play the video file \"%s\": %s\n", request_.sourceFile.c_str(),
+               reason.c_str());
   std::fflush(stderr);
 }
 
 void TDSDecoder::Teardown() {
   if (pipeline_) {
-    gst_element_set_state(pipeline_, GST_STATE_NULL);
-    GstBus* bus = gst_element_get_bus(pipeline_);
-    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-    gst_object_unref(bus);
-    gst_object_unref(pipeline_);
-    pipeline_ = nullptr;
+    gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
+    SetSyncHandler(Owned<GstBus>(gst_element_get_bus(pipeline_.get())), nullptr, nullptr);
     convert_ = nullptr;
+    pipeline_.reset();
   }
   phase_ = Phase::Idle;
   firstFrameDue_.reset();
   gotFrame_.store(false);
-  GstSample* old = nullptr;
+  Owned<GstSample> old;  // released outside the lock
   {
     std::lock_guard<std::mutex> lock(frameLock_);
     std::swap(old, newest_);
   }
-  if (old) gst_sample_unref(old);
 }
 
 // Restarts the file. A segment seek makes the demuxer report the end of the segment instead
@@ -573,122 +566,156 @@ void TDSDecoder::Teardown() {
 bool TDSDecoder::Seek(bool flush) {
   const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_SEGMENT |
                                                (flush ? GST_SEEK_FLAG_FLUSH : GST_SEEK_FLAG_NONE));
-  return gst_element_seek(pipeline_, 1.0, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, 0,
+  return gst_element_seek(pipeline_.get(), 1.0, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, 0,
                           GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
 }
 
 // Whether the pipeline has reached playing and is not changing state.
 bool TDSDecoder::Playing() const {
   GstState state = GST_STATE_VOID_PENDING, pending = GST_STATE_VOID_PENDING;
-  return gst_element_get_state(pipeline_, &state, &pending, 0) == GST_STATE_CHANGE_SUCCESS &&
+  return gst_element_get_state(pipeline_.get(), &state, &pending, 0) == GST_STATE_CHANGE_SUCCESS &&
          state == GST_STATE_PLAYING;
 }
 
+// Hands each message to the handler of its type. The device monitor's messages come first:
+// they are not the pipeline's, and they matter while no pipeline runs.
 void TDSDecoder::Handle(GstMessage* message) {
   switch (GST_MESSAGE_TYPE(message)) {
-    case GST_MESSAGE_DEVICE_REMOVED: {
-      GstDevice* device = nullptr;
-      gst_message_parse_device_removed(message, &device);
-      if (device && device == device_ && pipeline_) Fail(CaptureStatus::Disconnected, true);
-      if (device) gst_object_unref(device);
-      return;
-    }
-    case GST_MESSAGE_DEVICE_ADDED: {
-      GstDevice* device = nullptr;
-      gst_message_parse_device_added(message, &device);
-      if (device && status_.load() == CaptureStatus::Disconnected && !pipeline_ && chosen_ &&
-          video::SameCamera(*chosen_, video::IdentityOf(device))) {
-        nextReconnect_ = Clock::now() + kReconnectPeriod;
-        OpenCamera(device);
-      }
-      if (device) gst_object_unref(device);
-      return;
-    }
+    case GST_MESSAGE_DEVICE_REMOVED:
+      return HandleDeviceRemoved(message);
+    case GST_MESSAGE_DEVICE_ADDED:
+      return HandleDeviceAdded(message);
     default:
       break;
   }
   if (!FromPipeline(message)) return;  // a wake-up, or left over from a pipeline now gone
 
   switch (GST_MESSAGE_TYPE(message)) {
-    case GST_MESSAGE_ERROR: {
-      GError* error = nullptr;
-      gchar* debug = nullptr;
-      gst_message_parse_error(message, &error, &debug);
-      if (IsFile()) {
-        FileProblem problem = ClassifyFileError(error);
-        // "Missing plug-in" says less than which pictures found no decoder.
-        if (!undecodable_.empty() && problem.status == CaptureStatus::FileUnreadable)
-          problem.reason = "no decoder for its pictures (" + undecodable_ + ")";
-        g_clear_error(&error);
-        g_free(debug);
-        FailFile(problem);
-        return;
-      }
-      const CaptureStatus why = ClassifyError(error, debug);
-      g_clear_error(&error);
-      g_free(debug);
-      Fail(why);
-      return;
-    }
+    case GST_MESSAGE_ERROR:
+      return HandleError(message);
     case GST_MESSAGE_ASYNC_DONE:
-      if (phase_ == Phase::Prerolling && GST_MESSAGE_SRC(message) == GST_OBJECT(pipeline_)) {
-        // The file is paused on its first picture: arm the loop, then play.
-        if (request_.loopPlayback) Seek(true);
-        phase_ = Phase::Running;
-        if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
-          StartError();
-      }
-      return;
-    case GST_MESSAGE_APPLICATION: {
-      const GstStructure* s = gst_message_get_structure(message);
-      if (gst_structure_has_name(s, kNoDecoder)) {
-        if (const gchar* caps = gst_structure_get_string(s, "caps")) undecodable_ = caps;
-      } else if (gst_structure_has_name(s, kNoVideo)) {
-        if (!IsFile()) {
-          Fail(CaptureStatus::NoSource);
-        } else if (!undecodable_.empty()) {
-          FailFile({CaptureStatus::FileUnreadable, "no decoder for its pictures (" +
-                                                       undecodable_ + ")"});
-        } else {
-          FailFile({CaptureStatus::FileWithoutVideo, "the file holds no pictures"});
-        }
-      } else if (gst_structure_has_name(s, kFirstFrame)) {
-        firstFrameDue_.reset();
-      }
-      return;
-    }
+      return HandleAsyncDone(message);
+    case GST_MESSAGE_APPLICATION:
+      return HandleApplication(message);
     case GST_MESSAGE_SEGMENT_DONE:
-      if (!request_.loopPlayback) return;
-      // A seek holds the pipeline's state lock until the demuxer takes it, and without a flush
-      // the demuxer first waits for its queue to drain. While the pipeline is still on its way
-      // to playing (a short or slow file reaches its end that early), the sink holds the queue
-      // until the pipeline plays, which needs that lock: the gapless seek would wait for ever,
-      // and so would the game on closing. Then only a flushing seek will do.
-      if (!Playing() || !Seek(false)) Seek(true);
-      return;
+      return HandleSegmentDone();
     case GST_MESSAGE_EOS:
-      if (IsFile() && !gotFrame_.load()) {
-        // Ended before any picture (an index promising pictures that a truncated file lacks):
-        // restarting it would only end it again, over and over, as fast as the CPU allows.
-        FailFile({CaptureStatus::FileWithoutVideo, "the file ended before its first picture"});
-      } else if (IsFile()) {
-        // A file whose demuxer ignored the segment seek ends normally: start it again.
-        if (request_.loopPlayback) Seek(true);
-      } else {
-        Fail(CaptureStatus::Disconnected, true);  // a camera stream does not end on its own
-      }
-      return;
+      return HandleEndOfStream();
     case GST_MESSAGE_LATENCY:
-      gst_bin_recalculate_latency(GST_BIN(pipeline_));
-      return;
+      return HandleLatency();
     case GST_MESSAGE_CLOCK_LOST:
-      // The clock went with an element (a PipeWire node, say): pick a new one.
-      gst_element_set_state(pipeline_, GST_STATE_PAUSED);
-      gst_element_set_state(pipeline_, GST_STATE_PLAYING);
-      return;
+      return HandleClockLost();
     default:
       return;  // state changes, stream starts, warnings, QoS: nothing to do
   }
+}
+
+// The camera the pipeline was built from was pulled out.
+void TDSDecoder::HandleDeviceRemoved(GstMessage* message) {
+  GstDevice* removed = nullptr;
+  gst_message_parse_device_removed(message, &removed);
+  const Owned<GstDevice> device(removed);
+  if (device && device == device_ && pipeline_) Fail(CaptureStatus::Disconnected, true);
+}
+
+// The chosen camera, gone until now, may be back: open it at once rather than at the next
+// reconnect period.
+void TDSDecoder::HandleDeviceAdded(GstMessage* message) {
+  GstDevice* added = nullptr;
+  gst_message_parse_device_added(message, &added);
+  const Owned<GstDevice> device(added);
+  if (device && status_.load() == CaptureStatus::Disconnected && !pipeline_ && chosen_ &&
+      video::SameCamera(*chosen_, video::IdentityOf(device.get()))) {
+    nextReconnect_ = Clock::now() + kReconnectPeriod;
+    OpenCamera(device.get());
+  }
+}
+
+// An element failed: the pipeline ends, and the status (and for a file standard error) says why.
+void TDSDecoder::HandleError(GstMessage* message) {
+  GError* failure = nullptr;
+  gchar* details = nullptr;
+  gst_message_parse_error(message, &failure, &details);
+  const Owned<GError> error(failure);
+  const Owned<gchar> debug(details);
+  if (IsFile()) {
+    FileProblem problem = ClassifyFileError(error.get());
+    // "Missing plug-in" says less than which pictures found no decoder.
+    if (!undecodable_.empty() && problem.status == CaptureStatus::FileUnreadable)
+      problem.reason = NoDecoderReason();
+    FailFile(problem);
+    return;
+  }
+  Fail(ClassifyError(error.get(), debug.get()));
+}
+
+void TDSDecoder::HandleAsyncDone(GstMessage* message) {
+  if (phase_ != Phase::Prerolling || GST_MESSAGE_SRC(message) != GST_OBJECT(pipeline_.get()))
+    return;
+  // The file is paused on its first picture: arm the loop, then play.
+  if (request_.loopPlayback) Seek(true);
+  phase_ = Phase::Running;
+  if (gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+    StartError();
+}
+
+// The messages the streaming threads post to us.
+void TDSDecoder::HandleApplication(GstMessage* message) {
+  const GstStructure* s = gst_message_get_structure(message);
+  if (gst_structure_has_name(s, kNoDecoder)) {
+    if (const gchar* caps = gst_structure_get_string(s, "caps")) undecodable_ = caps;
+  } else if (gst_structure_has_name(s, kNoVideo)) {
+    HandleNoVideo();
+  } else if (gst_structure_has_name(s, kFirstFrame)) {
+    firstFrameDue_.reset();
+  }
+}
+
+// The decoder has all its streams and none of them is a picture we can decode.
+void TDSDecoder::HandleNoVideo() {
+  if (!IsFile()) {
+    Fail(CaptureStatus::NoSource);
+  } else if (!undecodable_.empty()) {
+    FailFile({CaptureStatus::FileUnreadable, NoDecoderReason()});
+  } else {
+    FailFile({CaptureStatus::FileWithoutVideo, "the file holds no pictures"});
+  }
+}
+
+std::string TDSDecoder::NoDecoderReason() const {
+  return "no decoder for its pictures (" + undecodable_ + ")";
+}
+
+void TDSDecoder::HandleSegmentDone() {
+  if (!request_.loopPlayback) return;
+  // A seek holds the pipeline's state lock until the demuxer takes it, and without a flush
+  // the demuxer first waits for its queue to drain. While the pipeline is still on its way
+  // to playing (a short or slow file reaches its end that early), the sink holds the queue
+  // until the pipeline plays, which needs that lock: the gapless seek would wait for ever,
+  // and so would the game on closing. Then only a flushing seek will do.
+  if (!Playing() || !Seek(false)) Seek(true);
+}
+
+void TDSDecoder::HandleEndOfStream() {
+  if (IsFile() && !gotFrame_.load()) {
+    // Ended before any picture (an index promising pictures that a truncated file lacks):
+    // restarting it would only end it again, over and over, as fast as the CPU allows.
+    FailFile({CaptureStatus::FileWithoutVideo, "the file ended before its first picture"});
+  } else if (IsFile()) {
+    // A file whose demuxer ignored the segment seek ends normally: start it again.
+    if (request_.loopPlayback) Seek(true);
+  } else {
+    Fail(CaptureStatus::Disconnected, true);  // a camera stream does not end on its own
+  }
+}
+
+// A live element's latency changed: the sinks are told the pipeline's new one.
+void TDSDecoder::HandleLatency() { gst_bin_recalculate_latency(GST_BIN(pipeline_.get())); }
+
+void TDSDecoder::HandleClockLost() {
+  // The clock went with an element (a PipeWire node, say): pick a new one.
+  gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED);
+  gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING);
 }
 
 // A started source that never gave a picture nor said why: stop promising one. The pipeline
@@ -710,7 +737,7 @@ void TDSDecoder::CheckFirstFrameLimit() {
 void TDSDecoder::Reconnect() {
   nextReconnect_ = Clock::now() + kReconnectPeriod;
   if (!chosen_) return;
-  video::DeviceList devices(monitor_);
+  video::DeviceList devices(monitor_.get());
   for (int i = 0; i < devices.size(); ++i) {
     if (video::SameCamera(*chosen_, video::IdentityOf(devices.at(i)))) {
       OpenCamera(devices.at(i));

@@ -6,6 +6,7 @@
 
 #include "base/identity.h"
 #include "video/devices.h"
+#include "video/gst_owners.h"
 
 namespace pumo {
 
@@ -19,24 +20,24 @@ constexpr GstClockTime kLongestSound = 30 * GST_SECOND;
 void NameTheOutput(GstBin*, GstBin*, GstElement* element, gpointer) {
   GstElementFactory* factory = gst_element_get_factory(element);
   if (!factory || g_strcmp0(GST_OBJECT_NAME(factory), "pulsesink") != 0) return;
-  GstStructure* props = gst_structure_new("props", "application.name", G_TYPE_STRING, "pumo",
-                                          "application.icon_name", G_TYPE_STRING, kApplicationId,
-                                          "media.role", G_TYPE_STRING, "event", nullptr);
-  g_object_set(element, "stream-properties", props, nullptr);
-  gst_structure_free(props);
+  // The element keeps a copy of the properties.
+  const video::Owned<GstStructure> props(gst_structure_new(
+      "props", "application.name", G_TYPE_STRING, "pumo", "application.icon_name", G_TYPE_STRING,
+      kApplicationId, "media.role", G_TYPE_STRING, "event", nullptr));
+  g_object_set(element, "stream-properties", props.get(), nullptr);
 }
 
-GstElement* NewPlaybin(const std::string& path) {
-  gchar* uri = gst_filename_to_uri(path.c_str(), nullptr);
+video::Owned<GstElement> NewPlaybin(const std::string& path) {
+  const video::Owned<gchar> uri(gst_filename_to_uri(path.c_str(), nullptr));
   if (!uri) return nullptr;
-  GstElement* playbin = gst_element_factory_make("playbin", nullptr);
+  video::Owned<GstElement> playbin =
+      video::TakeFloating(gst_element_factory_make("playbin", nullptr));
   if (playbin) {
-    g_object_set(playbin, "uri", uri, nullptr);
+    g_object_set(playbin.get(), "uri", uri.get(), nullptr);
     // Sound only: a picture or subtitles in the file are not ours to show.
-    gst_util_set_object_arg(G_OBJECT(playbin), "flags", "audio");
-    g_signal_connect(playbin, "deep-element-added", G_CALLBACK(NameTheOutput), nullptr);
+    gst_util_set_object_arg(G_OBJECT(playbin.get()), "flags", "audio");
+    g_signal_connect(playbin.get(), "deep-element-added", G_CALLBACK(NameTheOutput), nullptr);
   }
-  g_free(uri);
   return playbin;
 }
 
@@ -79,6 +80,11 @@ bool SoundPlayer::WaitUntilQuiet(std::chrono::milliseconds limit) const {
   return changed_.wait_for(guard, limit, [this] { return !hasPending_ && !busy_; });
 }
 
+bool SoundPlayer::WaitUntilPlaying(std::chrono::milliseconds limit) const {
+  std::unique_lock<std::mutex> guard(lock_);
+  return changed_.wait_for(guard, limit, [this] { return bus_ != nullptr; });
+}
+
 void SoundPlayer::Run() {
   pthread_setname_np(pthread_self(), "pumo-sound");
   video::EnsureGstInit();
@@ -109,24 +115,27 @@ void SoundPlayer::Run() {
 }
 
 SoundPlayer::Outcome SoundPlayer::PlayOne(const std::string& path) {
-  GstElement* playbin = NewPlaybin(path);
+  const video::Owned<GstElement> playbin = NewPlaybin(path);
   if (!playbin) return Outcome::Failed;
-  GstBus* bus = gst_element_get_bus(playbin);
+  // Released after bus_ no longer names it, before the playbin.
+  const video::Owned<GstBus> bus(gst_element_get_bus(playbin.get()));
   bool interrupted;
   {
     // From here on a newer sound or the end of the player wakes the wait below.
     std::lock_guard<std::mutex> guard(lock_);
-    bus_ = bus;
+    bus_ = bus.get();
     interrupted = stop_ || hasPending_;
   }
+  changed_.notify_all();
   Outcome outcome = Outcome::CutShort;
   if (!interrupted) {
     outcome = Outcome::Failed;
-    if (gst_element_set_state(playbin, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE) {
+    if (gst_element_set_state(playbin.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE) {
       const auto types = static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR |
                                                      GST_MESSAGE_APPLICATION);
-      if (GstMessage* message = gst_bus_timed_pop_filtered(bus, kLongestSound, types)) {
-        switch (GST_MESSAGE_TYPE(message)) {
+      if (const video::Owned<GstMessage> message{
+              gst_bus_timed_pop_filtered(bus.get(), kLongestSound, types)}) {
+        switch (GST_MESSAGE_TYPE(message.get())) {
           case GST_MESSAGE_EOS:
             outcome = Outcome::Ended;
             break;
@@ -136,17 +145,14 @@ SoundPlayer::Outcome SoundPlayer::PlayOne(const std::string& path) {
           default:
             break;
         }
-        gst_message_unref(message);
       }
     }
   }
-  gst_element_set_state(playbin, GST_STATE_NULL);
+  gst_element_set_state(playbin.get(), GST_STATE_NULL);
   {
     std::lock_guard<std::mutex> guard(lock_);
     bus_ = nullptr;
   }
-  gst_object_unref(bus);
-  gst_object_unref(playbin);
   return outcome;
 }
 

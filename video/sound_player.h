@@ -36,6 +36,9 @@ class SoundPlayer {
   Tally tally() const;
   // Waits until no sound plays or waits to (for the tests); false when the limit came first.
   bool WaitUntilQuiet(std::chrono::milliseconds limit) const;
+  // Waits until a sound is handed to its output, from when on a newer sound or the end of the
+  // player wakes the wait for its end (for the tests); false when the limit came first.
+  bool WaitUntilPlaying(std::chrono::milliseconds limit) const;
 
  private:
   enum class Outcome { Ended, Failed, CutShort };

@@ -46,6 +46,21 @@ class Movement {
   int lastHeadValue() const { return lastHeadValue_; }
 
  private:
+  // The three parts of a tick, in this order, each on what the one before left; the body's
+  // pixel (px, py) is the one at the tick's start, its column held inside the picture.
+  // Resting (any motion state but 2): falls where no ground of 128 is under the foot, else
+  // creeps, then either searches for a place to jump to (setting motion state 2) or checks
+  // for a stroke.
+  void Rest(PetBody& body, const Ground& ground, int px, int py, const MoveInput& input,
+            RandSource& rand, MoveResult& result);
+  // Airborne (motion state 2): rises or drifts by the velocity, or falls a pixel at a time
+  // until the ground above 128 is under the foot (motion state 0). Draws nothing.
+  static void Fly(PetBody& body, const Ground& ground, int px, const MoveInput& input,
+                  MoveResult& result);
+  // Re-entry (the body below 1.3): holds it at 1.3 and leaps toward the highest strong place,
+  // one draw choosing among equal places; without any, it waits there.
+  static void ReEnter(PetBody& body, const Ground& ground, RandSource& rand, MoveResult& result);
+
   // The map value 20 rows above the foot at the last stroke check.
   int lastHeadValue_ = 0;
 };

@@ -119,10 +119,10 @@ TEST_P(PhotographSizeTest, IsTheViewAsAJpegNamedByTheClock) {
   // Then, and only then, handed to the viewer.
   EXPECT_EQ(tp.opened, std::vector<std::string>{expected});
 
-  // The test canvas paints nothing, so the composed picture is the view's camera picture.
+  // The picture on the view, which the test canvas left the camera picture.
   ASSERT_EQ(photo.picture.width, size);
   ASSERT_EQ(photo.picture.height, size * 3 / 4);
-  EXPECT_EQ(photo.picture.pixels, g.view.display.pixels);
+  EXPECT_EQ(photo.picture.pixels, g.view.composed.pixels);
 
   const testing::DecodedJpeg decoded = DecodeJpegFile(expected);
   ASSERT_TRUE(decoded.ok) << decoded.error;
@@ -200,17 +200,19 @@ TEST_F(AlbumTest, WithoutAViewerTheBoxSaysWhereThePhotographIs) {
   EXPECT_EQ(tp.messages[0].text, "写真を保存しました。\n" + photo.path);
 }
 
-TEST_F(AlbumTest, FoodInHandAndClockAreInThePhotographButNothingIsFed) {
+// The photograph is the picture on the view, the food in the hand and the clock as the last
+// tick drew them. Taking it draws nothing, draws no random number, leaves the animation where it
+// was and feeds nothing, even when the hand has since moved onto the pet.
+TEST_F(AlbumTest, ThePhotographIsTheViewAndMovesNothing) {
   Game& g = StartWithAlbum();
   fs::create_directory(album());
   g.controls.showClock = true;
-  // Each food picture of a width of its own, to tell them apart.
   for (int i = 0; i < 8; ++i) g.pictures.foods[static_cast<std::size_t>(i)] = Bitmap(40 + i, 48);
   g.SB_FeedClick(3, true);
   g.hand.x = 40;
   g.hand.y = 50;
   tp.canvases.clear();
-  Take();
+  ShowFrame(TestFrame(clGreen));
   std::vector<CanvasCall> food, texts;
   for (const CanvasCall& call : tp.Drawn()) {
     if (call.op == "Draw") food.push_back(call);
@@ -221,12 +223,29 @@ TEST_F(AlbumTest, FoodInHandAndClockAreInThePhotographButNothingIsFed) {
   ASSERT_FALSE(texts.empty());
   EXPECT_EQ(texts.back().text, "2010年12月31日 23時59分59秒");
 
-  // A food that reaches the pet in the photograph stays in the hand for the tick to give.
+  const FigureState figure = g.pet.figure;
+  const MarksState marks = g.pet.marks;
   const float fullness = g.pet.rec.fullness;
+  tp.clock += 3.0 / 86400;  // seconds later, with the hand on the pet
   g.hand.x = static_cast<int>(g.body.x * 320);
   g.hand.y = static_cast<int>(g.body.y * 240) + 10;
+  tp.canvases.clear();
   tp.messages.clear();
-  Take();
+  tp.logEvents = true;
+  tp.events.clear();
+  const Photograph photo = Take();
+  ASSERT_EQ(photo.error, 0);
+  EXPECT_TRUE(tp.canvases.empty());
+  for (const std::string& event : tp.events) EXPECT_TRUE(event != "random" && event != "rand");
+  EXPECT_EQ(photo.picture.pixels, g.view.composed.pixels);
+  EXPECT_EQ(std::memcmp(&g.pet.figure, &figure, sizeof figure), 0);
+  EXPECT_EQ(std::memcmp(&g.pet.marks, &marks, sizeof marks), 0);
+  const testing::DecodedJpeg decoded = DecodeJpegFile(photo.path);
+  ASSERT_TRUE(decoded.ok) << decoded.error;
+  const testing::PictureDifference d = Compare(decoded.picture, g.view.composed);
+  EXPECT_LT(d.mean, 1.5);
+  EXPECT_LT(d.farShare, 0.01);
+  // The food stays in the hand for the next tick to give.
   EXPECT_EQ(g.hand.heldFood, 3);
   EXPECT_EQ(g.pet.rec.fullness, fullness);
   EXPECT_TRUE(tp.messages.empty());

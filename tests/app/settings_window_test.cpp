@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <tuple>
 
 #include "app/fomain.h"
@@ -15,6 +17,13 @@
 #include "tests/support/test_platform.h"
 
 namespace pumo {
+
+void PrintTo(const Settings& s, std::ostream* out) {
+  *out << "{" << s.viewSize << ", clock " << s.showClock << ", caution off " << s.noCameraCaution
+       << ", no video " << s.dontUseVideo << ", input " << s.videoInput << ", \"" << s.albumDir
+       << "\"}";
+}
+
 namespace {
 
 using testing::ReadFile;
@@ -113,6 +122,54 @@ TEST_F(SettingsWindowTest, CheckBoxesTakeEffectWhileTheDialogIsOpenAndEscapeKeep
                         d.Bu_Cancel->click();
                       });
   EXPECT_TRUE(tp.captureRequests.empty());
+}
+
+// What the game holds of the settings.
+const Settings& Held(Game& g) { return g.controls; }
+
+TEST_F(SettingsWindowTest, EachEditReachesTheGameAtOnceAndTheWayOfClosingDecidesWhatStays) {
+  const std::string file = "[Screen]\nShowClock=0\nNoCameraCaution=0\n[Album]\nAlbumDir=/a\n";
+  const Settings stored{320, false, false, false, 0, "/a"};
+  const Settings edited{640, true, true, false, 0, "/b"};
+  const struct {
+    const char* name;
+    std::function<void(TFo_Setting&)> close;
+    bool accepted;
+    Settings after;  // what the game holds once the dialog has closed
+  } cases[] = {
+      {"OK", [](TFo_Setting& d) { d.Bu_OK->click(); }, true, edited},
+      {"Cancel", [](TFo_Setting& d) { d.Bu_Cancel->click(); }, false, stored},
+      // Escape keeps the edits until the next showing reads the file again.
+      {"Escape", [](TFo_Setting& d) { QTest::keyClick(&d, Qt::Key_Escape); }, false, edited},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(ini(), file);
+    if (!window) Open();
+    window->show();
+    TFo_Setting* const dialog = window->Fo_Setting;
+    std::optional<Settings> result;
+    WhenTheSettingsShow([&] { result = dialog->Edit(); },
+                        [&](TFo_Setting& d) {
+                          EXPECT_EQ(Held(game()), stored);
+                          // No tick runs in between: each edit is handed over as it is made.
+                          d.Ch_ShowClock->setChecked(true);
+                          EXPECT_TRUE(game().controls.showClock);
+                          d.Ch_NoCameraCaution->setChecked(true);
+                          d.RB_Size640->setChecked(true);
+                          d.Ed_AlbumDir->setText(QStringLiteral("/b"));
+                          EXPECT_EQ(Held(game()), edited);
+                          c.close(d);
+                        });
+    EXPECT_EQ(result.has_value(), c.accepted);
+    if (result) {
+      EXPECT_EQ(*result, edited);
+    }
+    EXPECT_EQ(Held(game()), c.after);
+    EXPECT_EQ(LoadSettings(ini(), {}), c.accepted ? edited : stored);
+    // The dialog alone decides nothing of the capture: that is the window's rebuild after OK.
+    EXPECT_TRUE(tp.captureRequests.empty());
+  }
 }
 
 TEST_F(SettingsWindowTest, OkRebuildsTheCaptureEvenWhenNothingChanged) {

@@ -236,10 +236,10 @@ TEST_F(TickTest, StepsOfATickRunInTheirOrder) {
       "rand",
       "moved",           // movement: the pet falls into the picture
       "rand",
-      "canvas",          // the overlay: figure, then marks
-      "random",
+      "random",          // the animation stepped: figure, then marks
       "milliseconds",
       "random",
+      "canvas",          // then the overlay drawn
   };
   EXPECT_EQ(tp.events, expected);
 }

@@ -291,6 +291,9 @@ TEST_F(ToolbarTest, DebugPanelControls) {
   EXPECT_EQ(game().pet.debugMode, 1);
   window->Ch_Debug->setChecked(false);
   EXPECT_EQ(game().pet.debugMode, 0);
+  // Handed over as it is clicked, like the others: no tick copies it.
+  window->Ch_Preview->setChecked(true);
+  EXPECT_TRUE(game().controls.preview);
 
   game().pet.rec.fullness = 0;
   window->Button1->click();

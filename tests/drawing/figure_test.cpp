@@ -8,6 +8,7 @@
 
 #include "base/datetime.h"
 #include "drawing/figure.h"
+#include "pet/animation.h"
 #include "drawing/recording_canvas.h"
 #include "tests/pet/pet_fixture.h"
 
@@ -18,12 +19,13 @@ using testing::NewPet;
 
 std::vector<int> Args(std::initializer_list<int> a) { return a; }
 
-// Pies of a frame of the pet standing at (160, 200) with no spin.
+// Pies of a frame of the pet standing at (160, 200) with no spin: one step, then its drawing.
 RecordingCanvas DrawAt(TPumo& pet, int height, int screenX = 160, int screenY = 200) {
   RecordingCanvas canvas;
   pet.figure.screenX = screenX;
   pet.figure.screenY = screenY;
-  DrawFigure(pet, canvas, height * 4 / 3, height);
+  StepFigure(pet);
+  DrawFigure(pet, canvas, height);
   return canvas;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "drawing/marks.h"
+#include "pet/animation.h"
 #include "drawing/recording_canvas.h"
 #include "tests/pet/pet_fixture.h"
 
@@ -23,8 +24,10 @@ struct Quiet : NewPet {
     pet->rec.anger = 0;
     pet->rec.happiness = 0.5f;
   }
+  // One step of the signs, then their drawing.
   RecordingCanvas Draw(int height = 240) {
     RecordingCanvas canvas;
+    StepMarks(*pet);
     DrawMarks(*pet, canvas, height * 4 / 3, height);
     return canvas;
   }

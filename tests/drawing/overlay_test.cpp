@@ -2,10 +2,13 @@
 // reached the pet, the hand picture without a camera, and the clock.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "drawing/overlay.h"
 
 #include "base/datetime.h"
 #include "drawing/recording_canvas.h"
+#include "pet/animation.h"
 #include "pet/store.h"
 #include "tests/support/test_platform.h"
 
@@ -44,9 +47,17 @@ struct Overlay : ::testing::Test {
     pet->rec.smell = 0;
   }
   void SetUp() override { Make(320); }
+  // A frame as the tick makes it: the animation stepped (not in stealth mode), the overlay
+  // drawn; returns whether the held food reached the pet.
   bool Compose() {
+    if (!stealth) StepAnimation(*pet, body);
+    return Draw();
+  }
+  // The overlay alone, of the frame as it stands.
+  bool Draw() {
     const OverlayScene scene{&camera, &body, &hand, &pictures, noCamera, stealth, showClock};
-    return ComposeOverlay(composed, *pet, scene, tp.platform);
+    ComposeOverlay(composed, *pet, scene, tp.platform);
+    return HeldFoodReachesPet(body, hand, camera.height);
   }
   // The canvas the last overlay drew on.
   const RecordingCanvas& Drawn() const {
@@ -96,7 +107,7 @@ TEST_F(Overlay, FoodReachesThePetTenUnitsBelowItsFoot) {
   hand.y = 195;  // dy = 15: distance 19.2, delivered
   EXPECT_TRUE(Compose());
   EXPECT_TRUE(Drawn().Named("Draw").empty());
-  // Composing alone (as a photograph does) delivers nothing.
+  // Composing alone delivers nothing: the tick feeds.
   EXPECT_EQ(hand.heldFood, 3);
   EXPECT_TRUE(tp.messages.empty());
 }
@@ -161,6 +172,30 @@ TEST_F(Overlay, ClockFollowsTheViewSize) {
   Make(320);
   Compose();
   EXPECT_TRUE(Drawn().Named("TextOut").empty());
+}
+
+// Drawing reads the frame the step left: drawn again, it makes the same calls on the canvas,
+// draws no random number and leaves the pet's animation as it was.
+TEST_F(Overlay, DrawingAFrameAgainMovesNothing) {
+  pet->rec.flyCount = 12;
+  pet->rec.smell = 1;
+  pet->rec.happiness = 0.1f;  // tears
+  showClock = true;
+  hand.heldFood = 2;
+  for (int i = 0; i < 5; ++i) Compose();
+  const FigureState figure = pet->figure;
+  const MarksState marks = pet->marks;
+  const std::vector<CanvasCall> first = Drawn().calls;
+  tp.logEvents = true;
+  tp.events.clear();
+  Draw();
+  EXPECT_EQ(Drawn().calls, first);
+  for (const std::string& event : tp.events) EXPECT_TRUE(event != "random" && event != "rand");
+  EXPECT_EQ(std::memcmp(&pet->figure, &figure, sizeof figure), 0);
+  EXPECT_EQ(std::memcmp(&pet->marks, &marks, sizeof marks), 0);
+  // The next step moves it on.
+  Compose();
+  EXPECT_NE(Drawn().calls, first);
 }
 
 TEST_F(Overlay, ComposingReusesItsPicture) {

@@ -9,6 +9,7 @@
 #include "drawing/overlay.h"
 #include "drawing/pictures.h"
 #include "drawing/qpainter_canvas.h"
+#include "pet/animation.h"
 #include "pet/store.h"
 #include "tests/support/test_platform.h"
 
@@ -178,7 +179,16 @@ TEST(OverlayPixels, ComposesThePetFoodAndClockOnACopy) {
   hand.y = 100;
   OverlayScene scene{&camera, &petBody, &hand, &pictures};
   scene.showClock = true;
-  EXPECT_FALSE(ComposeOverlay(out, pet, scene, tp.platform));
+  StepAnimation(pet, petBody);
+  ComposeOverlay(out, pet, scene, tp.platform);
+  EXPECT_FALSE(HeldFoodReachesPet(petBody, hand, camera.height));
+
+  // Drawn again from the same frame: the same pixels, and no number drawn.
+  Bitmap again;
+  tp.logEvents = true;
+  ComposeOverlay(again, pet, scene, tp.platform);
+  EXPECT_EQ(again.pixels, out.pixels);
+  for (const std::string& event : tp.events) EXPECT_TRUE(event != "random" && event != "rand");
 
   for (std::uint32_t p : camera.pixels) ASSERT_EQ(p, PixelOf(clBlue));
   // The coil just above the foot point (display 320, 400), in its body colours.

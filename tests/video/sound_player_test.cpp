@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,10 +130,15 @@ TEST(SoundPlayerTest, EndingThePlayerCutsItsSoundShort) {
   PUMO_REQUIRE_SOUND_SERVER();
   TempFolder folder;
   WriteFile(folder.path() + "long.wav", SilentWave(60));
-  // Would hold the test for a minute (and hit its time limit) if the end did not wake the
-  // player's thread.
-  SoundPlayer player;
-  player.Play(folder.path() + "long.wav");
+  std::optional<SoundPlayer> player(std::in_place);
+  player->Play(folder.path() + "long.wav");
+  // Ended before the sound started, the player would never have waited for it.
+  ASSERT_TRUE(player->WaitUntilPlaying(kPatience));
+  // Ending waits for the player's thread: unless the end wakes it, the thread sits out the
+  // minute of sound, or at least the half minute after which the player gives up on one.
+  const auto start = std::chrono::steady_clock::now();
+  player.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 }  // namespace
