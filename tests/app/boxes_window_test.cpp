@@ -232,7 +232,9 @@ TEST_F(BoxesWindowTest, TheAlbumsQuestionOpensTheSettingsOnlyOnceAnsweredYes) {
     TurnUntil([&] { return seen.shown.size() == (yes ? 2u : 1u); });
     ASSERT_EQ(seen.shown.size(), yes ? 2u : 1u);
     EXPECT_EQ(seen.shown[0], "アルバムを開く: アルバムフォルダが未設定です。\n設定しますか？");
-    if (yes) EXPECT_EQ(seen.shown[1], "settings");
+    if (yes) {
+      EXPECT_EQ(seen.shown[1], "settings");
+    }
     EXPECT_TRUE(tp.opened.empty());
   }
 }
