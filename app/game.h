@@ -29,6 +29,10 @@
 
 namespace pumo {
 
+namespace testing {
+struct GameProbe;
+}  // namespace testing
+
 // What a key asks of the window beyond what the core does itself.
 enum class KeyAction {
   None,
@@ -117,8 +121,6 @@ class Game {
   // 7. the pet's animation stepped, then the view drawn, then a food that reached the pet fed;
   // 8. the sound view; 9. the cursor.
   const TickResult& Tick();
-  // Whether the next tick opens the help (a new pet was made and no tick has run yet).
-  bool helpPending() const { return helpPending_; }
 
   // Help: hands "help.html" beside the program to the desktop; when the desktop cannot open
   // it, returns the OK box captioned "ヘルプ" that gives the page's full path instead.
@@ -135,8 +137,6 @@ class Game {
   // Runs for every key pressed while the main window is active, whatever has the focus. Shows
   // nothing: Space and F1 come back as actions for the window to run.
   KeyAction FormKeyDown(int key);
-  // The last 11 key codes (low bytes), oldest first; zeros until 11 keys have come.
-  const std::array<std::uint8_t, 11>& keyHistory() const { return keyHistory_; }
   // The album (app/album.cpp). The folder of the settings with "/" added; when none is set,
   // the Yes/No question captioned "アルバムを開く" for the window to ask (AlbumFolder).
   AlbumFolder GetAlbumFolder();
@@ -191,26 +191,18 @@ class Game {
   ViewPictures view;
   TPumo pet;
 
-  const MotionAnalyser& motion() const { return analyser_; }
-  // The newest frame as the last tick copied it from the capture (the fallback picture without
-  // one).
-  const Bitmap& frame() const { return frame_; }
-  // The capture source of the current chain (none after FreeCapture).
-  FrameSource* capture() const { return decoder_.get(); }
-  // Frame-difference level of the last analysis (what La_Test shows).
-  double motionLevel() const { return motionLevel_; }
   const TouchCounts& touchCounts() const { return touchCounts_; }
-  // Steps the last CatchUp ran (a tick that ran any saves the pet).
-  long long lastCatchUpSteps() const { return lastCatchUpSteps_; }
-  // The microphone's history of octave bands, and the peak of its latest buffer (0 before the
-  // analyser has run or without a microphone).
-  const SpectrumHistory& spectrumHistory() const { return spectrumHistory_; }
+  // The peak of the microphone's latest buffer (0 before the analyser has run or without a
+  // microphone).
+  float inputPeak() const { return voiceAnalyser_ ? voiceAnalyser_->inputPeak() : 0.0f; }
   // The peak a buffer must reach to count as a voice heard: -18 dB, the level meter's mark
   // (six times the base-2 logarithm of 0.125).
   static constexpr float kVoicedPeak = 0.125f;
-  float inputPeak() const { return voiceAnalyser_ ? voiceAnalyser_->inputPeak() : 0.0f; }
 
  private:
+  // Tests read what the tick found and kept through it; the window never needs that.
+  friend struct testing::GameProbe;
+
   // Step 2 of the tick with a frame: frame_, mirrored, into the view.
   void DrawFrame();
   // Step 2 without a frame: the fallback picture, with or without the caution.

@@ -19,6 +19,7 @@
 #include "app/fomain.h"
 #include "pet/reports.h"
 #include "tests/pet/pet_fixture.h"
+#include "tests/support/game_probe.h"
 #include "tests/support/main_window.h"
 #include "tests/support/test_platform.h"
 
@@ -258,7 +259,7 @@ TEST_F(BoxesWindowTest, AShortSaveFileIsToldBeforeTheNewPetIsNamed) {
             tp.events.end())
       << "the box comes before the name dialog";
   EXPECT_EQ(game().pet.Name(), "ポチ");
-  EXPECT_TRUE(game().helpPending());
+  EXPECT_TRUE(testing::GameProbe::helpPending(game()));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "app/game.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/game_probe.h"
 #include "tests/support/private_disk.h"
 
 namespace pumo {
@@ -64,7 +65,7 @@ TEST_F(FullDiskTest, ThePetOfTheLastGoodSaveStaysThePlayerIsToldAndTheGameGoesOn
     testing::FillDisk(filler());
     tp.clock += kMinute;
     const TickResult full = g.Tick();
-    check(g.lastCatchUpSteps() == 1, "the minute on the full disk was lived");
+    check(testing::GameProbe::lastCatchUpSteps(g) == 1, "the minute on the full disk was lived");
     check(full.notices.size() == 1, "one notice for the failed save");
     if (!full.notices.empty()) {
       const Notice& n = full.notices[0];
@@ -89,7 +90,7 @@ TEST_F(FullDiskTest, ThePetOfTheLastGoodSaveStaysThePlayerIsToldAndTheGameGoesOn
     for (int i = 0; i < 10; ++i) {
       tp.clock += kMinute;
       const TickResult next = g.Tick();
-      check(g.lastCatchUpSteps() == 1, "minute " + std::to_string(i) + " lived");
+      check(testing::GameProbe::lastCatchUpSteps(g) == 1, "minute " + std::to_string(i) + " lived");
       check(next.notices.empty(), "minute " + std::to_string(i) + " told again");
     }
     check(ReadFile(savePath()) == saved, "still the last good save");

@@ -5,6 +5,7 @@
 
 #include "app/game.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/game_probe.h"
 
 namespace pumo {
 namespace {
@@ -52,12 +53,12 @@ TEST_F(KeysTest, AnythingElseBeforeEnterIsNoCode) {
 TEST_F(KeysTest, HistoryKeepsTheLowBytesOfTheLast11Keys) {
   for (char c : std::string("ABC")) game.FormKeyDown(c);
   const std::array<std::uint8_t, 11> afterThree = {0, 0, 0, 0, 0, 0, 0, 0, 'A', 'B', 'C'};
-  EXPECT_EQ(game.keyHistory(), afterThree);
+  EXPECT_EQ(testing::GameProbe::keyHistory(game), afterThree);
   // A code beyond one byte is kept by its low byte: 0x147 as 'G'.
   for (char c : std::string("RAVELPATH")) game.FormKeyDown(c);
   game.FormKeyDown(0x100 + 'G');
-  EXPECT_EQ(game.keyHistory().back(), 'G');
-  EXPECT_EQ(game.keyHistory().front(), 'C');
+  EXPECT_EQ(testing::GameProbe::keyHistory(game).back(), 'G');
+  EXPECT_EQ(testing::GameProbe::keyHistory(game).front(), 'C');
 }
 
 TEST_F(KeysTest, SpaceEnterAltAndF1) {
@@ -89,7 +90,7 @@ TEST_F(KeysTest, HelpThatCannotBeOpenedSaysWhereThePageIs) {
     EXPECT_EQ(notice->text, box);
   }
   // The first tick of a new pet goes the same way.
-  ASSERT_TRUE(game.helpPending());
+  ASSERT_TRUE(testing::GameProbe::helpPending(game));
   game.FormCreate();
   // The tick hands its box to the window instead of showing it.
   const TickResult& first = game.Tick();

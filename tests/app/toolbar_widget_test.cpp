@@ -14,6 +14,7 @@
 #include "dialogs/foabout.h"
 #include "pet/record.h"
 #include "tests/pet/pet_fixture.h"
+#include "tests/support/game_probe.h"
 #include "tests/support/main_window.h"
 #include "tests/support/message_box.h"
 #include "tests/support/test_platform.h"
@@ -225,13 +226,13 @@ TEST_F(ToolbarTest, KeysWorkWhateverHasTheFocus) {
     // Enter photographs; without an album folder it asks first (answered No here).
     tp.answers = {MsgResult::No};
     QTest::keyClick(receiver, Qt::Key_Return);
-    EXPECT_EQ(game().keyHistory().back(), 13);
+    EXPECT_EQ(testing::GameProbe::keyHistory(game()).back(), 13);
     ShowQueuedBoxes();
     ASSERT_EQ(tp.messages.size(), 2u);
     EXPECT_EQ(tp.messages[1].caption, "アルバムを開く");
 
     QTest::keyClick(receiver, Qt::Key_Alt);
-    EXPECT_EQ(game().keyHistory().back(), 18);
+    EXPECT_EQ(testing::GameProbe::keyHistory(game()).back(), 18);
     EXPECT_TRUE(window->PM->isVisible());
     window->PM->hide();
 
@@ -523,7 +524,7 @@ TEST_F(ToolbarTest, AltAloneOpensTheMenuWhenReleased) {
     window->PM->hide();
     QTest::keyPress(w, Qt::Key_Alt);
     // The press itself is a key like any other.
-    EXPECT_EQ(game().keyHistory().back(), 18) << c.name;
+    EXPECT_EQ(testing::GameProbe::keyHistory(game()).back(), 18) << c.name;
     EXPECT_FALSE(window->PM->isVisible()) << c.name << ": not before the release";
     c.between();
     QTest::keyRelease(w, Qt::Key_Alt);
@@ -548,7 +549,7 @@ TEST_F(ToolbarTest, CtrlQClosesTheWindowAsItsCloseButtonDoes) {
   for (const auto& c : cases) {
     window->show();
     QTest::keyClick(window.get(), Qt::Key_Q, c.modifiers);
-    EXPECT_EQ(game().keyHistory().back(), 'Q');
+    EXPECT_EQ(testing::GameProbe::keyHistory(game()).back(), 'Q');
     EXPECT_EQ(!window->isVisible(), c.closes) << c.modifiers.toInt();
     EXPECT_EQ(window->Ti_Timer->isActive(), !c.closes) << c.modifiers.toInt();
   }
