@@ -211,6 +211,9 @@ TEST_F(ToolbarTest, TheDiaryOpensOnceAndLetsThePetLive) {
 TEST_F(ToolbarTest, KeysWorkWhateverHasTheFocus) {
   window->show();
   ShowDebugPanel();
+  // Only the keys act here: a tick run while the test clicks and processes events would start
+  // the motion a digit asks for before the test sees the request.
+  window->Ti_Timer->stop();
   QWidget* focusTargets[] = {window->TB_Param[1], window->Ch_Debug, window.get()};
   for (QWidget* target : focusTargets) {
     target->setFocus();
