@@ -32,8 +32,7 @@ AlbumFolder Game::GetAlbumFolder() {
     album.path = controls.albumDir + "/";
     return album;
   }
-  album.openSettings = platform_.messageBox("アルバムフォルダが未設定です。\n設定しますか？",
-                                            kAlbumCaption, MsgButtons::YesNo) == MsgResult::Yes;
+  album.question = Notice{"アルバムフォルダが未設定です。\n設定しますか？", kAlbumCaption};
   return album;
 }
 
@@ -45,8 +44,7 @@ Photograph Game::TakePhotograph(const std::string& folder) {
   const JpegResult jpeg = EncodeJpeg(photo.picture, kPhotographQuality);
   if (jpeg.bytes.empty()) {
     photo.error = ENOMEM;
-    platform_.messageBox("写真を作れませんでした。\n" + jpeg.error, kPhotoCaption,
-                         MsgButtons::Ok);
+    photo.notice = Notice{"写真を作れませんでした。\n" + jpeg.error, kPhotoCaption};
     return photo;
   }
   // A game killed while it wrote a photograph left its temporary file; nobody else will ever
@@ -61,36 +59,36 @@ Photograph Game::TakePhotograph(const std::string& folder) {
   const WriteResult written = ReplaceFile(path, jpeg.bytes.data(), jpeg.bytes.size());
   if (!written.ok()) {
     photo.error = written.error;
-    platform_.messageBox("写真を保存できませんでした。\n" + WriteFailureReason(written.error) +
-                             "\n\nアルバムフォルダ: " + AsTyped(folder) +
-                             "\n設定でアルバムフォルダを確かめてください。",
-                         kPhotoCaption, MsgButtons::Ok);
+    photo.notice = Notice{"写真を保存できませんでした。\n" + WriteFailureReason(written.error) +
+                              "\n\nアルバムフォルダ: " + AsTyped(folder) +
+                              "\n設定でアルバムフォルダを確かめてください。",
+                          kPhotoCaption};
     return photo;
   }
   photo.path = path;
   diary_.Add(DiaryEventKind::Photograph, takenAt, 0, name);
   // Without a viewer the photograph would seem to go nowhere: say where it is.
   if (!platform_.openDocument(path))
-    platform_.messageBox("写真を保存しました。\n" + path, kPhotoCaption, MsgButtons::Ok);
+    photo.notice = Notice{"写真を保存しました。\n" + path, kPhotoCaption};
   return photo;
 }
 
-void Game::OpenAlbum(const std::string& folder) {
+std::optional<Notice> Game::OpenAlbum(const std::string& folder) {
   // The file manager would fail out of sight on a folder that is not there.
   struct stat st {};
   const int error = ::stat(folder.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
   if (error == ENOENT || error == ENOTDIR) {
-    platform_.messageBox("アルバムフォルダを開けませんでした。\n" + WriteFailureReason(error) +
-                             "\n\nアルバムフォルダ: " + AsTyped(folder) +
-                             "\n設定でアルバムフォルダを確かめてください。",
-                         kAlbumCaption, MsgButtons::Ok);
-    return;
+    return Notice{"アルバムフォルダを開けませんでした。\n" + WriteFailureReason(error) +
+                      "\n\nアルバムフォルダ: " + AsTyped(folder) +
+                      "\n設定でアルバムフォルダを確かめてください。",
+                  kAlbumCaption};
   }
-  if (!platform_.openDocument(folder))
-    platform_.messageBox("アルバムフォルダを開けませんでした。\n"
-                         "次のフォルダをファイルマネージャーで開いてください。\n\n" +
-                             AsTyped(folder),
-                         kAlbumCaption, MsgButtons::Ok);
+  if (platform_.openDocument(folder)) return std::nullopt;
+  return Notice{
+      "アルバムフォルダを開けませんでした。\n"
+      "次のフォルダをファイルマネージャーで開いてください。\n\n" +
+          AsTyped(folder),
+      kAlbumCaption};
 }
 
 }  // namespace pumo

@@ -23,7 +23,6 @@
 #include "dialogs/foname.h"
 #include "drawing/pictures.h"
 #include "drawing/qpainter_canvas.h"
-#include "video/dsdecoder.h"
 
 namespace pumo {
 
@@ -204,8 +203,9 @@ void PaintBox::MouseAt(const QPointF& inWindow) {
   onMouseMove(pixel.x(), pixel.y());
 }
 
-TFo_Main::TFo_Main(const Folders& folders, const std::string& sourceFile, Platform platform)
-    : platform_(std::move(platform)), folders_(folders) {
+TFo_Main::TFo_Main(const Folders& folders, const std::string& sourceFile, Platform platform,
+                   PlayerDialogs dialogs)
+    : platform_(std::move(platform)), dialogs_(std::move(dialogs)), folders_(folders) {
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setMouseTracking(true);  // see mouseMoveEvent
@@ -239,17 +239,14 @@ TFo_Main::TFo_Main(const Folders& folders, const std::string& sourceFile, Platfo
   Ti_Timer->setTimerType(Qt::PreciseTimer);
   connect(Ti_Timer, &QTimer::timeout, this, &TFo_Main::Ti_TimerTimer);
 
-  platform_.messageBox = [this](const std::string& text, const std::string& caption,
-                                MsgButtons buttons) { return MessageBox(text, caption, buttons); };
-  platform_.askPetName = [] { return AskPetName(); };
-  platform_.openDocument = OpenDocument;
-  platform_.canvasFor = [](Bitmap& bitmap) -> std::unique_ptr<Canvas> {
-    return std::make_unique<QPainterCanvas>(bitmap);
-  };
-  platform_.openCapture = [](const CaptureRequest& request) { return OpenCapture(request); };
-
-  // The pet is made here, before the window shows: a new pet's name dialog comes first.
-  game_ = std::make_unique<Game>(platform_, folders_.data + "pumo.dat", folders_.resources);
+  // The pet is settled here, before the window shows and before any tick: the box about a short
+  // save file, then a new pet's name dialog, and the game makes the pet with that name.
+  const std::string savePath = folders_.data + "pumo.dat";
+  LoadedPet loaded = PetStore(platform_, savePath).Load();
+  if (loaded.notice) AskNow(*loaded.notice, MsgButtons::Ok);
+  std::string name;
+  if (loaded.isNew) name = dialogs_.askPetName ? dialogs_.askPetName() : AskPetName();
+  game_ = std::make_unique<Game>(platform_, savePath, folders_.resources, std::move(loaded), name);
   game_->controls.sourceFile = sourceFile;
   // The image list of the foods and the hand picture.
   for (int i = 0; i < kFoodCount; ++i)
@@ -266,9 +263,12 @@ TFo_Main::TFo_Main(const Folders& folders, const std::string& sourceFile, Platfo
 TFo_Main::~TFo_Main() {
   qApp->removeEventFilter(this);
   Ti_Timer->stop();
-  // The capture thread ends before the pictures go; the pet is saved when the game goes.
+  // The capture thread ends before the pictures go.
   game_->FreeCapture();
+  const std::optional<Notice> failed = game_->SaveOnExit();
   game_.reset();
+  // No tick runs any more: the box may wait for its answer here.
+  if (failed) AskNow(*failed, MsgButtons::Ok);
 }
 
 void TFo_Main::FormCreate() {
@@ -313,8 +313,8 @@ void TFo_Main::FormShow() {
 }
 
 void TFo_Main::CloseOnSignal() {
-  platform_.messageBox = [](const std::string& text, const std::string& caption,
-                            MsgButtons buttons) {
+  dialogs_.messageBox = [](const std::string& text, const std::string& caption,
+                           MsgButtons buttons) {
     std::fprintf(stderr, "pumo: %s: %s\n", caption.c_str(), text.c_str());
     std::fflush(stderr);
     switch (buttons) {
@@ -371,9 +371,23 @@ void TFo_Main::Ti_TimerTimer() {
     La_Test->setText(QString::fromStdString(result.laTest));
   }
   // The boxes wait until this slot has returned, so the timer goes on under them.
-  queuedMessages_.insert(queuedMessages_.end(), result.notices.begin(), result.notices.end());
-  if (!queuedMessages_.empty() && !showingQueued_)
-    QMetaObject::invokeMethod(this, &TFo_Main::ShowQueuedMessages, Qt::QueuedConnection);
+  for (const Notice& notice : result.notices) Queue(notice);
+}
+
+void TFo_Main::Queue(const Notice& notice, MsgButtons buttons,
+                     std::function<void(MsgResult)> then) {
+  queuedMessages_.push_back({notice, buttons, std::move(then)});
+  // A queue being shown takes the new box after the open one; otherwise the queue is shown
+  // once the event loop is back.
+  if (showingQueued_ || showScheduled_) return;
+  showScheduled_ = true;
+  QMetaObject::invokeMethod(this, &TFo_Main::ShowQueuedMessages, Qt::QueuedConnection);
+}
+
+MsgResult TFo_Main::AskNow(const Notice& notice, MsgButtons buttons) {
+  // Through dialogs_: after a signal the box goes to standard error instead.
+  if (dialogs_.messageBox) return dialogs_.messageBox(notice.text, notice.caption, buttons);
+  return MessageBox(notice.text, notice.caption, buttons);
 }
 
 MsgResult TFo_Main::MessageBox(const std::string& text, const std::string& caption,
@@ -393,12 +407,15 @@ MsgResult TFo_Main::MessageBox(const std::string& text, const std::string& capti
 }
 
 void TFo_Main::ShowQueuedMessages() {
+  showScheduled_ = false;
+  if (showingQueued_) return;
   showingQueued_ = true;
   while (!queuedMessages_.empty()) {
-    const Notice notice = queuedMessages_.front();
+    QueuedBox box = std::move(queuedMessages_.front());
     queuedMessages_.pop_front();
-    // Through the platform: after a signal the box goes to standard error instead.
-    platform_.messageBox(notice.text, notice.caption, MsgButtons::Ok);
+    const MsgResult answer = AskNow(box.notice, box.buttons);
+    // The command goes on only now, with the box closed; what it hands back joins the queue.
+    if (box.then) box.then(answer);
   }
   showingQueued_ = false;
 }

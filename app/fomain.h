@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/desktop_platform.h"
 #include "app/game.h"
 #include "app/paths.h"
 #include "dialogs/fodiary.h"
@@ -85,17 +86,30 @@ class PaintBox : public QWidget {
   QImage enlarged_;
 };
 
+// How the window puts a box or the name dialog to the player. An empty member stands for the
+// real one: a modal message box over the window (NewMessageBox), the name dialog (AskPetName).
+// Tests give scripted ones.
+struct PlayerDialogs {
+  std::function<MsgResult(const std::string& text, const std::string& caption, MsgButtons)>
+      messageBox;
+  std::function<std::string()> askPetName;
+};
+
 class TFo_Main : public QWidget {
   Q_OBJECT
  public:
-  // Builds the controls, then the pet (which may ask for its name or throw
-  // SaveFileUnreadable), then runs the create handler.
+  // Builds the controls, then the pet (which may throw SaveFileUnreadable): the box about a
+  // short save file and a new pet's name dialog are asked here, before any tick runs, and the
+  // game gets the chosen name. Then runs the create handler.
   TFo_Main(const Folders& folders, const std::string& sourceFile,
-           Platform platform = DefaultPlatform());
+           Platform platform = DesktopPlatform(), PlayerDialogs dialogs = {});
+  // Saves the pet; a failure is shown (or after a signal written to standard error) once the
+  // game is gone.
   ~TFo_Main() override;
 
   Game& game() { return *game_; }
   Platform& platform() { return platform_; }
+  PlayerDialogs& dialogs() { return dialogs_; }
 
   // Closes the window as a logout or Ctrl+C asks: open dialogs are dismissed, the pet is
   // saved as at any close, and whatever would still ask the player (a save that fails, say)
@@ -103,13 +117,16 @@ class TFo_Main : public QWidget {
   // would hold the logout up.
   void CloseOnSignal();
 
-  // One frame tick.
+  // One frame tick. Its boxes are queued (Queue), never shown inside it.
   void Ti_TimerTimer();
   void SB_DebugClick();
 
   // Toolbar, popup menu, debug panel and keys.
   void SB_FeedClick(QToolButton* sender);
+  // The observation, shown once the click has returned.
   void SB_CheckClick();
+  // The examination's OK/Cancel question is shown once the click has returned; only after an
+  // OK does the game examine the pet, and its result is shown next.
   void SB_ObserveClick();
   // The photograph (toolbar and Enter): with an album folder, the view flashes black at once,
   // the shutter sounds, and the game writes the photograph and opens it (app/fomain_album.cpp).
@@ -182,21 +199,31 @@ class TFo_Main : public QWidget {
   void ConnectCommandControls();
   // Shows a parameter's value on its label, which takes the width of the text.
   void ShowParamLabel(int index, const QString& text);
+  // A box shown once the code that asked for it has returned, after the boxes queued before it.
+  // `then`, the second half of the command that asked, runs with the answer after the box has
+  // closed (never while it is open, and never inside a tick).
+  void Queue(const Notice& notice, MsgButtons buttons = MsgButtons::Ok,
+             std::function<void(MsgResult)> then = {});
   void ShowQueuedMessages();
+  // Puts a box to the player at once (dialogs_.messageBox, or MessageBox), waiting in a nested
+  // event loop for the answer. Only where nothing is half done and no tick can be held up: the
+  // start before the timer runs, the end after it stopped, and the queue.
+  MsgResult AskNow(const Notice& notice, MsgButtons buttons);
   // The settings dialog over setting.ini in the config folder; it reads the file at once, and
   // the game is handed what it read and every change the dialog reports.
   void CreateSettingDialog();
   // Puts the window on its screen: centred, or where it stands; wholly on the screen where it
   // fits, and with its title bar on the screen where it does not.
   void PlaceOnScreen(bool centre);
-  // The album folder with "/" added, or "" after asking the player, who may choose to open the
-  // settings (the command that asked then does nothing this time).
+  // The album folder with "/" added; without one "", and the question whether to set it is
+  // queued (a Yes opens the settings; the command that asked does nothing this time).
   std::string GetAlbumFolder();
   // "shutter.wav" of the game's read-only files, or the desktop's beep where it is missing.
   void PlayShutter();
   MsgResult MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons);
 
   Platform platform_;
+  PlayerDialogs dialogs_;
   Folders folders_;
   std::unique_ptr<Game> game_;
   bool cursorHidden_ = false;
@@ -204,10 +231,16 @@ class TFo_Main : public QWidget {
   // An Alt press with nothing else since (no other key, no mouse button, no other window
   // activated, no window manager's grab or move): its release opens the popup menu.
   bool altAlone_ = false;
-  // The boxes a tick hands back wait until the tick has returned, so the timer keeps firing
-  // (and the pet keeps moving) while they are open.
-  std::deque<Notice> queuedMessages_;
+  // The boxes of the ticks and the commands wait until the code that asked has returned, so the
+  // timer keeps firing (and the pet keeps moving) while they are open.
+  struct QueuedBox {
+    Notice notice;
+    MsgButtons buttons = MsgButtons::Ok;
+    std::function<void(MsgResult)> then;  // may be empty
+  };
+  std::deque<QueuedBox> queuedMessages_;
   bool showingQueued_ = false;
+  bool showScheduled_ = false;
   // The shutter's player, made with the first photograph.
   std::unique_ptr<SoundPlayer> shutter_;
 };

@@ -10,7 +10,11 @@ namespace pumo {
 
 std::string TFo_Main::GetAlbumFolder() {
   const AlbumFolder album = game_->GetAlbumFolder();
-  if (album.openSettings) PM_ConfigClick();
+  // The settings open only once the question has closed with a Yes.
+  if (album.question)
+    Queue(*album.question, MsgButtons::YesNo, [this](MsgResult answer) {
+      if (answer == MsgResult::Yes) PM_ConfigClick();
+    });
   return album.path;
 }
 
@@ -24,12 +28,13 @@ void TFo_Main::SB_CaptureClick() {
   PB_Original->repaint();
   if (Ti_Timer->isActive()) Ti_Timer->start();
   PlayShutter();
-  game_->TakePhotograph(folder);
+  if (const std::optional<Notice> notice = game_->TakePhotograph(folder).notice) Queue(*notice);
 }
 
 void TFo_Main::PM_OpenAlbumClick() {
   const std::string folder = GetAlbumFolder();
-  if (!folder.empty()) game_->OpenAlbum(folder);
+  if (folder.empty()) return;
+  if (const std::optional<Notice> notice = game_->OpenAlbum(folder)) Queue(*notice);
 }
 
 void TFo_Main::PlayShutter() {

@@ -143,9 +143,19 @@ void TFo_Main::SB_FeedClick(QToolButton* sender) {
   game_->SB_FeedClick(sender->property("Tag").toInt(), down);
 }
 
-void TFo_Main::SB_CheckClick() { game_->SB_CheckClick(); }
+void TFo_Main::SB_CheckClick() {
+  Queue({ObservationText(game_->SB_CheckClick()), kObservationCaption});
+}
 
-void TFo_Main::SB_ObserveClick() { game_->SB_ObserveClick(); }
+void TFo_Main::SB_ObserveClick() {
+  // The examination changes the pet (it clamps the stats), so it runs only after the OK, once
+  // the question has closed: never while a box is open, never in the middle of a tick.
+  Queue({ExaminationQuestion(game_->pet.Name()), kExaminationCaption}, MsgButtons::OkCancel,
+        [this](MsgResult answer) {
+          if (answer != MsgResult::Ok) return;
+          Queue({ExaminationText(game_->SB_ObserveClick()), kExaminationCaption});
+        });
+}
 
 void TFo_Main::SB_HelpClick() {
   // Just below the button's lower left corner.
@@ -153,7 +163,9 @@ void TFo_Main::SB_HelpClick() {
   PM->popup(Pa_Top->mapToGlobal(corner));
 }
 
-void TFo_Main::PM_HelpClick() { game_->PM_HelpClick(); }
+void TFo_Main::PM_HelpClick() {
+  if (const std::optional<Notice> notice = game_->PM_HelpClick()) Queue(*notice);
+}
 
 void TFo_Main::PM_AboutClick() {
   // The box frees itself when closed; ticks go on underneath it.
@@ -214,6 +226,12 @@ void TFo_Main::FormKeyDown(QKeyEvent* event) {
   const int key = VirtualKeyFromQt(event->key(), event->modifiers(), event->nativeScanCode(),
                                    ScanCodesArePositional());
   switch (game_->FormKeyDown(key)) {
+    case KeyAction::Observe:
+      SB_CheckClick();
+      break;
+    case KeyAction::Help:
+      PM_HelpClick();
+      break;
     case KeyAction::Photograph:
       SB_CaptureClick();
       break;

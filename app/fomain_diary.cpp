@@ -18,11 +18,8 @@ void TFo_Main::PM_DiaryClick() {
     services.exportCsv = [path](const std::string& csvPath, std::string* error) {
       return ExportDiaryCsv(path, csvPath, error);
     };
-    // Through the platform: after a logout signal a box goes to standard error instead.
-    services.messageBox = [this](const std::string& text, const std::string& caption,
-                                 MsgButtons buttons) {
-      return platform_.messageBox(text, caption, buttons);
-    };
+    // Queued like every box of the window: after a logout signal it goes to standard error.
+    services.tell = [this](const Notice& notice) { Queue(notice); };
     services.startFolder = [this] { return QString::fromStdString(game_->controls.albumDir); };
     Fo_Diary = new TFo_Diary(std::move(services), this);
   }

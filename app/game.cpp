@@ -49,16 +49,23 @@ Caution CautionFor(CaptureStatus status) {
 
 }  // namespace
 
-Game::Game(Platform& platform, std::string savePath, std::string programDir)
+Game::Game(Platform& platform, const std::string& savePath, std::string programDir,
+           const std::string& newPetName)
+    : Game(platform, savePath, std::move(programDir), PetStore(platform, savePath).Load(),
+           newPetName) {}
+
+Game::Game(Platform& platform, std::string savePath, std::string programDir, LoadedPet loaded,
+           const std::string& newPetName)
     : platform_(platform),
       programDir_(std::move(programDir)),
       store_(platform, std::move(savePath)),
-      // The record is loaded before the pet places its flies, as it always was.
-      pet(platform, [this] {
-        LoadedPet loaded = store_.LoadOrCreate();
-        helpPending_ = loaded.isNew;
-        return loaded.record;
-      }()),
+      // The new pet is born before it places its flies, as it always was.
+      pet(platform,
+          [&] {
+            if (loaded.isNew) MakeNewPet(loaded.record, platform, newPetName);
+            helpPending_ = loaded.isNew;
+            return loaded.record;
+          }()),
       diary_(OpenDiary(helpPending_)) {
   if (helpPending_) diary_.Add(DiaryEventKind::NewPet, pet.rec.birthday, 0, pet.Name());
 }
@@ -79,7 +86,12 @@ Game::~Game() {
   voiceAnalyser_.reset();
   fft_.reset();
   FreeCapture();
-  store_.SaveOnExit(pet.rec);
+  if (!savedOnExit_) store_.SaveOnExit(pet.rec);
+}
+
+std::optional<Notice> Game::SaveOnExit() {
+  savedOnExit_ = true;
+  return store_.SaveOnExit(pet.rec);
 }
 
 void Game::FormCreate() {
@@ -188,10 +200,7 @@ std::optional<Notice> Game::OpenHelp() {
                 "ヘルプ"};
 }
 
-void Game::PM_HelpClick() {
-  if (const std::optional<Notice> notice = OpenHelp())
-    platform_.messageBox(notice->text, notice->caption, MsgButtons::Ok);
-}
+std::optional<Notice> Game::PM_HelpClick() { return OpenHelp(); }
 
 void Game::SimulateScene() {
   // The front end sizes the hand square from its hand picture; 32 pixels until it has one.

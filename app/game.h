@@ -2,8 +2,9 @@
 // The main window's state and frame tick, free of any user-interface toolkit. The Qt window
 // (app/fomain) owns one Game, sets its `controls` as the player changes them, and does
 // what the tick's result asks: show the picture it composed, release the food buttons, hide
-// the cursor, show La_Test and the boxes. The game only orchestrates: the analysis, the
-// movement, the overlay and the pet each work on what they are handed.
+// the cursor, show La_Test and the boxes. The commands, too, hand back what the player is to
+// see or answer; the game never shows a box or asks anything itself. The game only orchestrates:
+// the analysis, the movement, the overlay and the pet each work on what they are handed.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -28,15 +29,19 @@
 
 namespace pumo {
 
+namespace testing {
+struct GameProbe;
+}  // namespace testing
+
 // What a key asks of the window beyond what the core does itself.
 enum class KeyAction {
   None,
   DebugToggled,  // the access code was completed: debugMode toggled, nothing else
-  Observe,       // Space: the observation was shown
+  Observe,       // Space: the window runs the observation (SB_CheckClick)
   Photograph,    // Enter: the window takes a photograph
   PopupMenu,     // Alt: the window pops the menu up under the help button once Alt is
                  // released with nothing pressed in between
-  Help,          // F1: help.html was opened
+  Help,          // F1: the window opens the help (PM_HelpClick)
   Motion,        // a digit 1..7 requested a motion
 };
 
@@ -87,11 +92,22 @@ class Game {
   static constexpr int kWorkWidth = 320;
   static constexpr int kWorkHeight = 240;
 
-  // Loads the pet from savePath or makes a new one (which may ask for a name or throw
-  // SaveFileUnreadable). The pet is saved there after each tick that lived a minute and when
-  // the game ends.
-  Game(Platform& platform, std::string savePath, std::string programDir);
+  // Starts over the pet that PetStore::Load found at savePath, handed over as `loaded`; where
+  // there was none (loaded.isNew) a new pet named newPetName is made now. Asks nothing: the
+  // window has shown loaded.notice and asked the name before. The pet is saved to savePath
+  // after each tick that lived a minute and when the game ends.
+  Game(Platform& platform, std::string savePath, std::string programDir, LoadedPet loaded,
+       const std::string& newPetName);
+  // Loads the pet itself (PetStore::Load, which may throw SaveFileUnreadable); a new pet is
+  // named newPetName and the box about a short file is dropped. For callers with nobody to
+  // show it to: tests, benchmarks, fuzzers.
+  Game(Platform& platform, const std::string& savePath, std::string programDir,
+       const std::string& newPetName = kDefaultPetName);
+  // Saves the pet unless SaveOnExit did already; a failure is not told.
   ~Game();
+  // The save at the end of the game: the box that tells a failure comes back. The destructor
+  // saves no more afterwards.
+  std::optional<Notice> SaveOnExit();
 
   // Start: seeds nothing (the platform owns its generators), sets the analysis parameters,
   // builds the capture chain, clears the spectrum history and starts the transform and the
@@ -105,35 +121,35 @@ class Game {
   // 7. the pet's animation stepped, then the view drawn, then a food that reached the pet fed;
   // 8. the sound view; 9. the cursor.
   const TickResult& Tick();
-  // Whether the next tick opens the help (a new pet was made and no tick has run yet).
-  bool helpPending() const { return helpPending_; }
 
   // Help: hands "help.html" beside the program to the desktop; when the desktop cannot open
-  // it, an OK box captioned "ヘルプ" gives the page's full path instead.
-  void PM_HelpClick();
+  // it, returns the OK box captioned "ヘルプ" that gives the page's full path instead.
+  std::optional<Notice> PM_HelpClick();
   // Toolbar, debug panel and keys.
   void SB_FeedClick(int tag, bool down);
-  void SB_CheckClick();
-  void SB_ObserveClick();
+  // The observation (ObservationText, captioned kObservationCaption).
+  Observation SB_CheckClick();
+  // The examination, which clamps the stats: the window calls it only once the player has
+  // answered OK to ExaminationQuestion (captioned kExaminationCaption).
+  Examination SB_ObserveClick();
   void Ch_DebugClick(bool debugChecked);
   void Button1Click();
-  // Runs for every key pressed while the main window is active, whatever has the focus.
+  // Runs for every key pressed while the main window is active, whatever has the focus. Shows
+  // nothing: Space and F1 come back as actions for the window to run.
   KeyAction FormKeyDown(int key);
-  // The last 11 key codes (low bytes), oldest first; zeros until 11 keys have come.
-  const std::array<std::uint8_t, 11>& keyHistory() const { return keyHistory_; }
-  // The album (app/album.cpp). The folder of the settings with "/" added; when none is set, a
-  // Yes/No box captioned "アルバムを開く" asks whether to set it now, and the answer comes back.
+  // The album (app/album.cpp). The folder of the settings with "/" added; when none is set,
+  // the Yes/No question captioned "アルバムを開く" for the window to ask (AlbumFolder).
   AlbumFolder GetAlbumFolder();
   // The photograph, once the window has flashed the view and played the shutter: a copy of the
   // picture on the view (`view.composed`, as the last tick drew it; nothing moves on and no food
   // is fed), encoded as JPEG and written to folder + PhotographName(now) through a temporary file renamed into
   // place, so a failure leaves no file and a photograph of the same second is replaced whole.
-  // Then the desktop's viewer is asked to show it. A failure is told in an OK box captioned
-  // "写真" that names the folder and the reason, and the game goes on.
+  // Then the desktop's viewer is asked to show it. A failure comes back as an OK box captioned
+  // "写真" that names the folder and the reason (Photograph::notice), and the game goes on.
   Photograph TakePhotograph(const std::string& folder);
   // Hands the album folder to the desktop's file manager. A folder that is not there, or a
-  // desktop that cannot open one, is told in an OK box captioned "アルバムを開く".
-  void OpenAlbum(const std::string& folder);
+  // desktop that cannot open one, comes back as an OK box captioned "アルバムを開く".
+  std::optional<Notice> OpenAlbum(const std::string& folder);
   // Trackbar handlers: param = position * 0.01f; returns the label text.
   std::string SetParam(int index, int position);
   // Parameter 1..4 by index 0..3, the trackbar position it came from and its label.
@@ -157,6 +173,8 @@ class Game {
   PetStore store_;
   // A new pet was made: the first tick opens the help.
   bool helpPending_ = false;
+  // SaveOnExit has run: the destructor leaves the file alone.
+  bool savedOnExit_ = false;
 
  public:
   // Written by the window: the settings (through ApplySettings) and the debug panel's toggles
@@ -173,26 +191,18 @@ class Game {
   ViewPictures view;
   TPumo pet;
 
-  const MotionAnalyser& motion() const { return analyser_; }
-  // The newest frame as the last tick copied it from the capture (the fallback picture without
-  // one).
-  const Bitmap& frame() const { return frame_; }
-  // The capture source of the current chain (none after FreeCapture).
-  FrameSource* capture() const { return decoder_.get(); }
-  // Frame-difference level of the last analysis (what La_Test shows).
-  double motionLevel() const { return motionLevel_; }
   const TouchCounts& touchCounts() const { return touchCounts_; }
-  // Steps the last CatchUp ran (a tick that ran any saves the pet).
-  long long lastCatchUpSteps() const { return lastCatchUpSteps_; }
-  // The microphone's history of octave bands, and the peak of its latest buffer (0 before the
-  // analyser has run or without a microphone).
-  const SpectrumHistory& spectrumHistory() const { return spectrumHistory_; }
+  // The peak of the microphone's latest buffer (0 before the analyser has run or without a
+  // microphone).
+  float inputPeak() const { return voiceAnalyser_ ? voiceAnalyser_->inputPeak() : 0.0f; }
   // The peak a buffer must reach to count as a voice heard: -18 dB, the level meter's mark
   // (six times the base-2 logarithm of 0.125).
   static constexpr float kVoicedPeak = 0.125f;
-  float inputPeak() const { return voiceAnalyser_ ? voiceAnalyser_->inputPeak() : 0.0f; }
 
  private:
+  // Tests read what the tick found and kept through it; the window never needs that.
+  friend struct testing::GameProbe;
+
   // Step 2 of the tick with a frame: frame_, mirrored, into the view.
   void DrawFrame();
   // Step 2 without a frame: the fallback picture, with or without the caution.

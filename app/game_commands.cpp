@@ -20,9 +20,9 @@ void Game::SB_FeedClick(int tag, bool down) {
   hand.y = -100;
 }
 
-void Game::SB_CheckClick() { pet.ShowObservation(); }
+Observation Game::SB_CheckClick() { return pet.ShowObservation(); }
 
-void Game::SB_ObserveClick() { pet.ShowExamination(); }
+Examination Game::SB_ObserveClick() { return pet.ShowExamination(); }
 
 void Game::Ch_DebugClick(bool debugChecked) { pet.debugMode = debugChecked ? 1 : 0; }
 
@@ -47,7 +47,6 @@ KeyAction Game::FormKeyDown(int key) {
 
   switch (key) {
     case kVkSpace:
-      SB_CheckClick();
       return KeyAction::Observe;
     case kVkReturn:
       return KeyAction::Photograph;
@@ -55,7 +54,6 @@ KeyAction Game::FormKeyDown(int key) {
       return KeyAction::PopupMenu;
     case kVkF1:
       // The shortcut of the menu's help item, which works whether or not the menu is open.
-      PM_HelpClick();
       return KeyAction::Help;
     default:
       break;

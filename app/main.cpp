@@ -8,11 +8,11 @@
 #include <utility>
 
 #include "app/command_line.h"
+#include "app/desktop_platform.h"
 #include "app/fomain.h"
 #include "app/paths.h"
 #include "app/running_game.h"
 #include "app/signals.h"
-#include "diary/sql_diary.h"
 #include "sound/portaudio_input.h"
 
 namespace {
@@ -101,14 +101,7 @@ int main(int argc, char* argv[]) {
       if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
       closeTheStartsQuestions.start();
     });
-    // The microphone through the system's sound server; the window's tests leave it out.
-    pumo::Platform platform = pumo::DefaultPlatform();
-    platform.openSoundInput = pumo::OpenPortAudioInput;
-    // The diary beside the pet, written by a thread of its own; the window's tests leave it out
-    // too, except those that test it.
-    platform.openDiary = [](const pumo::DiaryOpening& opening)
-        -> std::unique_ptr<pumo::DiaryStore> { return pumo::OpenSqlDiary(opening); };
-    pumo::TFo_Main window(folders, command.videoFile, std::move(platform));
+    pumo::TFo_Main window(folders, command.videoFile, pumo::DesktopPlatform());
     mainWindow = &window;
     closeTheStartsQuestions.stop();
     if (quitRequested) {

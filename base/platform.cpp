@@ -63,10 +63,6 @@ Platform DefaultPlatform() {
     return n <= 1 ? 0 : static_cast<int>(uniform->Below(static_cast<std::uint32_t>(n)));
   };
   p.rand = RandSource::Lcg15(static_cast<std::uint32_t>(duration_cast<seconds>(now).count()));
-  p.messageBox = [](const std::string&, const std::string&, MsgButtons b) {
-    return b == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
-  };
-  p.askPetName = [] { return std::string("ぷも"); };
   p.openDocument = [](const std::string&) { return false; };
   p.canvasFor = [](Bitmap&) -> std::unique_ptr<Canvas> { return std::make_unique<NullCanvas>(); };
   p.openCapture = [](const CaptureRequest&) -> std::unique_ptr<FrameSource> {

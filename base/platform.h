@@ -1,7 +1,9 @@
 #pragma once
 // Everything the core asks of the platform, as one struct of callbacks. The Qt front end fills
-// it with the real clock, generators, message boxes and devices; tests fill it with scripted
-// ones, so a test never sleeps, never blocks on a dialog and always draws the same numbers.
+// it with the real clock, generators and devices; tests fill it with scripted ones, so a test
+// never sleeps and always draws the same numbers. The core never asks the player anything
+// through it: what the player is to see or answer comes back from the core as values (Notice
+// and the commands' results), and the window shows it.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,11 +18,15 @@
 
 namespace pumo {
 
+// The buttons of a box the window shows, and the one the player chose (a box closed without a
+// choice answers Cancel, or No for Yes/No).
 enum class MsgButtons { Ok, OkCancel, YesNo };
 enum class MsgResult { Ok, Cancel, Yes, No };
 
-// An OK box that a step hands back instead of showing it: nothing waits on its answer, so the
-// window shows it once the tick that produced it has returned.
+// An OK box that a step or a command hands back instead of showing it: nothing waits on its
+// answer, so the window shows it once the code that produced it has returned. A question (a
+// command's Yes/No or OK/Cancel) comes back the same way, and the window calls the command's
+// second half with the answer.
 struct Notice {
   std::string text, caption;
 };
@@ -104,11 +110,6 @@ struct Platform {
   std::function<int(int)> random;
   // rand(): uniform in 0..32767; a generator of its own.
   RandSource rand;
-  // A modal message box (texts in UTF-8).
-  std::function<MsgResult(const std::string& text, const std::string& caption, MsgButtons)>
-      messageBox;
-  // The name dialog for a new pet: returns the chosen name in UTF-8, never empty.
-  std::function<std::string()> askPetName;
   // Hands a document to the desktop's default handler. False when there is nothing to hand it
   // to or the handler could not be started; whether the document exists is not checked.
   std::function<bool(const std::string& path)> openDocument;
@@ -124,8 +125,8 @@ struct Platform {
   std::function<std::unique_ptr<DiaryStore>(const DiaryOpening&)> openDiary;
 };
 
-// Clock, generators and shell that need no user interface; the front end and the
-// benchmarks start from these and replace what they show on screen.
+// Clock, generators and shell that need no user interface; the front end's platform and the
+// benchmarks start from these and add their devices.
 Platform DefaultPlatform();
 
 }  // namespace pumo

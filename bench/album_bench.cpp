@@ -46,9 +46,6 @@ struct Scene {
     platform.canvasFor = [](Bitmap& b) -> std::unique_ptr<Canvas> {
       return std::make_unique<QPainterCanvas>(b);
     };
-    platform.messageBox = [](const std::string&, const std::string&, MsgButtons) {
-      return MsgResult::Ok;
-    };
     platform.openCapture = [](const CaptureRequest&) -> std::unique_ptr<FrameSource> {
       return std::make_unique<StillCamera>();
     };

@@ -8,10 +8,6 @@ namespace {
 
 struct Pet {
   Pet() : platform(DefaultPlatform()) {
-    platform.askPetName = [] { return std::string("ぷも"); };
-    platform.messageBox = [](const std::string&, const std::string&, MsgButtons) {
-      return MsgResult::Ok;
-    };
     pet = std::make_unique<TPumo>(platform, NewPetRecord(platform));
   }
   Platform platform;

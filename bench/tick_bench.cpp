@@ -16,9 +16,6 @@ void BM_NoCameraTick(benchmark::State& state) {
   platform.canvasFor = [](Bitmap& b) -> std::unique_ptr<Canvas> {
     return std::make_unique<QPainterCanvas>(b);
   };
-  platform.messageBox = [](const std::string&, const std::string&, MsgButtons) {
-    return MsgResult::Ok;
-  };
   Game game(platform, folder.path() + "pumo.dat", folder.path());
   game.controls.viewSize = static_cast<int>(state.range(0));
   game.FormCreate();

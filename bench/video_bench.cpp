@@ -16,6 +16,7 @@
 
 #include "app/game.h"
 #include "bench/temp_folder.h"
+#include "tests/support/game_probe.h"
 #include "video/dsdecoder.h"
 
 namespace {
@@ -111,11 +112,11 @@ void TickWithFile(benchmark::State& state, int viewSize, const std::string& clip
     game.controls.viewSize = viewSize;
     game.controls.sourceFile = clip;
     game.FormCreate();
-    WaitForFirstFrame(*game.capture());
+    WaitForFirstFrame(*pumo::testing::GameProbe::capture(game));
     for (auto _ : state) game.Tick();
     if (game.view.noCamera) state.SkipWithError("the tick had no frame");
-    state.SetLabel("frame " + std::to_string(game.frame().width) + "x" +
-                   std::to_string(game.frame().height));
+    state.SetLabel("frame " + std::to_string(pumo::testing::GameProbe::frame(game).width) + "x" +
+                   std::to_string(pumo::testing::GameProbe::frame(game).height));
   }
   std::filesystem::remove_all(folder);
 }

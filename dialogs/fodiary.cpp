@@ -676,9 +676,8 @@ void TFo_Diary::ExportCsvClick() {
     Tell(U("CSVファイルに書き出せませんでした。\n") + QString::fromStdString(error));
 }
 
-MsgResult TFo_Diary::Tell(const QString& text) {
-  if (!services_.messageBox) return MsgResult::Ok;
-  return services_.messageBox(text.toStdString(), "日記", MsgButtons::Ok);
+void TFo_Diary::Tell(const QString& text) {
+  if (services_.tell) services_.tell({text.toStdString(), "日記"});
 }
 
 void TFo_Diary::showEvent(QShowEvent* event) {

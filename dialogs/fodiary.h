@@ -42,9 +42,9 @@ class TFo_Diary : public QWidget {
     // Writes the diary's samples as CSV to the path and its events beside it (ExportDiaryCsv);
     // false with the reason in `error`.
     std::function<bool(const std::string& csvPath, std::string* error)> exportCsv;
-    // The game's message box (texts in UTF-8).
-    std::function<MsgResult(const std::string& text, const std::string& caption, MsgButtons)>
-        messageBox;
+    // Shows an OK box (texts in UTF-8) the way the main window shows its boxes; it may show it
+    // after returning.
+    std::function<void(const Notice&)> tell;
     // The folder the save dialogs start in (the album folder when there is one); empty: home.
     std::function<QString()> startFolder;
     // The save dialog: the confirmed path, or empty when cancelled. Default: Qt's own dialog
@@ -118,7 +118,7 @@ class TFo_Diary : public QWidget {
   void FollowPointer(QPoint pos);
   void HideReadout();
   bool eventFilter(QObject* watched, QEvent* event) override;
-  MsgResult Tell(const QString& text);
+  void Tell(const QString& text);
   // "diary-yyyymmdd.<suffix>" in the start folder, or home.
   QString SuggestedPath(const char* suffix) const;
   // At the first show: beside the main window where the screen has room, else over it.

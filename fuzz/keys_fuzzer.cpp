@@ -10,6 +10,7 @@
 
 #include "app/game.h"
 #include "fuzz/fuzz_support.h"
+#include "tests/support/game_probe.h"
 #include "tests/support/test_platform.h"
 
 namespace {
@@ -46,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Only the access code changes the debug mode, and it changes nothing else.
     if ((game.pet.debugMode != debugBefore) != (action == pumo::KeyAction::DebugToggled))
       std::abort();
-    if (game.keyHistory().back() != static_cast<std::uint8_t>(code & 0xFF)) std::abort();
+    if (pumo::testing::GameProbe::keyHistory(game).back() != static_cast<std::uint8_t>(code & 0xFF))
+      std::abort();
   }
   game.Tick();
   return 0;

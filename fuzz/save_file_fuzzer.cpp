@@ -104,8 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (picture.width != camera.width || picture.height != camera.height) std::abort();
   }
   // The reports read the name and every stat of the record.
-  pet.ShowObservation();
-  pet.ShowExamination();
+  pumo::ObservationText(pet.ShowObservation());
+  pumo::ExaminationText(pet.ShowExamination());
   store.SaveOnExit(pet.rec);
   return 0;
 }

@@ -95,7 +95,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // A pet in the folder already, so the window asks for no name.
   pumo::PetStore(platform->platform, folder + "pumo.dat").Save(pumo::NewPetRecord(platform->platform));
   const pumo::Folders folders{folder, folder, folder, folder};
-  window = new pumo::TFo_Main(folders, "", platform->platform);
+  // The desktop's canvases, capture and opener over the scripted clock and generators.
+  pumo::Platform onTheDesktop = platform->platform;
+  const pumo::Platform desktop = pumo::DesktopPlatform();
+  onTheDesktop.canvasFor = desktop.canvasFor;
+  onTheDesktop.openCapture = desktop.openCapture;
+  onTheDesktop.openDocument = desktop.openDocument;
+  window = new pumo::TFo_Main(folders, "", std::move(onTheDesktop));
   // Every capture after the window's first one is the stub's.
   window->platform().openCapture = platform->platform.openCapture;
   window->Fo_Setting->SetVideoInputLister([] {

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "pet/pumo.h"
+#include "pet/reports.h"
 
 namespace pumo {
 
@@ -64,62 +65,81 @@ const Block kTooDry = {
     "水分を上げるには、麺や果物、特に牛乳を与えます。",
 };
 
-std::string Percent(float value) {
-  return std::to_string(RoundNear(static_cast<double>(value) * 100)) + "%";
-}
+int Percent(float value) { return RoundNear(static_cast<double>(value) * 100); }
+
+// The blocks by Advice, in the enum's order.
+const Block* const kBlocks[] = {&kSick,      &kUnhealthy,    &kUnhappy,     &kAngry,
+                                &kLonely,    &kTooManyFlies, &kTooFewFlies, &kStrongSmell,
+                                &kWeakSmell, &kTooWet,       &kTooDry};
+static_assert(std::size(kBlocks) == static_cast<std::size_t>(Advice::TooDry) + 1);
+
+std::string PercentText(int percent) { return std::to_string(percent) + "%"; }
 
 }  // namespace
 
-void TPumo::ShowExamination() {
-  const std::string confirm = Name() + "の体を1g採取し、精密な検査を行います。" + "\n" +
-                              "検査を行うことにより、細かい体調を知ることができます。" + "\n" +
-                              "検査を行いますか？";
-  if (platform.messageBox(confirm, "検査", MsgButtons::OkCancel) != MsgResult::Ok) return;
+std::string ExaminationQuestion(const std::string& name) {
+  return name + "の体を1g採取し、精密な検査を行います。" + "\n" +
+         "検査を行うことにより、細かい体調を知ることができます。" + "\n" + "検査を行いますか？";
+}
 
+Examination TPumo::ShowExamination() {
   ClampStats();
   const PumoRecord& r = rec;
-  std::string text;
-  text += "寂しさ\t" + Percent(r.loneliness) + "\n";
-  text += "怒り\t" + Percent(r.anger) + "\n";
-  text += "幸せ度\t" + Percent(r.happiness) + "\n";
-  text += "健康\t" + Percent(r.health) + "\n";
-  text += "病気\t" + Percent(r.sickness) + "\n";
-  text += "\n";
-  text += "臭い\t" + Percent(r.smell) + "\n";
-  text += "水分\t" + Percent(r.moisture) + "\n";
-  text += "ハエ\t" + std::to_string(r.flyCount) + "匹\n";
-  text += "\n";
-  text += "アドバイス:";
+  Examination e;
+  e.lonelinessPercent = Percent(r.loneliness);
+  e.angerPercent = Percent(r.anger);
+  e.happinessPercent = Percent(r.happiness);
+  e.healthPercent = Percent(r.health);
+  e.sicknessPercent = Percent(r.sickness);
+  e.smellPercent = Percent(r.smell);
+  e.moisturePercent = Percent(r.moisture);
+  e.flies = r.flyCount;
 
   // The first two rules are always tried; each later one only while fewer than two blocks
   // have been given, so at most two appear.
   const double weight = r.weight;
   const struct {
     bool holds;
-    const Block* block;
+    Advice advice;
   } rules[] = {
-      {static_cast<double>(r.sickness) > 0.65, &kSick},
-      {static_cast<double>(r.health) < 0.35, &kUnhealthy},
-      {static_cast<double>(r.happiness) < 0.35, &kUnhappy},
-      {static_cast<double>(r.anger) > 0.65, &kAngry},
-      {static_cast<double>(r.loneliness) > 0.65, &kLonely},
-      {r.flyCount > 7 * weight, &kTooManyFlies},
-      {r.flyCount < 3 * weight, &kTooFewFlies},
-      {static_cast<double>(r.smell) > 0.65, &kStrongSmell},
-      {static_cast<double>(r.smell) < 0.35, &kWeakSmell},
-      {static_cast<double>(r.moisture) > 0.65, &kTooWet},
-      {static_cast<double>(r.moisture) < 0.35, &kTooDry},
+      {static_cast<double>(r.sickness) > 0.65, Advice::Sick},
+      {static_cast<double>(r.health) < 0.35, Advice::Unhealthy},
+      {static_cast<double>(r.happiness) < 0.35, Advice::Unhappy},
+      {static_cast<double>(r.anger) > 0.65, Advice::Angry},
+      {static_cast<double>(r.loneliness) > 0.65, Advice::Lonely},
+      {r.flyCount > 7 * weight, Advice::TooManyFlies},
+      {r.flyCount < 3 * weight, Advice::TooFewFlies},
+      {static_cast<double>(r.smell) > 0.65, Advice::StrongSmell},
+      {static_cast<double>(r.smell) < 0.35, Advice::WeakSmell},
+      {static_cast<double>(r.moisture) > 0.65, Advice::TooWet},
+      {static_cast<double>(r.moisture) < 0.35, Advice::TooDry},
   };
-  int given = 0;
   for (int i = 0; i < static_cast<int>(std::size(rules)); ++i) {
-    if (i >= 2 && given >= 2) break;
-    if (!rules[i].holds) continue;
-    text += "\n";
-    for (const char* line : *rules[i].block) text += std::string("\n") + line;
-    ++given;
+    if (i >= 2 && e.advice.size() >= 2) break;
+    if (rules[i].holds) e.advice.push_back(rules[i].advice);
   }
-  if (given == 0) text += "\n\nアドバイスは特にありません。";
-  platform.messageBox(text, "検査", MsgButtons::Ok);
+  return e;
+}
+
+std::string ExaminationText(const Examination& e) {
+  std::string text;
+  text += "寂しさ\t" + PercentText(e.lonelinessPercent) + "\n";
+  text += "怒り\t" + PercentText(e.angerPercent) + "\n";
+  text += "幸せ度\t" + PercentText(e.happinessPercent) + "\n";
+  text += "健康\t" + PercentText(e.healthPercent) + "\n";
+  text += "病気\t" + PercentText(e.sicknessPercent) + "\n";
+  text += "\n";
+  text += "臭い\t" + PercentText(e.smellPercent) + "\n";
+  text += "水分\t" + PercentText(e.moisturePercent) + "\n";
+  text += "ハエ\t" + std::to_string(e.flies) + "匹\n";
+  text += "\n";
+  text += "アドバイス:";
+  for (const Advice advice : e.advice) {
+    text += "\n";
+    for (const char* line : *kBlocks[static_cast<int>(advice)]) text += std::string("\n") + line;
+  }
+  if (e.advice.empty()) text += "\n\nアドバイスは特にありません。";
+  return text;
 }
 
 }  // namespace pumo

@@ -12,6 +12,7 @@
 #include "base/numeric.h"
 #include "base/platform.h"
 #include "pet/record.h"
+#include "pet/reports.h"
 #include "pet/store.h"
 
 namespace pumo {
@@ -121,8 +122,11 @@ class TPumo {
   // Feeds the food of that index (none for any other index) unless the pet is full; returns
   // the OK box that tells which, for the window to show.
   std::optional<Notice> Feed(int foodIndex);
-  void ShowObservation();
-  void ShowExamination();
+  // What the observation tells of the pet now; changes nothing.
+  Observation ShowObservation() const;
+  // The examination: clamps the stats (ClampStats) and reports them with at most two advice
+  // blocks. The window asks ExaminationQuestion first and calls this only after an OK.
+  Examination ShowExamination();
 
   Platform& platform;
 

@@ -46,11 +46,9 @@ std::string FreeBackupName(const std::string& path) {
 
 }  // namespace
 
-void MakeNewPet(PumoRecord& rec, Platform& platform) {
-  std::string name = platform.askPetName ? platform.askPetName() : std::string();
-  if (name.empty()) name = "ぷも";
+void MakeNewPet(PumoRecord& rec, Platform& platform, const std::string& name) {
   std::string bytes = Utf8ToCp932(name).value_or(std::string());
-  if (bytes.empty()) bytes = *Utf8ToCp932("ぷも");
+  if (bytes.empty()) bytes = *Utf8ToCp932(kDefaultPetName);
   std::memset(rec.name, 0, sizeof rec.name);
   std::memcpy(rec.name, bytes.data(), std::min(bytes.size(), sizeof rec.name));
 
@@ -82,9 +80,9 @@ void MakeNewPet(PumoRecord& rec, Platform& platform) {
   std::memset(rec.reserved412, 0, 144);
 }
 
-PumoRecord NewPetRecord(Platform& platform) {
+PumoRecord NewPetRecord(Platform& platform, const std::string& name) {
   PumoRecord record{};
-  MakeNewPet(record, platform);
+  MakeNewPet(record, platform, name);
   return record;
 }
 
@@ -105,7 +103,13 @@ Notice ShortFileNotice(const std::string& path, const std::string& kept) {
 PetStore::PetStore(Platform& platform, std::string path)
     : platform_(platform), path_(std::move(path)) {}
 
-LoadedPet PetStore::LoadOrCreate() {
+LoadedPet PetStore::LoadOrCreate(const std::string& newPetName) {
+  LoadedPet loaded = Load();
+  if (loaded.isNew) MakeNewPet(loaded.record, platform_, newPetName);
+  return loaded;
+}
+
+LoadedPet PetStore::Load() {
   // A game killed while it saved (kill -9, a crash, the power cut) leaves the temporary file of
   // that save behind; nothing else would ever remove it, and every such death would add one.
   // The new file or the old one is whole either way, so the leftovers hold nothing to keep.
@@ -136,20 +140,16 @@ LoadedPet PetStore::LoadOrCreate() {
   }
 
   if (got > 0) {
-    // A short file is not a pet, but it may be what is left of one: keep it, and tell the
-    // player before the new pet's name is asked, so the old one is not lost without a word.
+    // A short file is not a pet, but it may be what is left of one: keep it, and have the
+    // player told before the new pet's name is asked, so the old one is not lost without a word.
     // Where no copy can be kept, the file stays as it is and the game does not start.
     const std::string kept = FreeBackupName(path_);
     const WriteResult copy = ReplaceFile(kept, &rec, static_cast<std::size_t>(got));
     if (!copy.ok())
       throw SaveFileUnreadable(path_ + ": " + WriteFailureReason(copy.error) + " (" + kept + ")");
     loaded.keptCopy = kept;
-    if (platform_.messageBox) {
-      const Notice notice = ShortFileNotice(path_, kept);
-      platform_.messageBox(notice.text, notice.caption, MsgButtons::Ok);
-    }
+    loaded.notice = ShortFileNotice(path_, kept);
   }
-  MakeNewPet(rec, platform_);
   loaded.isNew = true;
   return loaded;
 }
@@ -174,14 +174,10 @@ PetStore::Report PetStore::SaveReporting(const PumoRecord& record) {
   return report;
 }
 
-bool PetStore::SaveOnExit(const PumoRecord& record) {
+std::optional<Notice> PetStore::SaveOnExit(const PumoRecord& record) {
   std::string error;
-  const bool ok = Save(record, &error);
-  if (!ok && platform_.messageBox) {
-    const Notice notice = SaveFailure(error);
-    platform_.messageBox(notice.text, notice.caption, MsgButtons::Ok);
-  }
-  return ok;
+  if (Save(record, &error)) return std::nullopt;
+  return SaveFailure(error);
 }
 
 }  // namespace pumo

@@ -17,13 +17,16 @@ class SaveFileUnreadable : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Makes `record` a new pet: the name asked from the platform (an empty or unwritable answer
-// gives "ぷも"), born now, with the birth values; the dance stage and level and the reserved
-// bytes the birth values leave alone keep what the record held. Asks for the name, then reads
-// the clock twice.
-void MakeNewPet(PumoRecord& record, Platform& platform);
+// The name a new pet gets when the player gives none.
+inline constexpr char kDefaultPetName[] = "ぷも";
+
+// Makes `record` a new pet named `name` (UTF-8, as the window's name dialog returned it; an
+// empty name or one that Shift-JIS cannot write gives kDefaultPetName), born now, with the birth
+// values; the dance stage and level and the reserved bytes the birth values leave alone keep
+// what the record held. Reads the clock twice.
+void MakeNewPet(PumoRecord& record, Platform& platform, const std::string& name);
 // MakeNewPet over an empty record.
-PumoRecord NewPetRecord(Platform& platform);
+PumoRecord NewPetRecord(Platform& platform, const std::string& name = kDefaultPetName);
 
 // A loaded record made safe to use: the fly count within the table, the stats within their
 // ranges.
@@ -31,8 +34,14 @@ void MakeRecordSafe(PumoRecord& record);
 
 struct LoadedPet {
   PumoRecord record{};
-  bool isNew = false;  // no record was there: the player should see the help once
+  // No record was there: `record` still holds what a short file held (zeros after it), and a
+  // new pet is to be made over it with MakeNewPet once the player has named it; the player
+  // should see the help once.
+  bool isNew = false;
   std::string keptCopy;  // where a short file's bytes were kept, or empty
+  // The box that tells where the short file's bytes were kept (ShortFileNotice), for the window
+  // to show before it asks the new pet's name.
+  std::optional<Notice> notice;
 };
 
 // The box that tells the player a short save file at `path` was kept as `kept` and a new pet
@@ -46,14 +55,18 @@ class PetStore {
   const std::string& path() const { return path_; }
 
   // The record in the file, made safe to use. Without one (no file, or a file shorter than a
-  // record) a new pet is made with NewPetRecord over what the short file held. A short file
-  // that is not empty is first kept under the first free name of "<path>.bak", "<path>.bak.1",
-  // "<path>.bak.2", ..., and the player is told so (ShortFileNotice) before the name is asked.
+  // record) the result says isNew and the caller makes the new pet (MakeNewPet) over what the
+  // short file held. A short file that is not empty is first kept under the first free name of
+  // "<path>.bak", "<path>.bak.1", "<path>.bak.2", ..., and the result carries the box that says
+  // so (ShortFileNotice). Asks the player nothing.
   // Throws SaveFileUnreadable when the file exists but cannot be read, or when a short file's
   // copy cannot be written: the file is then left as it is.
   // Before reading, removes the temporary files that saves of a game killed midway left beside
   // the file and its backup (RemoveLeftoverTemps).
-  LoadedPet LoadOrCreate();
+  LoadedPet Load();
+  // Load, and a new pet named `newPetName` where there was no record (its notice is left in
+  // the result, unshown).
+  LoadedPet LoadOrCreate(const std::string& newPetName = kDefaultPetName);
   // Writes the record atomically over the file the path names; when that is a symbolic link
   // the file it leads to is replaced and the link stays. The file keeps its permission bits (a
   // new one follows the umask). Returns false and fills error when it could not.
@@ -65,8 +78,8 @@ class PetStore {
     std::optional<Notice> notice;
   };
   Report SaveReporting(const PumoRecord& record);
-  // The save at the end of a run: a failure is always told.
-  bool SaveOnExit(const PumoRecord& record);
+  // The save at the end of a run: a failure always comes back as the box to show.
+  std::optional<Notice> SaveOnExit(const PumoRecord& record);
 
  private:
   Notice SaveFailure(const std::string& error) const;

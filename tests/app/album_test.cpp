@@ -76,7 +76,16 @@ class AlbumTest : public ::testing::Test, public testing::GameFixture {
     tp.frames.push_back(frame);
     game().Tick();
   }
-  Photograph Take() { return game().TakePhotograph(game().GetAlbumFolder().path); }
+  // Takes the photograph and shows its box, if any, to the test platform's player, as the
+  // window would.
+  Photograph Take() {
+    Photograph photo = game().TakePhotograph(game().GetAlbumFolder().path);
+    Show(photo.notice);
+    return photo;
+  }
+  void Show(const std::optional<Notice>& notice) {
+    if (notice) tp.messageBox(notice->text, notice->caption, MsgButtons::Ok);
+  }
 
   std::string album() const { return folder.path() + "album"; }
 };
@@ -245,23 +254,22 @@ TEST_F(AlbumTest, ThePhotographIsTheViewAndMovesNothing) {
 TEST_F(AlbumTest, WithoutAFolderTheQuestionDecidesAndNothingIsPhotographed) {
   Game& g = StartWithAlbum();
   g.controls.albumDir.clear();
-  for (const MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
-    tp.messages.clear();
-    tp.answers = {answer};
-    const AlbumFolder asked = g.GetAlbumFolder();
-    EXPECT_EQ(asked.path, "");
-    EXPECT_EQ(asked.openSettings, answer == MsgResult::Yes);
-    ASSERT_EQ(tp.messages.size(), 1u);
-    EXPECT_EQ(tp.messages[0].text, "アルバムフォルダが未設定です。\n設定しますか？");
-    EXPECT_EQ(tp.messages[0].caption, "アルバムを開く");
-    EXPECT_EQ(tp.messages[0].buttons, MsgButtons::YesNo);
-  }
+  // The question comes back for the window to ask (app/fomain_album.cpp); the game asks
+  // nothing and photographs nothing.
+  tp.messages.clear();
+  const AlbumFolder asked = g.GetAlbumFolder();
+  EXPECT_EQ(asked.path, "");
+  ASSERT_TRUE(asked.question);
+  EXPECT_EQ(asked.question->text, "アルバムフォルダが未設定です。\n設定しますか？");
+  EXPECT_EQ(asked.question->caption, "アルバムを開く");
+  EXPECT_TRUE(tp.messages.empty());
 
   // A folder typed with its own "/" still gets one more, which the file system reads as one.
   tp.messages.clear();
   g.controls.albumDir = album() + "/";
   fs::create_directory(album());
   EXPECT_EQ(g.GetAlbumFolder().path, album() + "//");
+  EXPECT_FALSE(g.GetAlbumFolder().question);
   EXPECT_TRUE(tp.messages.empty());
   EXPECT_EQ(Take().path, album() + "//20101231_235959.jpg");
   EXPECT_EQ(FilesIn(album()), std::set<std::string>{"20101231_235959.jpg"});
@@ -423,7 +431,7 @@ TEST_F(AlbumTest, OpeningTheAlbumHandsTheFolderToTheFileManager) {
     tp.opened.clear();
     tp.messages.clear();
     tp.openSucceeds = c.openerWorks;
-    g.OpenAlbum(g.GetAlbumFolder().path);
+    Show(g.OpenAlbum(g.GetAlbumFolder().path));
     EXPECT_EQ(tp.opened, c.opened ? std::vector<std::string>{album() + "/"}
                                   : std::vector<std::string>{});
     if (*c.told) {

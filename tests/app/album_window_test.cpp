@@ -142,9 +142,9 @@ TEST_F(AlbumWindowTest, WithoutAFolderTheQuestionComesAndNothingIsPhotographed) 
     SCOPED_TRACE(answer == MsgResult::Yes ? "Yes" : "No");
     // The player chooses a folder in the settings while being asked; still nothing is
     // photographed until the next press. Should the settings dialog open, it is cancelled.
-    window->platform().messageBox = [&](const std::string& text, const std::string& caption,
-                                        MsgButtons buttons) {
-      tp.platform.messageBox(text, caption, buttons);
+    window->dialogs().messageBox = [&](const std::string& text, const std::string& caption,
+                                       MsgButtons buttons) {
+      tp.messageBox(text, caption, buttons);
       window->game().controls.albumDir = album();
       return answer;
     };
@@ -156,6 +156,7 @@ TEST_F(AlbumWindowTest, WithoutAFolderTheQuestionComesAndNothingIsPhotographed) 
     closer.start(0);
     tp.messages.clear();
     window->SB_Capture->click();
+    testing::ShowQueuedBoxes();
     closer.stop();
     ASSERT_EQ(tp.messages.size(), 1u);
     EXPECT_EQ(tp.messages[0].caption, "アルバムを開く");
@@ -166,10 +167,11 @@ TEST_F(AlbumWindowTest, WithoutAFolderTheQuestionComesAndNothingIsPhotographed) 
     window->game().controls.albumDir.clear();
   }
   // The album command asks in the same way and opens nothing.
-  window->platform().messageBox = tp.platform.messageBox;
+  window->dialogs().messageBox = tp.messageBox;
   tp.messages.clear();
   tp.answers = {MsgResult::No};
   window->PM_OpenAlbum->trigger();
+  testing::ShowQueuedBoxes();
   EXPECT_EQ(tp.messages.size(), 1u);
   EXPECT_TRUE(tp.opened.empty());
 }

@@ -11,6 +11,7 @@
 #include "app/game.h"
 #include "base/datetime.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/game_probe.h"
 
 namespace pumo {
 namespace {
@@ -32,9 +33,9 @@ class ClockJumpTest : public ::testing::Test, public testing::GameFixture {
     for (int i = 0; i < 3 * minutes; ++i) {
       tp.clock += 20 * kSecond;
       game().Tick();
-      EXPECT_LE(game().lastCatchUpSteps(), 1) << when << ", tick " << i;
-      lived += game().lastCatchUpSteps();
-      if (game().lastCatchUpSteps() > 0) lastLived = tp.clock;
+      EXPECT_LE(testing::GameProbe::lastCatchUpSteps(game()), 1) << when << ", tick " << i;
+      lived += testing::GameProbe::lastCatchUpSteps(game());
+      if (testing::GameProbe::lastCatchUpSteps(game()) > 0) lastLived = tp.clock;
     }
     EXPECT_EQ(lived, minutes) << when;
     // A tick within the minute already lived keeps the time stamp.
@@ -64,7 +65,7 @@ TEST_F(ClockJumpTest, ADayBackLivesNothingThenAYearForwardLivesEveryMinuteInOneT
   // file keeps the later time until the next minute is lived and saved.
   tp.clock -= 1;
   g.Tick();
-  EXPECT_EQ(g.lastCatchUpSteps(), 0);
+  EXPECT_EQ(testing::GameProbe::lastCatchUpSteps(g), 0);
   EXPECT_EQ(g.pet.rec.lastStep, tp.clock);
   EXPECT_EQ(SavedLastStep(), beforeJump);
   // From there the minutes are lived as they pass, the day a second time, and saved.
@@ -77,8 +78,8 @@ TEST_F(ClockJumpTest, ADayBackLivesNothingThenAYearForwardLivesEveryMinuteInOneT
   const double from = g.pet.rec.lastStep;
   tp.clock += 365;
   g.Tick();
-  EXPECT_EQ(g.lastCatchUpSteps(), 365LL * 1440);
-  EXPECT_EQ(g.lastCatchUpSteps(),
+  EXPECT_EQ(testing::GameProbe::lastCatchUpSteps(g), 365LL * 1440);
+  EXPECT_EQ(testing::GameProbe::lastCatchUpSteps(g),
             static_cast<long long>(tp.clock * 1440) - static_cast<long long>(from * 1440));
   EXPECT_EQ(g.pet.rec.lastStep, tp.clock);
   EXPECT_TRUE(SavedIsCurrent());

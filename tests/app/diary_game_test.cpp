@@ -15,12 +15,13 @@
 
 #include "app/game.h"
 #include "base/datetime.h"
+#include "dialogs/fodiary.h"
 #include "diary/diary_reader.h"
 #include "diary/diary_sql.h"
 #include "diary/sql_diary.h"
-#include "dialogs/fodiary.h"
 #include "tests/support/diary_file.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/game_probe.h"
 
 namespace pumo {
 namespace {
@@ -71,7 +72,7 @@ TEST_F(DiaryGameTest, APetAwayForWeeksOpensToADiaryOfThoseWeeks) {
   tp.clock += 28 * 1440 * kMinute;
   StartGame();
   Tick();
-  EXPECT_EQ(game().lastCatchUpSteps(), 28 * 1440);
+  EXPECT_EQ(testing::GameProbe::lastCatchUpSteps(game()), 28 * 1440);
   const PumoRecord now = game().pet.rec;
   EndGame();  // the store writes what is queued before it closes
 
@@ -88,7 +89,9 @@ TEST_F(DiaryGameTest, APetAwayForWeeksOpensToADiaryOfThoseWeeks) {
     return ReadDiary(diaryPath(), range, nowUtc);
   };
   services.exportCsv = [](const std::string&, std::string*) { return true; };
-  services.messageBox = tp.platform.messageBox;
+  services.tell = [&](const Notice& notice) {
+    tp.messageBox(notice.text, notice.caption, MsgButtons::Ok);
+  };
   TFo_Diary window(std::move(services), nullptr);
   window.show();
   ASSERT_FALSE(asked.empty());
@@ -130,7 +133,7 @@ TEST_F(DiaryGameTest, AClockSetBackWritesNoHourTwice) {
   Tick();
   tp.clock += 120 * kMinute;
   Tick();
-  EXPECT_EQ(game().lastCatchUpSteps(), 120);
+  EXPECT_EQ(testing::GameProbe::lastCatchUpSteps(game()), 120);
   EXPECT_NE(game().pet.rec.happiness, first[1].second);
   WaitWritten();
   EXPECT_EQ(rows(), first);

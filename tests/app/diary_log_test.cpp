@@ -1,6 +1,8 @@
 // What the game hands its diary: the hours the catch-up lives (closed or running), the events of
 // the tick, one event per spell of handling, batches a minute apart, and the player told of a
 // diary's trouble once. A recording store stands in for the database, which has tests of its own.
+#include "app/diary_log.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/diary_log.h"
 #include "app/game.h"
 #include "base/datetime.h"
 #include "tests/support/diary_recorder.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/game_probe.h"
 
 namespace pumo {
 namespace {
@@ -91,7 +93,7 @@ TEST_F(DiaryLogTest, ADaysCatchUpHandsOverTwentyFourHoursInOneBatch) {
     diary.batches.clear();
     tp.clock += 1440 * kMinute;
     g.Tick();
-    EXPECT_EQ(g.lastCatchUpSteps(), 1440);
+    EXPECT_EQ(testing::GameProbe::lastCatchUpSteps(g), 1440);
     ASSERT_EQ(diary.batches.size(), 1u);
     EXPECT_EQ(diary.Hours(), Range(c.firstHour, c.firstHour + 23));
     // The sample of hour h follows the life step of minute 60 h - 1 after the birthday's.
@@ -244,7 +246,7 @@ TEST_F(DiaryLogTest, WithoutADiaryTheGamePlaysAsBefore) {
   Game& g = Born();
   tp.clock += 2 * 1440 * kMinute;
   EXPECT_TRUE(g.Tick().notices.empty());
-  EXPECT_EQ(g.lastCatchUpSteps(), 2 * 1440);
+  EXPECT_EQ(testing::GameProbe::lastCatchUpSteps(g), 2 * 1440);
   EXPECT_FALSE(g.TakePhotograph(folder.path()).path.empty());
 }
 

@@ -46,10 +46,7 @@ class DiaryWindowTest : public ::testing::Test {
       if (!exportError.empty()) *error = exportError;
       return exportError.empty();
     };
-    s.messageBox = [this](const std::string& text, const std::string& caption, MsgButtons) {
-      boxes.push_back({text, caption});
-      return MsgResult::Ok;
-    };
+    s.tell = [this](const Notice& notice) { boxes.push_back({notice.text, notice.caption}); };
     s.startFolder = [this] { return QString::fromStdString(folder.path()); };
     s.chooseSaveFile = [this](QWidget*, const QString&, const QString& suggested, const QString&) {
       suggestions.push_back(suggested);

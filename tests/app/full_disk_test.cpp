@@ -16,6 +16,7 @@
 
 #include "app/game.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/game_probe.h"
 #include "tests/support/private_disk.h"
 
 namespace pumo {
@@ -64,7 +65,7 @@ TEST_F(FullDiskTest, ThePetOfTheLastGoodSaveStaysThePlayerIsToldAndTheGameGoesOn
     testing::FillDisk(filler());
     tp.clock += kMinute;
     const TickResult full = g.Tick();
-    check(g.lastCatchUpSteps() == 1, "the minute on the full disk was lived");
+    check(testing::GameProbe::lastCatchUpSteps(g) == 1, "the minute on the full disk was lived");
     check(full.notices.size() == 1, "one notice for the failed save");
     if (!full.notices.empty()) {
       const Notice& n = full.notices[0];
@@ -79,8 +80,8 @@ TEST_F(FullDiskTest, ThePetOfTheLastGoodSaveStaysThePlayerIsToldAndTheGameGoesOn
     tp.opened.clear();  // the help a new pet opens
     const Photograph photo = g.TakePhotograph(g.GetAlbumFolder().path);
     check(photo.error == ENOSPC && photo.path.empty(), "the photograph failed for the full disk");
-    check(!tp.messages.empty() && tp.messages.back().caption == "写真" &&
-              Contains(tp.messages.back().text, "ディスクの空き容量が足りません。"),
+    check(photo.notice && photo.notice->caption == "写真" &&
+              Contains(photo.notice->text, "ディスクの空き容量が足りません。"),
           "the photograph's failure is told");
     check(Entries(album()).empty(), "no part of a photograph in the album");
     check(tp.opened.empty(), "no viewer for a photograph that is not there");
@@ -89,7 +90,7 @@ TEST_F(FullDiskTest, ThePetOfTheLastGoodSaveStaysThePlayerIsToldAndTheGameGoesOn
     for (int i = 0; i < 10; ++i) {
       tp.clock += kMinute;
       const TickResult next = g.Tick();
-      check(g.lastCatchUpSteps() == 1, "minute " + std::to_string(i) + " lived");
+      check(testing::GameProbe::lastCatchUpSteps(g) == 1, "minute " + std::to_string(i) + " lived");
       check(next.notices.empty(), "minute " + std::to_string(i) + " told again");
     }
     check(ReadFile(savePath()) == saved, "still the last good save");

@@ -5,6 +5,7 @@
 
 #include "app/game.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/game_probe.h"
 
 namespace pumo {
 namespace {
@@ -52,25 +53,23 @@ TEST_F(KeysTest, AnythingElseBeforeEnterIsNoCode) {
 TEST_F(KeysTest, HistoryKeepsTheLowBytesOfTheLast11Keys) {
   for (char c : std::string("ABC")) game.FormKeyDown(c);
   const std::array<std::uint8_t, 11> afterThree = {0, 0, 0, 0, 0, 0, 0, 0, 'A', 'B', 'C'};
-  EXPECT_EQ(game.keyHistory(), afterThree);
+  EXPECT_EQ(testing::GameProbe::keyHistory(game), afterThree);
   // A code beyond one byte is kept by its low byte: 0x147 as 'G'.
   for (char c : std::string("RAVELPATH")) game.FormKeyDown(c);
   game.FormKeyDown(0x100 + 'G');
-  EXPECT_EQ(game.keyHistory().back(), 'G');
-  EXPECT_EQ(game.keyHistory().front(), 'C');
+  EXPECT_EQ(testing::GameProbe::keyHistory(game).back(), 'G');
+  EXPECT_EQ(testing::GameProbe::keyHistory(game).front(), 'C');
 }
 
 TEST_F(KeysTest, SpaceEnterAltAndF1) {
+  // The keys only say which command the window runs; the game opens and shows nothing itself.
   EXPECT_EQ(game.FormKeyDown(kVkSpace), KeyAction::Observe);
-  ASSERT_EQ(tp.messages.size(), 1u);
-  EXPECT_EQ(tp.messages[0].caption, "観察");
   EXPECT_EQ(game.FormKeyDown(kVkReturn), KeyAction::Photograph);
   EXPECT_EQ(game.FormKeyDown(kVkAlt), KeyAction::PopupMenu);
-  EXPECT_EQ(tp.messages.size(), 1u);
   EXPECT_EQ(game.FormKeyDown(kVkF1), KeyAction::Help);
-  ASSERT_EQ(tp.opened.size(), 1u);
-  EXPECT_EQ(tp.opened[0], folder.path() + "help.html");
+  EXPECT_TRUE(tp.opened.empty());
   EXPECT_EQ(game.FormKeyDown('Q'), KeyAction::None);
+  EXPECT_TRUE(tp.messages.empty());
 }
 
 TEST_F(KeysTest, HelpThatCannotBeOpenedSaysWhereThePageIs) {
@@ -78,27 +77,20 @@ TEST_F(KeysTest, HelpThatCannotBeOpenedSaysWhereThePageIs) {
   const std::string box = "ヘルプを開けませんでした。\n次のファイルをブラウザーで開いてください。\n\n" + page;
   for (bool opens : {true, false}) {
     tp.opened.clear();
-    tp.messages.clear();
     tp.openSucceeds = opens;
-    game.PM_HelpClick();
+    const std::optional<Notice> notice = game.PM_HelpClick();
     ASSERT_EQ(tp.opened.size(), 1u) << opens;
     EXPECT_EQ(tp.opened[0], page);
     if (opens) {
-      EXPECT_TRUE(tp.messages.empty());
+      EXPECT_FALSE(notice);
       continue;
     }
-    ASSERT_EQ(tp.messages.size(), 1u);
-    EXPECT_EQ(tp.messages[0].caption, "ヘルプ");
-    EXPECT_EQ(tp.messages[0].buttons, MsgButtons::Ok);
-    EXPECT_EQ(tp.messages[0].text, box);
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->caption, "ヘルプ");
+    EXPECT_EQ(notice->text, box);
   }
-  // F1 and the first tick of a new pet go the same way.
-  tp.messages.clear();
-  EXPECT_EQ(game.FormKeyDown(kVkF1), KeyAction::Help);
-  ASSERT_EQ(tp.messages.size(), 1u);
-  EXPECT_EQ(tp.messages[0].caption, "ヘルプ");
-  tp.messages.clear();
-  ASSERT_TRUE(game.helpPending());
+  // The first tick of a new pet goes the same way.
+  ASSERT_TRUE(testing::GameProbe::helpPending(game));
   game.FormCreate();
   // The tick hands its box to the window instead of showing it.
   const TickResult& first = game.Tick();

@@ -13,6 +13,7 @@
 
 #include "app/fomain.h"
 #include "tests/pet/pet_fixture.h"
+#include "tests/support/main_window.h"
 #include "tests/support/test_platform.h"
 
 namespace pumo {
@@ -61,7 +62,7 @@ class SettingsWindowTest : public ::testing::Test {
 
   void Open() {
     const Folders folders{folder.path(), folder.path(), folder.path(), folder.path()};
-    window = std::make_unique<TFo_Main>(folders, "", tp.platform);
+    window = std::make_unique<TFo_Main>(folders, "", testing::WindowPlatform(tp));
     // The capture after the window's own first one is the test's, which records its requests.
     window->platform().openCapture = tp.platform.openCapture;
   }

@@ -8,6 +8,7 @@
 #include "app/game.h"
 #include "drawing/recording_canvas.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/game_probe.h"
 
 namespace pumo {
 namespace {
@@ -127,7 +128,7 @@ TEST_F(TickTest, SimulatedFloorAndHandWithoutACamera) {
   game->Tick();
   for (int y = 0; y < 240; ++y) {
     for (int x = 0; x < 320; ++x) {
-      const int v = game->motion().envMap()[y * 320 + x];
+      const int v = testing::GameProbe::motion(*game).envMap()[y * 320 + x];
       const bool floor = y >= 160 && y < 180;
       const bool hand = x >= 40 && x < 60 && y >= 20 && y < 40;
       if (floor || hand) {
@@ -141,7 +142,7 @@ TEST_F(TickTest, SimulatedFloorAndHandWithoutACamera) {
   // With a food in the hand only the floor remains.
   game->hand.heldFood = 2;
   EXPECT_TRUE(game->Tick().cursorHidden);
-  EXPECT_EQ(game->motion().envMap()[30 * 320 + 50], 0);
+  EXPECT_EQ(testing::GameProbe::motion(*game).envMap()[30 * 320 + 50], 0);
 }
 
 TEST_F(TickTest, HandSquareIsClippedAtThePictureEdges) {
@@ -149,9 +150,9 @@ TEST_F(TickTest, HandSquareIsClippedAtThePictureEdges) {
   game->hand.x = 2;
   game->hand.y = 238;
   game->Tick();
-  EXPECT_GE(game->motion().envMap()[239 * 320 + 0], 128);
-  EXPECT_GE(game->motion().envMap()[228 * 320 + 11], 128);
-  EXPECT_EQ(game->motion().envMap()[228 * 320 + 12], 0);
+  EXPECT_GE(testing::GameProbe::motion(*game).envMap()[239 * 320 + 0], 128);
+  EXPECT_GE(testing::GameProbe::motion(*game).envMap()[228 * 320 + 11], 128);
+  EXPECT_EQ(testing::GameProbe::motion(*game).envMap()[228 * 320 + 12], 0);
 }
 
 TEST_F(TickTest, HelpOpensOnceAfterANewPetAndNeverForALoadedOne) {
@@ -174,7 +175,7 @@ TEST_F(TickTest, SavesAfterEveryTickThatLivedAMinute) {
   EXPECT_FALSE(std::filesystem::exists(path));  // nothing lived yet
   tp.clock += 61.0 / 86400;
   game->Tick();
-  EXPECT_EQ(game->lastCatchUpSteps(), 1);
+  EXPECT_EQ(testing::GameProbe::lastCatchUpSteps(*game), 1);
   ASSERT_TRUE(std::filesystem::exists(path));
   const std::string saved = testing::ReadFile(path);
   EXPECT_EQ(saved.size(), 560u);
@@ -192,13 +193,13 @@ TEST_F(TickTest, TickWithinTheSameMinuteWritesNothing) {
   game->pet.rec.happiness = 0.25f;
   tp.clock += 20.0 / 86400;  // still the same minute
   game->Tick();
-  EXPECT_EQ(game->lastCatchUpSteps(), 0);
+  EXPECT_EQ(testing::GameProbe::lastCatchUpSteps(*game), 0);
   ASSERT_NE(std::memcmp(saved.data(), &game->pet.rec, 560), 0);
   EXPECT_EQ(testing::ReadFile(path), saved);
   // The next minute writes it again.
   tp.clock += 60.0 / 86400;
   game->Tick();
-  EXPECT_EQ(game->lastCatchUpSteps(), 1);
+  EXPECT_EQ(testing::GameProbe::lastCatchUpSteps(*game), 1);
   const std::string again = testing::ReadFile(path);
   ASSERT_EQ(again.size(), 560u);
   EXPECT_EQ(std::memcmp(again.data(), &game->pet.rec, 560), 0);
@@ -213,10 +214,11 @@ TEST_F(TickTest, StepsOfATickRunInTheirOrder) {
   tp.clock += 61.0 / 86400;
   const Game& g = *game;
   tp.watches = {
-      {"analysed", [&g] { return g.motionLevel() != 0; }},
+      {"analysed", [&g] { return testing::GameProbe::motionLevel(g) != 0; }},
       {"saved", [&path] { return std::filesystem::exists(path); }},
       {"voice", [&g] { return g.pet.voice.voiceMatch[0] != 0; }},
-      {"moved", [&g] { return g.body.motionState != 0 || g.body.y != 2.0 || g.body.velocityX != 0; }},
+      {"moved",
+       [&g] { return g.body.motionState != 0 || g.body.y != 2.0 || g.body.velocityX != 0; }},
   };
   tp.logEvents = true;
   game->Tick();
@@ -256,9 +258,10 @@ TEST_F(TickTest, LaTestShowsTheLevelOfTheLastAnalysis) {
   Game* game = MakeGame();
   tp.frames.push_back(Bitmap(320, 240));
   const TickResult& result = game->Tick();
-  ASSERT_GT(game->motionLevel(), 32);  // a black frame against the cleared previous one
+  ASSERT_GT(testing::GameProbe::motionLevel(*game),
+            32);  // a black frame against the cleared previous one
   char text[40];
-  std::snprintf(text, sizeof text, "%.15g", game->motionLevel());
+  std::snprintf(text, sizeof text, "%.15g", testing::GameProbe::motionLevel(*game));
   EXPECT_EQ(result.laTest, text);
 }
 

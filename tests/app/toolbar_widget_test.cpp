@@ -14,15 +14,18 @@
 #include "dialogs/foabout.h"
 #include "pet/record.h"
 #include "tests/pet/pet_fixture.h"
+#include "tests/support/game_probe.h"
+#include "tests/support/main_window.h"
 #include "tests/support/message_box.h"
 #include "tests/support/test_platform.h"
 
 namespace pumo {
 namespace {
 
+using testing::ShowQueuedBoxes;
 using testing::TempFolder;
-using testing::WhenTheBoxShows;
 using testing::TestPlatform;
+using testing::WhenTheBoxShows;
 
 // The real main window over a saved pet, with message boxes and the shell recorded.
 class ToolbarTest : public ::testing::Test {
@@ -33,8 +36,8 @@ class ToolbarTest : public ::testing::Test {
     // The read-only files apart from the program, as in an installed game.
     const Folders folders{.program = folder.path(), .resources = folder.path() + "share/",
                           .data = folder.path(), .config = folder.path()};
-    window = std::make_unique<TFo_Main>(folders, "", tp.platform);
-    window->platform().messageBox = tp.platform.messageBox;
+    window = std::make_unique<TFo_Main>(folders, "", testing::WindowPlatform(tp),
+                                        testing::ScriptedDialogs(tp));
     window->platform().openDocument = tp.platform.openDocument;
   }
   ~ToolbarTest() override {
@@ -50,7 +53,7 @@ class ToolbarTest : public ::testing::Test {
     tp.petName = petName;
     { testing::FiledPet filed(tp, folder.path() + "pumo.dat"); }
     const Folders folders{folder.path(), folder.path(), folder.path(), folder.path()};
-    return std::make_unique<TFo_Main>(folders, "", tp.platform);
+    return std::make_unique<TFo_Main>(folders, "", testing::WindowPlatform(tp));
   }
 
   Game& game() { return window->game(); }
@@ -145,10 +148,13 @@ TEST_F(ToolbarTest, FoodButtonsFormAGroupThatMayBeAllUp) {
 
 TEST_F(ToolbarTest, ReportButtonsOpenTheirBoxes) {
   window->SB_Check->click();
+  EXPECT_TRUE(tp.messages.empty()) << "shown once the click has returned";
+  ShowQueuedBoxes();
   ASSERT_EQ(tp.messages.size(), 1u);
   EXPECT_EQ(tp.messages[0].caption, "観察");
   tp.answers = {MsgResult::Ok};
   window->SB_Observe->click();
+  ShowQueuedBoxes();
   ASSERT_EQ(tp.messages.size(), 3u);
   EXPECT_EQ(tp.messages[1].buttons, MsgButtons::OkCancel);
   EXPECT_EQ(tp.messages[2].caption, "検査");
@@ -205,6 +211,9 @@ TEST_F(ToolbarTest, TheDiaryOpensOnceAndLetsThePetLive) {
 TEST_F(ToolbarTest, KeysWorkWhateverHasTheFocus) {
   window->show();
   ShowDebugPanel();
+  // Only the keys act here: a tick run while the test clicks and processes events would start
+  // the motion a digit asks for before the test sees the request.
+  window->Ti_Timer->stop();
   QWidget* focusTargets[] = {window->TB_Param[1], window->Ch_Debug, window.get()};
   for (QWidget* target : focusTargets) {
     target->setFocus();
@@ -213,18 +222,20 @@ TEST_F(ToolbarTest, KeysWorkWhateverHasTheFocus) {
 
     tp.messages.clear();
     QTest::keyClick(receiver, Qt::Key_Space);
+    ShowQueuedBoxes();
     ASSERT_EQ(tp.messages.size(), 1u);
     EXPECT_EQ(tp.messages[0].caption, "観察");
 
     // Enter photographs; without an album folder it asks first (answered No here).
     tp.answers = {MsgResult::No};
     QTest::keyClick(receiver, Qt::Key_Return);
-    EXPECT_EQ(game().keyHistory().back(), 13);
+    EXPECT_EQ(testing::GameProbe::keyHistory(game()).back(), 13);
+    ShowQueuedBoxes();
     ASSERT_EQ(tp.messages.size(), 2u);
     EXPECT_EQ(tp.messages[1].caption, "アルバムを開く");
 
     QTest::keyClick(receiver, Qt::Key_Alt);
-    EXPECT_EQ(game().keyHistory().back(), 18);
+    EXPECT_EQ(testing::GameProbe::keyHistory(game()).back(), 18);
     EXPECT_TRUE(window->PM->isVisible());
     window->PM->hide();
 
@@ -246,8 +257,9 @@ TEST_F(ToolbarTest, KeysWorkWhateverHasTheFocus) {
   about->show();
   tp.messages.clear();
   QTest::keyClick(about->Bu_OK, Qt::Key_Space);
+  ShowQueuedBoxes();  // which also frees the box its OK button closed
   EXPECT_TRUE(tp.messages.empty());
-  about->close();
+  if (about) about->close();
 }
 
 TEST_F(ToolbarTest, DebugPanelControls) {
@@ -350,11 +362,11 @@ TEST_F(ToolbarTest, StandardButtonsSpeakJapanese) {
 TEST_F(ToolbarTest, BoxesShowTheirTextAsWrittenAndTheirCaptionExactly) {
   // A name that reads as markup keeps its brackets, and the report its breaks and tabs.
   auto own = WindowWithOwnBoxes("<b>ぷも");
-  auto& ownBox = own->platform().messageBox;
-  const auto shown = ownBox;
-  ownBox = tp.platform.messageBox;
+  auto& ownBox = own->dialogs().messageBox;
+  ownBox = tp.messageBox;
   own->SB_CheckClick();
-  ownBox = shown;
+  ShowQueuedBoxes();
+  ownBox = nullptr;
   ASSERT_EQ(tp.messages.size(), 1u);
   const QString report = QString::fromStdString(tp.messages[0].text);
   ASSERT_TRUE(report.startsWith(QString::fromUtf8("名前\t<b>ぷも\n誕生日\t")))
@@ -515,7 +527,7 @@ TEST_F(ToolbarTest, AltAloneOpensTheMenuWhenReleased) {
     window->PM->hide();
     QTest::keyPress(w, Qt::Key_Alt);
     // The press itself is a key like any other.
-    EXPECT_EQ(game().keyHistory().back(), 18) << c.name;
+    EXPECT_EQ(testing::GameProbe::keyHistory(game()).back(), 18) << c.name;
     EXPECT_FALSE(window->PM->isVisible()) << c.name << ": not before the release";
     c.between();
     QTest::keyRelease(w, Qt::Key_Alt);
@@ -540,7 +552,7 @@ TEST_F(ToolbarTest, CtrlQClosesTheWindowAsItsCloseButtonDoes) {
   for (const auto& c : cases) {
     window->show();
     QTest::keyClick(window.get(), Qt::Key_Q, c.modifiers);
-    EXPECT_EQ(game().keyHistory().back(), 'Q');
+    EXPECT_EQ(testing::GameProbe::keyHistory(game()).back(), 'Q');
     EXPECT_EQ(!window->isVisible(), c.closes) << c.modifiers.toInt();
     EXPECT_EQ(window->Ti_Timer->isActive(), !c.closes) << c.modifiers.toInt();
   }
@@ -585,6 +597,7 @@ TEST_F(ToolbarTest, ParameterLabelsShowTheirWholeText) {
 TEST_F(ToolbarTest, HelpThatCannotOpenSaysWhereThePageIs) {
   tp.openSucceeds = false;
   window->PM_Help->trigger();
+  ShowQueuedBoxes();
   ASSERT_EQ(tp.opened.size(), 1u);
   ASSERT_EQ(tp.messages.size(), 1u);
   EXPECT_EQ(tp.messages[0].caption, "ヘルプ");
@@ -630,8 +643,8 @@ TEST_F(ToolbarTest, AFailedSaveIsShownAtACloseAndWrittenToStandardErrorAfterASig
     testing::FiledPet filed(tp, dat);
   }
   const Folders folders{folder.path(), folder.path(), folder.path(), folder.path()};
-  window = std::make_unique<TFo_Main>(folders, "", tp.platform);
-  window->platform().messageBox = tp.platform.messageBox;
+  window = std::make_unique<TFo_Main>(folders, "", testing::WindowPlatform(tp),
+                                      testing::ScriptedDialogs(tp));
   window->show();
   breakTheSave();
   ::testing::internal::CaptureStderr();
@@ -651,13 +664,14 @@ TEST_F(ToolbarTest, ASignalDismissesAnOpenBoxAndWhateverWouldFollowIt) {
   // The examination's confirmation is open when the signal comes: it counts as cancelled,
   // so no examination follows, and the window closes.
   bool dismissed = false;
+  own->SB_ObserveClick();
   QTimer::singleShot(0, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     ASSERT_NE(box, nullptr);
     own->CloseOnSignal();
     dismissed = !box->isVisible();
   });
-  own->SB_ObserveClick();
+  ShowQueuedBoxes();
   EXPECT_TRUE(dismissed);
   EXPECT_FALSE(own->isVisible());
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -672,8 +686,8 @@ TEST_F(ToolbarTest, ASignalDismissesAnOpenBoxAndWhateverWouldFollowIt) {
     }
   });
   guard.start(0);
-  EXPECT_EQ(own->platform().messageBox("x", "検査", MsgButtons::OkCancel), MsgResult::Cancel);
-  EXPECT_EQ(own->platform().messageBox("y", "z", MsgButtons::YesNo), MsgResult::No);
+  EXPECT_EQ(own->dialogs().messageBox("x", "検査", MsgButtons::OkCancel), MsgResult::Cancel);
+  EXPECT_EQ(own->dialogs().messageBox("y", "z", MsgButtons::YesNo), MsgResult::No);
   EXPECT_FALSE(opened);
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("検査: x"), std::string::npos) << err;

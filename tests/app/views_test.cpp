@@ -6,6 +6,7 @@
 
 #include "tests/support/frames.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/game_probe.h"
 
 namespace pumo::testing {
 namespace {
@@ -31,12 +32,16 @@ TEST(ViewsTest, PreviewRendersBothMapsAsGrey) {
   g.controls.preview = true;
   for (int t = 0; t < 8; ++t) Analyze(g, t);
   long long sum = 1;
-  for (int v : g.motion().diffMap()) sum += v;
+  for (int v : testing::GameProbe::motion(g).diffMap()) sum += v;
   const int f = static_cast<int>(64.0 / (static_cast<double>(sum) / kN) * 256);
   int bright = 0;
   for (int p = 0; p < kN; ++p) {
-    ASSERT_EQ(GreyAt(g.view.diffView, p), std::clamp((g.motion().diffMap()[p] * f) >> 8, 0, 255)) << p;
-    ASSERT_EQ(GreyAt(g.view.envView, p), std::clamp(g.motion().envMap()[p], 0, 255)) << p;
+    ASSERT_EQ(GreyAt(g.view.diffView, p),
+              std::clamp((testing::GameProbe::motion(g).diffMap()[p] * f) >> 8, 0, 255))
+        << p;
+    ASSERT_EQ(GreyAt(g.view.envView, p),
+              std::clamp(testing::GameProbe::motion(g).envMap()[p], 0, 255))
+        << p;
     bright += GreyAt(g.view.envView, p) >= 128;
   }
   EXPECT_GT(bright, 500);  // the moving square shows as a bright region
@@ -63,8 +68,10 @@ TEST(ViewsTest, AStillTickShowsTheUnchangedGround) {
   scene.tp.randConstant = 0;  // exact contrast: the repeated frame is perfectly still
   Analyze(g, 5);
   Analyze(g, 5);
-  ASSERT_EQ(g.motionLevel(), 0);
-  for (int p = 0; p < kN; ++p) ASSERT_EQ(GreyAt(g.view.envView, p), std::clamp(g.motion().envMap()[p], 0, 255));
+  ASSERT_EQ(testing::GameProbe::motionLevel(g), 0);
+  for (int p = 0; p < kN; ++p)
+    ASSERT_EQ(GreyAt(g.view.envView, p),
+              std::clamp(testing::GameProbe::motion(g).envMap()[p], 0, 255));
 }
 
 TEST(ViewsTest, WithoutACameraTheGroundViewIsRenderedBeforeTheFloorIsLaid) {
@@ -81,13 +88,13 @@ TEST(ViewsTest, WithoutACameraTheGroundViewIsRenderedBeforeTheFloorIsLaid) {
   // frame) and renders that; the floor is laid into envMap afterwards.
   g.Tick();
   ASSERT_TRUE(g.view.noCamera);
-  EXPECT_EQ(floorAt170([&](int p) { return g.motion().envMap()[p]; }), kW);
+  EXPECT_EQ(floorAt170([&](int p) { return testing::GameProbe::motion(g).envMap()[p]; }), kW);
   EXPECT_EQ(floorAt170([&](int p) { return GreyAt(g.view.envView, p); }), 0);
   // The fallback picture then stands still: the analysis leaves envMap as the last tick's
   // simulation left it, and that is what the view shows.
-  const std::vector<int> simulated = g.motion().envMap();
+  const std::vector<int> simulated = testing::GameProbe::motion(g).envMap();
   g.Tick();
-  ASSERT_EQ(g.motionLevel(), 0);
+  ASSERT_EQ(testing::GameProbe::motionLevel(g), 0);
   for (int p = 0; p < kN; ++p) ASSERT_EQ(GreyAt(g.view.envView, p), std::clamp(simulated[p], 0, 255));
 }
 

@@ -18,6 +18,7 @@
 #include "tests/sound/scripted_input.h"
 #include "tests/support/diary_recorder.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/game_probe.h"
 
 namespace pumo::testing {
 namespace {
@@ -129,7 +130,7 @@ class VoiceTeachingTest : public ::testing::Test, public GameFixture {
   // The bands the analysis holds now, independent of what the tick hands the pet.
   Bands Analysed() {
     float bands[8];
-    g().spectrumHistory().CopyVoiceBands(bands);
+    testing::GameProbe::spectrumHistory(g()).CopyVoiceBands(bands);
     Bands out;
     std::copy(std::begin(bands), std::end(bands), out.begin());
     return out;

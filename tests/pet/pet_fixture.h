@@ -2,6 +2,7 @@
 // Pets for tests: a new one on the test platform, as the name dialog and the birth values make
 // it, and one kept in a file the way the game keeps it.
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -14,28 +15,42 @@ namespace pumo::testing {
 struct NewPet {
   TestPlatform tp;
   std::unique_ptr<TPumo> pet;
-  NewPet() { pet = std::make_unique<TPumo>(tp.platform, NewPetRecord(tp.platform)); }
+  NewPet() { pet = std::make_unique<TPumo>(tp.platform, NewPetRecord(tp.platform, tp.petName)); }
   TPumo& operator*() { return *pet; }
   TPumo* operator->() { return pet.get(); }
 };
 
 // Loaded from path through the store (or made new there), and written back when the scope
-// ends, failures told, as at the end of a game; unless saveOnExit is cleared.
+// ends, failures told, as at the end of a game; unless saveOnExit is cleared. The test
+// platform's player is told and asked what the window would tell and ask: the box about a
+// short file, then the new pet's name.
 struct FiledPet {
   FiledPet(TestPlatform& tp, std::string path)
-      : store(tp.platform, std::move(path)),
-        loaded(store.LoadOrCreate()),
+      : player(tp),
+        store(tp.platform, std::move(path)),
+        loaded(Load()),
         pet(tp.platform, loaded.record) {}
   ~FiledPet() {
-    if (saveOnExit) store.SaveOnExit(pet.rec);
+    if (!saveOnExit) return;
+    if (const std::optional<Notice> failed = store.SaveOnExit(pet.rec))
+      player.messageBox(failed->text, failed->caption, MsgButtons::Ok);
   }
   FiledPet(const FiledPet&) = delete;
   FiledPet& operator=(const FiledPet&) = delete;
 
+  TestPlatform& player;
   PetStore store;
   LoadedPet loaded;
   TPumo pet;
   bool saveOnExit = true;
+
+ private:
+  LoadedPet Load() {
+    LoadedPet found = store.Load();
+    if (found.notice) player.messageBox(found.notice->text, found.notice->caption, MsgButtons::Ok);
+    if (found.isNew) MakeNewPet(found.record, player.platform, player.askPetName());
+    return found;
+  }
 };
 
 }  // namespace pumo::testing

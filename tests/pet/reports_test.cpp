@@ -1,9 +1,11 @@
 // The observation and examination reports: exact texts, rule priorities and rounding.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "base/datetime.h"
 #include "pet/pumo.h"
@@ -26,13 +28,10 @@ class ReportTest : public ::testing::Test {
   }
 
   std::string Observe() {
-    tp.messages.clear();
-    pet.ShowObservation();
-    EXPECT_EQ(tp.messages.size(), 1u);
-    if (tp.messages.empty()) return {};
-    EXPECT_EQ(tp.messages[0].caption, "観察");
-    EXPECT_EQ(tp.messages[0].buttons, MsgButtons::Ok);
-    return tp.messages[0].text;
+    const PumoRecord before = pet.rec;
+    const std::string text = ObservationText(pet.ShowObservation());
+    EXPECT_EQ(std::memcmp(&before, &pet.rec, sizeof before), 0) << "an observation changes nothing";
+    return text;
   }
 
   // The sentence after the last line break.
@@ -41,15 +40,7 @@ class ReportTest : public ::testing::Test {
     return text.substr(text.rfind('\n') + 1);
   }
 
-  std::string Examine() {
-    tp.messages.clear();
-    pet.ShowExamination();
-    EXPECT_EQ(tp.messages.size(), 2u);
-    if (tp.messages.size() < 2) return {};
-    EXPECT_EQ(tp.messages[1].caption, "検査");
-    EXPECT_EQ(tp.messages[1].buttons, MsgButtons::Ok);
-    return tp.messages[1].text;
-  }
+  std::string Examine() { return ExaminationText(pet.ShowExamination()); }
 
   TestPlatform tp;
   std::unique_ptr<TPumo> holder;
@@ -154,13 +145,12 @@ TEST_F(ReportTest, ExaminationOfANewPetGivesNoAdvice) {
             "アドバイス:\n"
             "\n"
             "アドバイスは特にありません。");
-  ASSERT_FALSE(tp.messages.empty());
-  EXPECT_EQ(tp.messages[0].text,
+  EXPECT_EQ(ExaminationQuestion(pet.Name()),
             "ぷもの体を1g採取し、精密な検査を行います。\n"
             "検査を行うことにより、細かい体調を知ることができます。\n"
             "検査を行いますか？");
-  EXPECT_EQ(tp.messages[0].caption, "検査");
-  EXPECT_EQ(tp.messages[0].buttons, MsgButtons::OkCancel);
+  EXPECT_STREQ(kObservationCaption, "観察");
+  EXPECT_STREQ(kExaminationCaption, "検査");
 }
 
 const char* const kSick =
@@ -244,16 +234,33 @@ TEST_F(ReportTest, ExaminationShowsTheValuesAfterClamping) {
   EXPECT_EQ(pet.rec.health, 0.0f);
 }
 
-TEST_F(ReportTest, CancelledExaminationShowsAndChangesNothing) {
+// The values come apart from the text, so another language can word them its own way.
+TEST_F(ReportTest, ReportsHandBackWhatTheyChoseAndTheirNumbers) {
+  pet.rec.fullness = 1;
+  pet.rec.anger = 0.9f;
+  pet.rec.weight = 1.2345f;
+  pet.rec.smell = 0.125f;
+  const Observation o = pet.ShowObservation();
+  EXPECT_EQ(o.name, "ぷも");
+  EXPECT_EQ(o.birthYear, 2010);
+  EXPECT_EQ(o.birthMonth, 3);
+  EXPECT_EQ(o.birthDay, 5);
+  EXPECT_EQ(o.weightGrams, 247);
+  EXPECT_EQ(o.flies, 3);
+  EXPECT_EQ(o.moisturePercent, 50);
+  EXPECT_EQ(o.smellPercent, 12);
+  EXPECT_EQ(o.condition, Condition::Furious);
+
+  pet.rec.sickness = 0.7f;
+  pet.rec.health = 0.2f;
   pet.rec.happiness = 1.5f;
-  for (MsgResult answer : {MsgResult::Cancel, MsgResult::No}) {
-    tp.messages.clear();
-    tp.answers = {answer};
-    pet.ShowExamination();
-    ASSERT_EQ(tp.messages.size(), 1u);
-    EXPECT_EQ(tp.messages[0].buttons, MsgButtons::OkCancel);
-    EXPECT_EQ(pet.rec.happiness, 1.5f);
-  }
+  const Examination e = pet.ShowExamination();
+  EXPECT_EQ(e.advice, (std::vector<Advice>{Advice::Sick, Advice::Unhealthy}));
+  EXPECT_EQ(e.happinessPercent, 100);
+  EXPECT_EQ(e.angerPercent, 90);
+  EXPECT_EQ(e.sicknessPercent, 70);
+  EXPECT_EQ(e.healthPercent, 20);
+  EXPECT_EQ(pet.rec.happiness, 1.0f) << "the examination clamps the stats";
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #pragma once
 // A game on the test platform, as every test of the tick and the commands makes it: the pet
 // lives in a temporary folder (a new one, so the first tick would open the help), and the
-// platform keeps every canvas it hands out with what was drawn on it.
+// platform keeps every canvas it hands out with what was drawn on it. The pet is started as the
+// window starts it: the box about a short file and the new pet's name go to the test
+// platform's player before the game makes the pet.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/game.h"
@@ -20,8 +23,11 @@ class GameFixture {
   // `configure` sets the game's controls before FormCreate, which runs unless formCreate is
   // false.
   Game& StartGame(const std::function<void(Game&)>& configure = {}, bool formCreate = true) {
-    game_.reset();
-    game_ = std::make_unique<Game>(tp.platform, savePath(), folder.path());
+    EndGame();
+    LoadedPet loaded = PetStore(tp.platform, savePath()).Load();
+    if (loaded.notice) tp.messageBox(loaded.notice->text, loaded.notice->caption, MsgButtons::Ok);
+    const std::string name = loaded.isNew ? tp.askPetName() : std::string();
+    game_ = std::make_unique<Game>(tp.platform, savePath(), folder.path(), std::move(loaded), name);
     if (configure) configure(*game_);
     if (formCreate) game_->FormCreate();
     return *game_;
@@ -30,8 +36,13 @@ class GameFixture {
   Game& StartGame(int viewSize) {
     return StartGame([viewSize](Game& g) { g.controls.viewSize = viewSize; });
   }
-  // Ends the game, which saves its pet.
-  void EndGame() { game_.reset(); }
+  // Ends the game, which saves its pet; a failure is shown to the test platform's player.
+  void EndGame() {
+    if (!game_) return;
+    if (const std::optional<Notice> failed = game_->SaveOnExit())
+      tp.messageBox(failed->text, failed->caption, MsgButtons::Ok);
+    game_.reset();
+  }
 
   Game& game() { return *game_; }
   bool running() const { return game_ != nullptr; }

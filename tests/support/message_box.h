@@ -1,6 +1,7 @@
 #pragma once
 // Tests of real message boxes: a box runs its own event loop, so a test can look at it only from
-// inside that loop, through a timer armed before the box opens.
+// inside that loop, through a timer armed before the box opens. The main window shows its boxes
+// once the code that asked has returned, so the box may come only after `action`.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -12,9 +13,9 @@
 
 namespace pumo::testing {
 
-// Runs `action`, which opens a modal message box, and hands the box to `look` while it is open
-// (once it is on the screen, when `waitExposed`); then presses `answer` (or just closes the box
-// when it has no such button).
+// Runs `action`, which opens a modal message box or has one queued, and hands the box to `look`
+// while it is open (once it is on the screen, when `waitExposed`); then presses `answer` (or just
+// closes the box when it has no such button).
 inline void WhenTheBoxShows(const std::function<void()>& action,
                             const std::function<void(QMessageBox&)>& look,
                             QMessageBox::StandardButton answer = QMessageBox::Ok,
@@ -22,10 +23,10 @@ inline void WhenTheBoxShows(const std::function<void()>& action,
   bool seen = false;
   // A timer of this call only: if no box comes, it never fires into a later test.
   QTimer timer;
-  timer.setSingleShot(true);
   QObject::connect(&timer, &QTimer::timeout, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box) return;
+    timer.stop();
     seen = true;
     if (waitExposed) {
       EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
@@ -38,6 +39,9 @@ inline void WhenTheBoxShows(const std::function<void()>& action,
   });
   timer.start(0);
   action();
+  // A queued box opens when the window's posted call runs, inside this turn of the loop.
+  if (!seen) QCoreApplication::processEvents();
+  timer.stop();
   EXPECT_TRUE(seen) << "no box came";
 }
 

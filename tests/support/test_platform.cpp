@@ -90,8 +90,7 @@ TestPlatform::TestPlatform() {
     lcg2_ = lcg2_ * 214013u + 2531011u;
     return static_cast<int>((lcg2_ >> 16) & 0x7FFF);
   };
-  platform.messageBox = [this](const std::string& text, const std::string& caption,
-                               MsgButtons buttons) {
+  messageBox = [this](const std::string& text, const std::string& caption, MsgButtons buttons) {
     Log("messageBox");
     messages.push_back({text, caption, buttons});
     if (!answers.empty()) {
@@ -101,7 +100,7 @@ TestPlatform::TestPlatform() {
     }
     return buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::Ok;
   };
-  platform.askPetName = [this] {
+  askPetName = [this] {
     Log("askPetName");
     ++nameAsked;
     return petName;

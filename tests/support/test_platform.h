@@ -1,8 +1,8 @@
 #pragma once
 // A platform for tests: a clock that only moves when told, generators that replay scripted
-// values (then fall back to a fixed-seed sequence), message boxes that answer at once and
-// remember what they showed, a recording canvas, and on request a log of the order in which
-// the platform was used.
+// values (then fall back to a fixed-seed sequence), a recording canvas, and on request a log of
+// the order in which the platform was used. Beside the platform, a scripted player for the
+// window: message boxes that answer at once and remember what they showed, and a name dialog.
 #include <sys/stat.h>
 
 #include <deque>
@@ -37,7 +37,13 @@ class TestPlatform {
   // When set, every Random(n) without a scripted value returns this (clamped to n - 1).
   int randomConstant = -1;
   int randConstant = -1;
-  // Answers given by the message boxes, in order; afterwards OK/Yes.
+  // The player as the window's dialogs (PlayerDialogs) see it: messageBox answers from
+  // `answers`, in order, and afterwards OK/Yes, recording each box in `messages`; askPetName
+  // answers petName and counts the questions in nameAsked. Neither is part of `platform`: the
+  // core never asks the player anything.
+  std::function<MsgResult(const std::string& text, const std::string& caption, MsgButtons)>
+      messageBox;
+  std::function<std::string()> askPetName;
   std::deque<MsgResult> answers;
   std::vector<ShownMessage> messages;
   std::string petName = "ぷも";

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "tests/support/game_probe.h"
 #include "tests/support/test_platform.h"
 #include "tests/video/clips.h"
 #include "tests/video/fake_camera.h"
@@ -111,12 +112,12 @@ TEST_F(Cameras, SlowCameraDoesNotHoldUpStartUp) {
   // itself, so waiting for it would take until some time limit.
   EXPECT_LT(Clock::now() - start, 1s);
   Game& game = run.game();
-  EXPECT_EQ(game.capture()->Status(), CaptureStatus::Starting);
+  EXPECT_EQ(testing::GameProbe::capture(game)->Status(), CaptureStatus::Starting);
 
   Bitmap untouched(7, 5);
   untouched.Fill(MakeColour(1, 2, 3));
   Bitmap bitmap = untouched;
-  game.capture()->CopyFrame(bitmap);
+  testing::GameProbe::capture(game)->CopyFrame(bitmap);
   EXPECT_EQ(bitmap.width, 7);
   EXPECT_EQ(bitmap.height, 5);
   EXPECT_EQ(bitmap.pixels, untouched.pixels);
@@ -130,7 +131,7 @@ TEST_F(Cameras, SlowCameraDoesNotHoldUpStartUp) {
 
   ReleaseFirstFrame(handle);
   ASSERT_TRUE(run.TickUntilPicture());
-  EXPECT_EQ(game.capture()->Status(), CaptureStatus::Running);
+  EXPECT_EQ(testing::GameProbe::capture(game)->Status(), CaptureStatus::Running);
   EXPECT_TRUE(Near(game.view.display.PixelColour(160, 120), MakeColour(0, 255, 0), 8));
 }
 
@@ -165,8 +166,9 @@ TEST_P(CameraFailure, GameStartsOnTheFallbackAndNamesTheCause) {
   const auto start = Clock::now();
   GameWithCapture run("", 320, PositionOf("pumo failing cam"));
   EXPECT_LT(Clock::now() - start, 2s);
-  ASSERT_TRUE(WaitFor([&] { return run.game().capture()->Status() == c.status; }))
-      << ::testing::PrintToString(run.game().capture()->Status());
+  ASSERT_TRUE(WaitFor([&] {
+    return testing::GameProbe::capture(run.game())->Status() == c.status;
+  })) << ::testing::PrintToString(testing::GameProbe::capture(run.game())->Status());
 
   EXPECT_FALSE(run.Tick());
   EXPECT_EQ(run.game().view.display.PixelColour(300, 10), MakeColour(0, 0, 255));
@@ -199,7 +201,8 @@ TEST_P(Unplugging, ViewFallsBackAndCaptureResumesWhenTheCameraReturns) {
   EXPECT_NE(PositionOf(camera.name), -1);  // the settings dialog lists the cameras meanwhile
 
   Unplug(handle, readError);
-  ASSERT_TRUE(WaitFor([&] { return game.capture()->Status() == CaptureStatus::Disconnected; }));
+  ASSERT_TRUE(WaitFor(
+      [&] { return testing::GameProbe::capture(game)->Status() == CaptureStatus::Disconnected; }));
   EXPECT_FALSE(run.Tick());
   EXPECT_EQ(game.view.display.PixelColour(160, 10), MakeColour(0, 0, 255));
   EXPECT_EQ(game.view.display.PixelColour(160, 200), MakeColour(0, 128, 0));
@@ -207,7 +210,7 @@ TEST_P(Unplugging, ViewFallsBackAndCaptureResumesWhenTheCameraReturns) {
 
   handle = Plug(camera);
   ASSERT_TRUE(run.TickUntilPicture());
-  EXPECT_EQ(game.capture()->Status(), CaptureStatus::Running);
+  EXPECT_EQ(testing::GameProbe::capture(game)->Status(), CaptureStatus::Running);
   EXPECT_TRUE(Near(game.view.display.PixelColour(160, 120), MakeColour(0, 255, 0), 8));
 }
 
@@ -248,7 +251,8 @@ TEST_P(Replugging, OnlyTheChosenCameraIsOpenedAgain) {
   EXPECT_TRUE(Near(game.view.display.PixelColour(160, 120), MakeColour(0, 255, 0), 8));
 
   Unplug(chosen, false);
-  ASSERT_TRUE(WaitFor([&] { return game.capture()->Status() == CaptureStatus::Disconnected; }));
+  ASSERT_TRUE(WaitFor(
+      [&] { return testing::GameProbe::capture(game)->Status() == CaptureStatus::Disconnected; }));
   const int other = Plug(c.other);
   ASSERT_EQ(PositionOf(c.other.name), position) << "the other camera must take the position";
   EXPECT_FALSE(run.Tick());
@@ -258,7 +262,7 @@ TEST_P(Replugging, OnlyTheChosenCameraIsOpenedAgain) {
 
   chosen = Plug(c.back);
   ASSERT_TRUE(run.TickUntilPicture());
-  EXPECT_EQ(game.capture()->Status(), CaptureStatus::Running);
+  EXPECT_EQ(testing::GameProbe::capture(game)->Status(), CaptureStatus::Running);
   EXPECT_TRUE(Near(game.view.display.PixelColour(160, 120), MakeColour(0, 255, 0), 8))
       << "showing " << std::hex << game.view.display.PixelColour(160, 120);
   // Messages are handled in order, so the other camera's arrival was dealt with before the

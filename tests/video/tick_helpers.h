@@ -7,6 +7,7 @@
 #include "app/game.h"
 #include "drawing/recording_canvas.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/game_probe.h"
 #include "tests/video/clips.h"
 #include "video/dsdecoder.h"
 
@@ -35,7 +36,8 @@ class GameWithCapture : public GameFixture {
   // Waits without ticking until the capture thread holds its first frame, so that the next tick
   // is the first to draw into the view.
   bool WaitForFirstFrame() {
-    return WaitFor([this] { return game().capture()->Status() == CaptureStatus::Running; });
+    return WaitFor(
+        [this] { return testing::GameProbe::capture(game())->Status() == CaptureStatus::Running; });
   }
 
   // The caution lines written on the view, each caution starting with its line at y = 8.

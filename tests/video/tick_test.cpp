@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "tests/support/game_probe.h"
 #include "tests/support/test_platform.h"
 #include "tests/video/clips.h"
 #include "tests/video/tick_helpers.h"
@@ -61,8 +62,8 @@ TEST_P(Aspect, CornerLandsMirroredWhereTheStretchPutsIt) {
   Game& game = run.game();
   // A frame taller than the largest view arrives scaled down, which the view must not show.
   const FrameSize delivered = DeliveredFrameSize(c.frameWidth, c.frameHeight);
-  EXPECT_EQ(game.frame().width, delivered.width);
-  EXPECT_EQ(game.frame().height, delivered.height);
+  EXPECT_EQ(testing::GameProbe::frame(game).width, delivered.width);
+  EXPECT_EQ(testing::GameProbe::frame(game).height, delivered.height);
   ASSERT_EQ(game.view.display.width, c.viewSize);
   for (const Probe& p : c.probes) {
     EXPECT_TRUE(Near(game.view.display.PixelColour(p.x, p.y), p.expected))

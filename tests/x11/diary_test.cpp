@@ -17,6 +17,7 @@
 #include "dialogs/fodiary.h"
 #include "tests/pet/pet_fixture.h"
 #include "tests/support/diary_page.h"
+#include "tests/support/main_window.h"
 #include "tests/support/test_platform.h"
 
 namespace pumo {
@@ -44,7 +45,7 @@ TEST(DiaryX11Test, OpensTitledBesideTheMainWindowWhileThePetLives) {
   TempFolder folder;
   { testing::FiledPet filed(tp, folder.path() + "pumo.dat"); }
   const Folders folders{folder.path(), folder.path(), folder.path(), folder.path()};
-  auto main = std::make_unique<TFo_Main>(folders, "", tp.platform);
+  auto main = std::make_unique<TFo_Main>(folders, "", testing::WindowPlatform(tp));
   main->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
 

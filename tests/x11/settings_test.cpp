@@ -22,6 +22,7 @@
 
 #include "app/fomain.h"
 #include "tests/pet/pet_fixture.h"
+#include "tests/support/main_window.h"
 #include "tests/support/test_platform.h"
 
 inline void PrintTo(const QRect& r, std::ostream* out) {
@@ -112,7 +113,7 @@ class SettingsX11 : public ::testing::Test {
 
   void Open() {
     const Folders folders{folder.path(), folder.path(), folder.path(), folder.path()};
-    window = std::make_unique<TFo_Main>(folders, "", tp.platform);
+    window = std::make_unique<TFo_Main>(folders, "", testing::WindowPlatform(tp));
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     // The window manager has framed it.

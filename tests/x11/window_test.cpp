@@ -18,6 +18,7 @@
 #include "dialogs/foname.h"
 #include "tests/pet/pet_fixture.h"
 #include "tests/support/jpeg_file.h"
+#include "tests/support/main_window.h"
 #include "tests/support/message_box.h"
 #include "tests/support/test_platform.h"
 
@@ -81,7 +82,7 @@ class WindowTest : public ::testing::Test {
     tp.petName = petName;
     { testing::FiledPet filed(tp, folder.path() + "pumo.dat"); }
     const Folders folders{folder.path(), folder.path(), folder.path(), folder.path()};
-    window = std::make_unique<TFo_Main>(folders, "", tp.platform);
+    window = std::make_unique<TFo_Main>(folders, "", testing::WindowPlatform(tp));
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   }
