@@ -36,5 +36,4 @@ struct Photograph {
 // "yyyymmdd_hhnnss.jpg" for a local date and time (TDateTime).
 std::string PhotographName(double now);
 
-
 }  // namespace pumo

@@ -106,8 +106,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   }
   const std::vector<int> positional = PositionalIndices(argc, argv);
   if (positional.size() > 1) {
-    return Misused(QStringLiteral("one video file at most, but %1 were given")
-                       .arg(positional.size()));
+    return Misused(
+        QStringLiteral("one video file at most, but %1 were given").arg(positional.size()));
   }
   if (!positional.empty()) c.videoFile = argv[positional.front()];
   return c;

@@ -47,14 +47,16 @@ std::optional<Notice> DiaryLog::TakeNotice() {
   if (!store_) return std::nullopt;
   switch (store_->TakeTrouble()) {
     case DiaryTrouble::Renewed:
-      return Notice{"日記のファイルが壊れていたため、新しい日記を始めました。\n"
-                    "壊れたファイルは「diary.sqlite.bad」として残してあります。",
-                    "日記"};
+      return Notice{
+          "日記のファイルが壊れていたため、新しい日記を始めました。\n"
+          "壊れたファイルは「diary.sqlite.bad」として残してあります。",
+          "日記"};
     case DiaryTrouble::Unavailable:
-      return Notice{"日記を書き込めませんでした。\n"
-                    "ディスクの空き容量と、ぷものファイルがあるフォルダーを確認してください。\n"
-                    "ぷもはこのまま元気に暮らせますが、書き込めるようになるまで日記は付きません。",
-                    "日記"};
+      return Notice{
+          "日記を書き込めませんでした。\n"
+          "ディスクの空き容量と、ぷものファイルがあるフォルダーを確認してください。\n"
+          "ぷもはこのまま元気に暮らせますが、書き込めるようになるまで日記は付きません。",
+          "日記"};
     default:
       return std::nullopt;
   }

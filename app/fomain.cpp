@@ -86,9 +86,9 @@ bool DocumentOpenerAvailable() {
 bool OpenDocument(const std::string& path) {
   if (!DocumentOpenerAvailable()) return false;
   // xdg-open, as Qt's desktop services would start it, but with the child's environment.
-  return StartChildProgram(QStringLiteral("xdg-open"),
-                           {QString::fromUtf8(
-                               QUrl::fromLocalFile(QString::fromStdString(path)).toEncoded())});
+  return StartChildProgram(
+      QStringLiteral("xdg-open"),
+      {QString::fromUtf8(QUrl::fromLocalFile(QString::fromStdString(path)).toEncoded())});
 }
 
 namespace {
@@ -169,7 +169,7 @@ void PaintBox::paintEvent(QPaintEvent*) {
   const std::ptrdiff_t stride = memory->bytesPerLine() / 4;
   std::uint32_t* corner =
       reinterpret_cast<std::uint32_t*>(memory->bits()) + stride * box.top() + box.left();
-  for (const QRect& part : allowed & box) {
+  for (const QRect& part : allowed& box) {
     const QRect in = part.translated(-box.topLeft());
     scaler_.Scale(*picture_, corner, stride,
                   {in.left(), in.top(), in.right() + 1, in.bottom() + 1});

@@ -9,8 +9,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
-#include <QToolButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QWidget>
 #include <deque>
 #include <functional>
@@ -29,8 +29,8 @@ namespace pumo {
 // Application-wide set-up shared by the program entry and the tests: the program's name
 // ("pumo", which is also the class of its windows on X11) and version, its desktop file name
 // (the application id, which Wayland takes as the window's app_id), its font and icon, and
-// Qt's own texts in Japanese. No application display name is set: Qt would append it to every window title,
-// and each window's title is its own caption.
+// Qt's own texts in Japanese. No application display name is set: Qt would append it to every
+// window title, and each window's title is its own caption.
 void SetUpApplication();
 // Installs Qt's Japanese translation (the standard buttons read "キャンセル", "はい(&Y)",
 // "いいえ(&N)"), whatever the locale: every text of the game is Japanese. Installing it again

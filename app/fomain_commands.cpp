@@ -30,11 +30,10 @@ void TFo_Main::CreateCommandControls() {
                          GlyphSize(ToolGlyph::Observe));
   SB_Observe = SpeedButton(Pa_Top, 28, 24, "検査", ToolGlyphIcon(ToolGlyph::Examine),
                            GlyphSize(ToolGlyph::Examine));
-  static const char* const kFoodHints[8] = {"ご飯", "麺",   "肉",   "魚",
+  static const char* const kFoodHints[8] = {"ご飯", "麺",   "肉",     "魚",
                                             "野菜", "果物", "お菓子", "牛乳"};
-  static const char* const kFoodNames[8] = {"Bu_Rice",      "Bu_Noodle", "Bu_Meat",
-                                            "Bu_Fish",      "Bu_Vegetable", "Bu_Fruits",
-                                            "Bu_Candy",     "Bu_Milk"};
+  static const char* const kFoodNames[8] = {"Bu_Rice",      "Bu_Noodle", "Bu_Meat",  "Bu_Fish",
+                                            "Bu_Vegetable", "Bu_Fruits", "Bu_Candy", "Bu_Milk"};
   for (int i = 0; i < 8; ++i) {
     Bu_Food[i] = SpeedButton(Pa_Top, 64 + 24 * i, 24, kFoodHints[i], FoodGlyph(i), kFoodGlyphSize);
     Bu_Food[i]->setObjectName(QString::fromLatin1(kFoodNames[i]));

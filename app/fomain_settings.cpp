@@ -52,8 +52,8 @@ void TFo_Main::PlaceOnScreen(bool centre) {
   const bool framed = !margins.isNull();
   if (!framed) margins.setTop(style()->pixelMetric(QStyle::PM_TitleBarHeight));
   const QSize outer = size().grownBy(margins);
-  QPoint at = centre ? available.center() - QPoint(outer.width() / 2, outer.height() / 2)
-                     : frame.topLeft();
+  QPoint at =
+      centre ? available.center() - QPoint(outer.width() / 2, outer.height() / 2) : frame.topLeft();
   // Wholly on the screen where it fits. A larger window keeps its size, which the analysis
   // needs, and its top left corner on the screen, so the title bar can still be taken to move
   // it.

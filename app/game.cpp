@@ -24,8 +24,8 @@ struct Caution {
 };
 
 Caution CautionFor(CaptureStatus status) {
-  static constexpr const char* kChooseCamera[2] = {
-      "PCにカメラを接続し、？ボタンの設定メニューから", "使用するカメラを選択してください"};
+  static constexpr const char* kChooseCamera[2] = {"PCにカメラを接続し、？ボタンの設定メニューから",
+                                                   "使用するカメラを選択してください"};
   static constexpr const char* kCheckFile = "起動するときに指定した動画ファイルを確認してください";
   switch (status) {
     case CaptureStatus::Starting:
@@ -195,9 +195,11 @@ std::optional<Notice> Game::OpenHelp() {
   if (platform_.openDocument(page)) return std::nullopt;
   // A desktop without a document opener would otherwise leave the click without any answer;
   // with the full path the player can still open the page by hand.
-  return Notice{"ヘルプを開けませんでした。\n"
-                "次のファイルをブラウザーで開いてください。\n\n" + page,
-                "ヘルプ"};
+  return Notice{
+      "ヘルプを開けませんでした。\n"
+      "次のファイルをブラウザーで開いてください。\n\n" +
+          page,
+      "ヘルプ"};
 }
 
 std::optional<Notice> Game::PM_HelpClick() { return OpenHelp(); }

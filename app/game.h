@@ -64,9 +64,9 @@ struct Controls : Settings {
 // What the window must do after a tick.
 struct TickResult {
   bool releaseFoodButtons = false;  // the held food reached the pet
-  bool cursorHidden = false;  // over the view: a food is held or the hand picture stands in
-  std::string laTest;         // the caption of La_Test: the frame-difference level
-  std::vector<Notice> notices;  // OK boxes to show, in order, once the tick has returned
+  bool cursorHidden = false;        // over the view: a food is held or the hand picture stands in
+  std::string laTest;               // the caption of La_Test: the frame-difference level
+  std::vector<Notice> notices;      // OK boxes to show, in order, once the tick has returned
 };
 
 // The pictures of the view, which the tick writes: the capture step the camera and working
@@ -74,12 +74,12 @@ struct TickResult {
 // shows them; a test may put a frame of its own into `work` and run the steps after it.
 struct ViewPictures {
   int width = 320, height = 240;  // size of PB_Original
-  Bitmap display;   // the mirrored camera picture (or the fallback) at the view's size
-  Bitmap work;      // the same at the working size, which the analysis reads
+  Bitmap display;            // the mirrored camera picture (or the fallback) at the view's size
+  Bitmap work;               // the same at the working size, which the analysis reads
   Bitmap diffView, envView;  // the analysis views of the debug panel, drawn with Ch_Preview
-  Bitmap composed;  // the overlay of the last tick, as PB_Original shows it
-  Bitmap sound;     // the sound view of the debug panel (320 x 80), drawn with Ch_Preview
-  bool noCamera = false;  // the last tick had no camera frame
+  Bitmap composed;           // the overlay of the last tick, as PB_Original shows it
+  Bitmap sound;              // the sound view of the debug panel (320 x 80), drawn with Ch_Preview
+  bool noCamera = false;     // the last tick had no camera frame
 };
 
 // How often the pet escaped a rough hand and was stroked, for the debug panel.
@@ -142,10 +142,11 @@ class Game {
   AlbumFolder GetAlbumFolder();
   // The photograph, once the window has flashed the view and played the shutter: a copy of the
   // picture on the view (`view.composed`, as the last tick drew it; nothing moves on and no food
-  // is fed), encoded as JPEG and written to folder + PhotographName(now) through a temporary file renamed into
-  // place, so a failure leaves no file and a photograph of the same second is replaced whole.
-  // Then the desktop's viewer is asked to show it. A failure comes back as an OK box captioned
-  // "写真" that names the folder and the reason (Photograph::notice), and the game goes on.
+  // is fed), encoded as JPEG and written to folder + PhotographName(now) through a temporary file
+  // renamed into place, so a failure leaves no file and a photograph of the same second is replaced
+  // whole. Then the desktop's viewer is asked to show it. A failure comes back as an OK box
+  // captioned "写真" that names the folder and the reason (Photograph::notice), and the game goes
+  // on.
   Photograph TakePhotograph(const std::string& folder);
   // Hands the album folder to the desktop's file manager. A folder that is not there, or a
   // desktop that cannot open one, comes back as an OK box captioned "アルバムを開く".

@@ -50,7 +50,8 @@ RaiseRequestReading ReadRaiseRequest(std::string_view bytes) {
     return reading;
   }
   if (bytes.size() < kFirstLine.size()) {
-    reading.state = kFirstLine.substr(0, bytes.size()) == bytes ? State::Incomplete : State::Invalid;
+    reading.state =
+        kFirstLine.substr(0, bytes.size()) == bytes ? State::Incomplete : State::Invalid;
     return reading;
   }
   if (bytes.substr(0, kFirstLine.size()) != kFirstLine) {

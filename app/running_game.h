@@ -32,8 +32,7 @@ RaiseRequest RaiseRequestFromEnvironment();
 // Asks the game listening on `socket` to come forward, waiting at most `timeoutMs` in all.
 // True once it answered that it will; false when nothing listens, or it does not answer in time
 // (hung, or an older version that does not listen).
-bool AskRunningGameToComeForward(const QString& socket, const RaiseRequest& request,
-                                 int timeoutMs);
+bool AskRunningGameToComeForward(const QString& socket, const RaiseRequest& request, int timeoutMs);
 
 // The running game's side: listens from its construction on, and calls `comeForward` for each
 // valid request, on the thread that runs the event loop (also inside a dialog's loop). A

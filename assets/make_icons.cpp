@@ -27,8 +27,8 @@ constexpr int kScalableSize = 256;
 // A number as SVG wants it: C locale, at most three decimals, no trailing zeros.
 std::string Number(double value) {
   char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                 std::chars_format::fixed, 3).ptr;
+  const auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3).ptr;
   std::string text(buffer, end);
   if (text.find('.') != std::string::npos) {
     text.erase(text.find_last_not_of('0') + 1);
@@ -57,8 +57,8 @@ std::string Svg(const std::vector<pumo::IconEllipse>& shapes, int size) {
     // In user space, as QRadialGradient's centre and radius are: the gradient is a circle
     // whatever the ellipse's shape, and pads with its last colour beyond the radius.
     defs += "    <radialGradient id=\"" + id + "\" gradientUnits=\"userSpaceOnUse\" cx=\"" +
-            Number(e.gradientCentre.x()) + "\" cy=\"" + Number(e.gradientCentre.y()) +
-            "\" r=\"" + Number(e.gradientRadius) + "\">" + Stop(0, e.inner) + Stop(1, e.outer) +
+            Number(e.gradientCentre.x()) + "\" cy=\"" + Number(e.gradientCentre.y()) + "\" r=\"" +
+            Number(e.gradientRadius) + "\">" + Stop(0, e.inner) + Stop(1, e.outer) +
             "</radialGradient>\n";
     body += "  <ellipse cx=\"" + Number(e.centre.x()) + "\" cy=\"" + Number(e.centre.y()) +
             "\" rx=\"" + Number(e.rx) + "\" ry=\"" + Number(e.ry) + "\" fill=\"url(#" + id + ")\"";
@@ -70,9 +70,9 @@ std::string Svg(const std::vector<pumo::IconEllipse>& shapes, int size) {
   }
   const std::string units = Number(pumo::kIconUnits);
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(size) +
-         "\" height=\"" + std::to_string(size) + "\" viewBox=\"0 0 " + units + " " + units +
-         "\">\n  <defs>\n" + defs + "  </defs>\n" + body + "</svg>\n";
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+         std::to_string(size) + "\" height=\"" + std::to_string(size) + "\" viewBox=\"0 0 " +
+         units + " " + units + "\">\n  <defs>\n" + defs + "  </defs>\n" + body + "</svg>\n";
 }
 
 bool WriteFile(const QString& path, const std::string& text) {
@@ -101,7 +101,8 @@ int main(int argc, char* argv[]) {
   }
   const QString dir = folder + QStringLiteral("scalable/apps/");
   const QString path = dir + name + QStringLiteral(".svg");
-  if (!QDir().mkpath(dir) || !WriteFile(path, Svg(pumo::IconShapes(kScalableSize), kScalableSize))) {
+  if (!QDir().mkpath(dir) ||
+      !WriteFile(path, Svg(pumo::IconShapes(kScalableSize), kScalableSize))) {
     std::fprintf(stderr, "pumo_make_icons: cannot write %s\n", qPrintable(path));
     return 1;
   }

@@ -86,7 +86,8 @@ void AddNoiseBurst(std::vector<double>& out, double start, double amplitude, dou
   const int length = static_cast<int>((attack + decay * 7) * kRate);
   for (int i = 0; i < length && first + i < static_cast<int>(out.size()); ++i) {
     const double t = static_cast<double>(i) / kRate;
-    out[static_cast<std::size_t>(first + i)] += amplitude * Envelope(t, attack, decay) * band(noise.Next());
+    out[static_cast<std::size_t>(first + i)] +=
+        amplitude * Envelope(t, attack, decay) * band(noise.Next());
   }
 }
 

@@ -24,8 +24,8 @@ struct DiarySample {
   // sample: when a clock set back lives an hour again, the first sample of it stays.
   long long hour = 0;
   double time = 0;  // TDateTime (local) of that step
-  float weight = 0, fullness = 0, moisture = 0, health = 0, sickness = 0, smell = 0,
-        happiness = 0, loneliness = 0, anger = 0;
+  float weight = 0, fullness = 0, moisture = 0, health = 0, sickness = 0, smell = 0, happiness = 0,
+        loneliness = 0, anger = 0;
   int flyCount = 0;
   std::uint32_t bodyColour = 0;  // 0x00BBGGRR, as the record holds it
 };
@@ -77,7 +77,7 @@ class DiaryStore {
 };
 
 struct DiaryOpening {
-  std::string path;   // the diary file: "diary.sqlite" in the folder of "pumo.dat"
+  std::string path;     // the diary file: "diary.sqlite" in the folder of "pumo.dat"
   double birthday = 0;  // the pet the diary belongs to (TDateTime)
   // A new pet was just made: a diary already there is the previous pet's, and is kept under
   // the name "diary-yyyymmdd_hhnnss.sqlite" for `now`, beside it. So is a diary that belongs to

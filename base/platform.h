@@ -63,8 +63,8 @@ class FrameSource {
 };
 
 struct CaptureRequest {
-  int deviceIndex = -1;     // position in the device list; -1: no device
-  std::string sourceFile;   // a video file to play instead of a camera; empty: none
+  int deviceIndex = -1;    // position in the device list; -1: no device
+  std::string sourceFile;  // a video file to play instead of a camera; empty: none
   bool loopPlayback = false;
 };
 

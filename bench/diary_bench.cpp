@@ -14,8 +14,8 @@
 namespace pumo {
 namespace {
 
-constexpr double kBirthday = 46373.375;        // 2026-12-17 09:00
-constexpr long long kYear = 365 * 24;          // hours
+constexpr double kBirthday = 46373.375;  // 2026-12-17 09:00
+constexpr long long kYear = 365 * 24;    // hours
 constexpr int kWait = 600000;
 
 DiaryBatch HoursFrom(long long first, long long count) {

@@ -23,7 +23,8 @@ std::vector<std::int16_t> Voice() {
   std::vector<std::int16_t> samples(2 * kFrames);
   for (int f = 0; f < kFrames; ++f) {
     double v = 0;
-    for (int h = 1; h <= 6; ++h) v += 4000.0 / h * std::sin(2 * std::numbers::pi * 220 * h * f / 48000.0);
+    for (int h = 1; h <= 6; ++h)
+      v += 4000.0 / h * std::sin(2 * std::numbers::pi * 220 * h * f / 48000.0);
     samples[2 * f] = static_cast<std::int16_t>(v + noise(random));
     samples[2 * f + 1] = static_cast<std::int16_t>(0.8 * v + noise(random));
   }

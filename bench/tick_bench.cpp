@@ -4,8 +4,8 @@
 #include <QApplication>
 
 #include "app/game.h"
-#include "drawing/qpainter_canvas.h"
 #include "bench/temp_folder.h"
+#include "drawing/qpainter_canvas.h"
 
 namespace pumo {
 namespace {

@@ -102,8 +102,8 @@ BENCHMARK(BM_CopyFrame640)->Unit(benchmark::kMicrosecond);
 // Runs the whole tick of a game with its own pet on a view of viewSize, frames coming from the
 // real capture thread reading `clip`, for as long as the benchmark asks.
 void TickWithFile(benchmark::State& state, int viewSize, const std::string& clip) {
-  const std::string folder = std::filesystem::temp_directory_path() /
-                             ("pumo-bench-pet-" + std::to_string(::getpid()));
+  const std::string folder =
+      std::filesystem::temp_directory_path() / ("pumo-bench-pet-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   pumo::Platform platform = pumo::DefaultPlatform();
   platform.openCapture = [](const pumo::CaptureRequest& r) { return pumo::OpenCapture(r); };

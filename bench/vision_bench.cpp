@@ -37,8 +37,8 @@ std::vector<Bitmap> MakeSequence(int frames) {
       const int d = noise();
       const pumo::Colour c = pumo::ColourOfPixel(p);
       auto ch = [d](int v) { return std::clamp(v + d, 0, 255); };
-      p = pumo::PixelOf(pumo::MakeColour(ch(pumo::RedOf(c)), ch(pumo::GreenOf(c)),
-                                         ch(pumo::BlueOf(c))));
+      p = pumo::PixelOf(
+          pumo::MakeColour(ch(pumo::RedOf(c)), ch(pumo::GreenOf(c)), ch(pumo::BlueOf(c))));
     }
     const int x0 = 20 + (f * 9) % 240;
     frame.FillRect(x0, 100, x0 + 48, 148, pumo::MakeColour(230, 190, 160));

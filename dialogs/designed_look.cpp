@@ -1,7 +1,6 @@
 // The shared look of the fixed-size dialogs; see designed_look.h.
 #include "dialogs/designed_look.h"
 
-
 namespace pumo {
 
 QFont DesignedFont(int pixelSize) {

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dialogs/designed_look.h"
 #include "base/title.h"
+#include "dialogs/designed_look.h"
 #include "drawing/about_logo.h"
 #include "drawing/qpainter_canvas.h"
 
@@ -62,9 +62,7 @@ class LogoScreenCanvas : public Canvas {
   int TextHeight(const std::string&) override {
     return QFontMetrics(QPainterCanvas::MakeFont(font_)).height();
   }
-  TextBox TextInk(const std::string& utf8) override {
-    return QPainterCanvas::InkOf(font_, utf8);
-  }
+  TextBox TextInk(const std::string& utf8) override { return QPainterCanvas::InkOf(font_, utf8); }
   void Draw(int, int, const Bitmap&, bool) override {}
   void StretchDraw(int, int, int, int, const Bitmap&) override {}
 
@@ -166,7 +164,6 @@ const QRect kLabel1Room(QPoint(117, 64), QPoint(kOkLeft - kGapToButton - 1, 83 -
 const QRect kLabel3Room(QPoint(131, 83), QPoint(kOkLeft - kGapToButton - 1, kBottomEdge - 1));
 const QRect kPlusARBox(73, 83, 42, 24);
 
-
 // A one-line label as QLabel lays it out (left-aligned, centred vertically), in a font.
 struct LineFit {
   QSize size;    // the label's size
@@ -191,8 +188,8 @@ LineFit MeasureLine(const QFont& font, const QString& text, const QSize& room, b
                       : QSize(std::min(room.width(), static_cast<int>(std::ceil(width))),
                               std::min(room.height(), static_cast<int>(std::ceil(height))));
   const double shift = (fit.size.height() - lineHeight) / 2;
-  fit.fits = width <= fit.size.width() && shift + inkTop >= 0 &&
-             shift + inkBottom <= fit.size.height();
+  fit.fits =
+      width <= fit.size.width() && shift + inkTop >= 0 && shift + inkBottom <= fit.size.height();
   return fit;
 }
 

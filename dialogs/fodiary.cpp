@@ -50,7 +50,6 @@ const LineLook kLines[kDiaryLineCount] = {
     {"寂しさ", QColor(150, 70, 190)},
 };
 
-
 // The rows of the band, top to bottom.
 const DiaryEventKind kRows[] = {DiaryEventKind::Meal,          DiaryEventKind::Stroke,
                                 DiaryEventKind::RoughTouch,    DiaryEventKind::VoiceTaught,
@@ -398,8 +397,8 @@ void TFo_Diary::Draw(const DiaryPage& page) {
     bool elsewhere = false;
     if (page.status == DiaryPage::Status::Ok && range_ != DiaryRange::Life && services_.read) {
       const DiaryPage life = services_.read(DiaryRange::Life);
-      elsewhere = life.status == DiaryPage::Status::Ok &&
-                  (!life.points.empty() || !life.marks.empty());
+      elsewhere =
+          life.status == DiaryPage::Status::Ok && (!life.points.empty() || !life.marks.empty());
     }
     if (elsewhere)
       ShowText(
@@ -546,12 +545,12 @@ void TFo_Diary::FollowPointer(QPoint pos) {
   // A mark under the pointer: the nearest whose picture holds it. The marks are in time order,
   // so only those within half a picture's width in time are looked at.
   const double half = kMarkerSize / 2.0;
-  const double msPerPixel =
-      (chart_->mapToValue(plot.topRight(), reference).x() -
-       chart_->mapToValue(plot.topLeft(), reference).x()) / std::max(plot.width(), 1.0);
-  const auto first = std::lower_bound(
-      page_.marks.begin(), page_.marks.end(), (msecs - half * msPerPixel) / 1000.0,
-      [](const DiaryMark& m, double utc) { return m.utc < utc; });
+  const double msPerPixel = (chart_->mapToValue(plot.topRight(), reference).x() -
+                             chart_->mapToValue(plot.topLeft(), reference).x()) /
+                            std::max(plot.width(), 1.0);
+  const auto first =
+      std::lower_bound(page_.marks.begin(), page_.marks.end(), (msecs - half * msPerPixel) / 1000.0,
+                       [](const DiaryMark& m, double utc) { return m.utc < utc; });
   int under = -1;
   double best = 0;
   for (auto it = first; it != page_.marks.end() && it->utc * 1000.0 <= msecs + half * msPerPixel;
@@ -571,8 +570,8 @@ void TFo_Diary::FollowPointer(QPoint pos) {
     const DiaryMark& mark = page_.marks[static_cast<std::size_t>(under)];
     utc = mark.utc;
     plain = TimeText(utc) + QLatin1Char('\n') + MarkText(mark);
-    rich = QStringLiteral("<b>%1</b><br>%2").arg(TimeText(utc).toHtmlEscaped(),
-                                                  MarkText(mark).toHtmlEscaped());
+    rich = QStringLiteral("<b>%1</b><br>%2")
+               .arg(TimeText(utc).toHtmlEscaped(), MarkText(mark).toHtmlEscaped());
   } else {
     // The nearest hour of the lines: their point nearest in time, where the pointer is within
     // one spacing of the points; elsewhere (before the first hour) the pointer's own hour.
@@ -595,16 +594,14 @@ void TFo_Diary::FollowPointer(QPoint pos) {
     plain = TimeText(utc);
     rich = QStringLiteral("<b>%1</b>").arg(TimeText(utc));
     if (nearest) {
-      const double shown[kDiaryLineCount] = {nearest->weight * kDiaryGramsPerWeight,
-                                             nearest->happiness * 100.0, nearest->health * 100.0,
-                                             nearest->fullness * 100.0,
-                                             nearest->loneliness * 100.0};
+      const double shown[kDiaryLineCount] = {
+          nearest->weight * kDiaryGramsPerWeight, nearest->happiness * 100.0,
+          nearest->health * 100.0, nearest->fullness * 100.0, nearest->loneliness * 100.0};
       rich += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\">");
       for (int i = 0; i < kDiaryLineCount; ++i) {
         // "体重 (g)" in the legend is "体重" here, its unit after the value.
         const QString name = U(kLines[i].name).section(QLatin1Char(' '), 0, 0);
-        const QString value =
-            QString::number(std::lround(shown[i])) + (i == 0 ? U("g") : U("%"));
+        const QString value = QString::number(std::lround(shown[i])) + (i == 0 ? U("g") : U("%"));
         plain += QLatin1Char('\n') + name + QLatin1Char('\t') + value;
         rich += QStringLiteral(
                     "<tr><td style=\"color:%1\">&#9632;&nbsp;</td><td>%2</td>"

@@ -10,16 +10,16 @@
 // when it is over a mark. It follows the view's own mouse moves, not the series' hover signals,
 // which fire only on the 2-pixel line itself or exactly on a mark.
 #include <QButtonGroup>
+#include <QChartView>
 #include <QDateTime>
 #include <QGraphicsLineItem>
 #include <QLabel>
+#include <QLineSeries>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScatterSeries>
 #include <QStackedLayout>
 #include <QWidget>
-#include <QChartView>
-#include <QLineSeries>
-#include <QScatterSeries>
 #include <functional>
 #include <string>
 #include <vector>

@@ -26,9 +26,8 @@ int Bytes(const QString& text) { return Cp932Length(text.toStdString()); }
 
 // Length in UTF-16 units of the character starting at i (a surrogate pair counts as one).
 int CharLength(const QString& text, int i) {
-  return text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
-             ? 2
-             : 1;
+  return text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2
+                                                                                                : 1;
 }
 
 QString RefusedHint(const QString& character) {
@@ -77,8 +76,7 @@ TFo_Name::TFo_Name(QWidget* parent) : QDialog(parent) {
   connect(Ed_Name, &QLineEdit::textEdited, this, &TFo_Name::Ed_NameEdited);
 }
 
-FittedName FitPetName(const QString& text, int typedCursor, const QString& lastGood,
-                      int maxBytes) {
+FittedName FitPetName(const QString& text, int typedCursor, const QString& lastGood, int maxBytes) {
   // The name takes only what Shift-JIS can hold: other characters are left out wherever they
   // came in, and the cursor stays after what was typed.
   FittedName fitted;

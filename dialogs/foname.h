@@ -24,8 +24,7 @@ struct FittedName {
   QString refused;
   bool overflow = false;
 };
-FittedName FitPetName(const QString& typed, int typedCursor, const QString& lastGood,
-                      int maxBytes);
+FittedName FitPetName(const QString& typed, int typedCursor, const QString& lastGood, int maxBytes);
 
 class TFo_Name : public QDialog {
   Q_OBJECT

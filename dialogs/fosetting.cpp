@@ -63,11 +63,9 @@ ProgramChoice FirstInstalled(const std::vector<Candidate>& candidates, const cha
 ProgramChoice VolumeControlProgram(const QString&, const ProgramFinder& find) {
   // pavucontrol serves every desktop on PulseAudio or PipeWire; the others are what a desktop
   // without it may bring along.
-  return FirstInstalled({{"pavucontrol", {}},
-                         {"pavucontrol-qt", {}},
-                         {"mate-volume-control", {}},
-                         {"kmix", {}}},
-                        "pavucontrol", find);
+  return FirstInstalled(
+      {{"pavucontrol", {}}, {"pavucontrol-qt", {}}, {"mate-volume-control", {}}, {"kmix", {}}},
+      "pavucontrol", find);
 }
 
 ProgramChoice SoundSettingsProgram(const QString& desktop, const ProgramFinder& find) {
@@ -97,7 +95,6 @@ struct TextPlace {
   int roomRight;   // first column the control may not reach
 };
 
-
 // Width a label needs for its text, counting ink that leans out of the advance; `lead` is the
 // part left of the pen's start.
 int LabelWidth(const QFont& font, const QString& text, int* lead) {
@@ -105,8 +102,7 @@ int LabelWidth(const QFont& font, const QString& text, int* lead) {
   const QRectF ink = fm.tightBoundingRect(text);
   *lead = ink.left() < 0 ? static_cast<int>(std::ceil(-ink.left())) : 0;
   // An antialiased outline may tint one more pixel beyond its box.
-  return *lead +
-         static_cast<int>(std::ceil(std::max(fm.horizontalAdvance(text), ink.right() + 1)));
+  return *lead + static_cast<int>(std::ceil(std::max(fm.horizontalAdvance(text), ink.right() + 1)));
 }
 
 int NeededWidth(QWidget* widget, TextPlace::Kind kind, const QFont& font, int* lead) {
@@ -151,11 +147,13 @@ void FitText(QWidget* widget, const TextPlace& place) {
     need = NeededWidth(widget, place.kind, font, &lead);
   }
   widget->setFont(font);
-  const int height = d.height() > 0 ? d.height()
-                                    : static_cast<int>(std::ceil(QFontMetricsF(font).height()));
+  const int height =
+      d.height() > 0 ? d.height() : static_cast<int>(std::ceil(QFontMetricsF(font).height()));
   int width = std::min(room, need);
-  if (place.kind == TextPlace::Button) width = d.width();
-  else if (d.width() > 0) width = std::max(width, d.width());
+  if (place.kind == TextPlace::Button)
+    width = d.width();
+  else if (d.width() > 0)
+    width = std::max(width, d.width());
   if (auto* label = qobject_cast<QLabel*>(widget)) label->setContentsMargins(lead, 0, 0, 0);
   widget->setGeometry(d.left(), d.top(), width, height);
 }
@@ -214,8 +212,7 @@ TFo_Setting::Services WithDefaults(TFo_Setting::Services s) {
     };
   if (!s.chooseFolder)
     s.chooseFolder = [](QWidget* parent, const QString& caption, const QString& start) {
-      return QFileDialog::getExistingDirectory(parent, caption, start,
-                                               QFileDialog::ShowDirsOnly);
+      return QFileDialog::getExistingDirectory(parent, caption, start, QFileDialog::ShowDirsOnly);
     };
   if (!s.warn)
     s.warn = [](QWidget* parent, const QString& text) {
@@ -269,8 +266,8 @@ void TFo_Setting::CreateControls() {
   PB_InputLevel->setValue(-36);
   PB_InputLevel->setTextVisible(false);
   Label4 = PlainLabel("▲", GB_Sound);
-  Label3 = PlainLabel("発話時の入力レベルが▲を越えるようにマイクの音量を調節してください",
-                      GB_Sound);
+  Label3 =
+      PlainLabel("発話時の入力レベルが▲を越えるようにマイクの音量を調節してください", GB_Sound);
   Bu_VolumeControl = new QPushButton(QString::fromUtf8("ボリュームコントロールを開く"), GB_Sound);
   Bu_SoundProperty = new QPushButton(QString::fromUtf8("サウンドの設定を開く"), GB_Sound);
 

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <iterator>
@@ -105,9 +105,8 @@ void ReadPoints(QSqlQuery& q, DiaryPage& page, int maxPoints, Failure& failure) 
     long long total = 0;
     if (!Scalar(q, QStringLiteral("SELECT COUNT(*) FROM samples"), {}, &total)) return fail();
     long long firstDay = 0, lastDay = 0;
-    if (total == count &&
-        (!Scalar(q, QStringLiteral("SELECT MIN(day) FROM days"), {}, &firstDay) ||
-         !Scalar(q, QStringLiteral("SELECT MAX(day) FROM days"), {}, &lastDay)))
+    if (total == count && (!Scalar(q, QStringLiteral("SELECT MIN(day) FROM days"), {}, &firstDay) ||
+                           !Scalar(q, QStringLiteral("SELECT MAX(day) FROM days"), {}, &lastDay)))
       return fail();
     const long long days = lastDay - firstDay + 1;
     if (total == count && days >= maxPoints) {
@@ -186,8 +185,9 @@ void ReadMarks(QSqlQuery& q, DiaryPage& page, Failure& failure) {
     return fail();
   // Kinds this program does not know (a newer diary's) are left out rather than guessed at.
   if (rare + meals + spells <= kDiaryMaxMarks) {
-    if (!Run(q, columns + QStringLiteral(" FROM events WHERE kind BETWEEN 1 AND 7 AND utc BETWEEN ? "
-                                          "AND ? ORDER BY utc, id"),
+    if (!Run(q,
+             columns + QStringLiteral(" FROM events WHERE kind BETWEEN 1 AND 7 AND utc BETWEEN ? "
+                                      "AND ? ORDER BY utc, id"),
              {from, to}))
       return fail();
     AppendMarks(q, page.marks);
@@ -227,10 +227,18 @@ DiaryPage ReadDiary(const std::string& path, DiaryRange range, long long nowUtc,
   DiaryPage page;
   page.toUtc = nowUtc;
   switch (range) {
-    case DiaryRange::Day: page.fromUtc = nowUtc - kDay; break;
-    case DiaryRange::Week: page.fromUtc = nowUtc - 7 * kDay; break;
-    case DiaryRange::Month: page.fromUtc = nowUtc - 30 * kDay; break;
-    case DiaryRange::Life: page.fromUtc = nowUtc; break;
+    case DiaryRange::Day:
+      page.fromUtc = nowUtc - kDay;
+      break;
+    case DiaryRange::Week:
+      page.fromUtc = nowUtc - 7 * kDay;
+      break;
+    case DiaryRange::Month:
+      page.fromUtc = nowUtc - 30 * kDay;
+      break;
+    case DiaryRange::Life:
+      page.fromUtc = nowUtc;
+      break;
   }
   if (!Exists(path)) {
     page.status = DiaryPage::Status::Missing;
@@ -314,10 +322,14 @@ struct CsvColumn {
   double scale;
 };
 constexpr CsvColumn kCsvColumns[] = {
-    {"weight", "weight_g", kDiaryGramsPerWeight}, {"happiness", "happiness_pct", 100},
-    {"health", "health_pct", 100},                {"fullness", "fullness_pct", 100},
-    {"loneliness", "loneliness_pct", 100},        {"moisture", "moisture_pct", 100},
-    {"sickness", "sickness_pct", 100},            {"smell", "smell_pct", 100},
+    {"weight", "weight_g", kDiaryGramsPerWeight},
+    {"happiness", "happiness_pct", 100},
+    {"health", "health_pct", 100},
+    {"fullness", "fullness_pct", 100},
+    {"loneliness", "loneliness_pct", 100},
+    {"moisture", "moisture_pct", 100},
+    {"sickness", "sickness_pct", 100},
+    {"smell", "smell_pct", 100},
     {"anger", "anger_pct", 100},
 };
 
@@ -325,13 +337,20 @@ constexpr CsvColumn kCsvColumns[] = {
 // the interface (the values are the diary's, which never change).
 QByteArray KindWord(int kind) {
   switch (static_cast<DiaryEventKind>(kind)) {
-    case DiaryEventKind::Meal: return "meal";
-    case DiaryEventKind::Stroke: return "stroke";
-    case DiaryEventKind::RoughTouch: return "rough_touch";
-    case DiaryEventKind::VoiceTaught: return "voice_taught";
-    case DiaryEventKind::VoiceAnswered: return "voice_answered";
-    case DiaryEventKind::Photograph: return "photograph";
-    case DiaryEventKind::NewPet: return "new_pet";
+    case DiaryEventKind::Meal:
+      return "meal";
+    case DiaryEventKind::Stroke:
+      return "stroke";
+    case DiaryEventKind::RoughTouch:
+      return "rough_touch";
+    case DiaryEventKind::VoiceTaught:
+      return "voice_taught";
+    case DiaryEventKind::VoiceAnswered:
+      return "voice_answered";
+    case DiaryEventKind::Photograph:
+      return "photograph";
+    case DiaryEventKind::NewPet:
+      return "new_pet";
   }
   return QByteArray::number(kind);  // a newer diary's kind
 }
@@ -344,8 +363,8 @@ std::string DiaryEventsCsvPath(const std::string& csvPath) {
   std::string stem = csvPath;
   const std::size_t dot = csvPath.find_last_of('.');
   if (dot != std::string::npos && dot > nameStart &&
-      QString::fromStdString(csvPath.substr(dot)).compare(QStringLiteral(".csv"),
-                                                          Qt::CaseInsensitive) == 0)
+      QString::fromStdString(csvPath.substr(dot))
+              .compare(QStringLiteral(".csv"), Qt::CaseInsensitive) == 0)
     stem = csvPath.substr(0, dot);
   return stem + "-events.csv";
 }
@@ -412,8 +431,8 @@ bool ExportDiaryCsv(const std::string& path, const std::string& csvPath, std::st
       while (q.next()) {
         line.clear();
         const long long utc = q.value(0).toLongLong();
-        line += IsoLocal(utc) + ',' + QByteArray::number(utc) + ',' +
-                KindWord(q.value(1).toInt()) + ',' + QByteArray::number(q.value(2).toInt()) + ',';
+        line += IsoLocal(utc) + ',' + QByteArray::number(utc) + ',' + KindWord(q.value(1).toInt()) +
+                ',' + QByteArray::number(q.value(2).toInt()) + ',';
         AppendField(line, q.value(3).toString().toUtf8());
         line += '\n';
         events.write(line);

@@ -8,9 +8,9 @@ namespace pumo::diary_sql {
 
 // The sample columns after `hour`, `time` and `utc`, in the order the writer binds them and
 // the CSV lists them.
-inline constexpr const char* kStatColumns[] = {
-    "weight", "fullness", "moisture", "health", "sickness",
-    "smell",  "happiness", "loneliness", "anger", "flies", "colour"};
+inline constexpr const char* kStatColumns[] = {"weight",   "fullness", "moisture",  "health",
+                                               "sickness", "smell",    "happiness", "loneliness",
+                                               "anger",    "flies",    "colour"};
 
 // Qt keeps connections in a process-wide table by name: every connection gets one of its own,
 // so the writer of one store, a reader and a second store never share one.
@@ -29,9 +29,9 @@ class LocalToUtcConverter {
   long long operator()(double tdatetime);
 
  private:
-  double day_ = -1e300;       // the day the cache holds (a whole TDateTime)
-  bool steady_ = false;       // that day has one offset
-  long long offset_ = 0;      // UTC minus the time read as UTC, in seconds
+  double day_ = -1e300;   // the day the cache holds (a whole TDateTime)
+  bool steady_ = false;   // that day has one offset
+  long long offset_ = 0;  // UTC minus the time read as UTC, in seconds
 };
 
 // SQLite's primary result code behind a Qt error (0 when there is none).

@@ -5,9 +5,9 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -136,7 +136,8 @@ class SqlDiary::Writer {
     ok = ok && db_.transaction();
     for (const char* sql : kSchema) ok = ok && run(QLatin1String(sql));
     if (ok) {
-      ok = q.prepare(QStringLiteral("INSERT OR IGNORE INTO meta(key, value) VALUES('birthday', ?)"));
+      ok =
+          q.prepare(QStringLiteral("INSERT OR IGNORE INTO meta(key, value) VALUES('birthday', ?)"));
       q.addBindValue(opening_.birthday);
       ok = ok && q.exec();
     }
@@ -163,8 +164,8 @@ class SqlDiary::Writer {
             "health = health + excluded.health, fullness = fullness + excluded.fullness, "
             "loneliness = loneliness + excluded.loneliness")))
       return Fail();
-    if (!insertSample_->prepare(QStringLiteral("INSERT OR IGNORE INTO samples(%1) VALUES(%2)")
-                                    .arg(columns, marks)) ||
+    if (!insertSample_->prepare(
+            QStringLiteral("INSERT OR IGNORE INTO samples(%1) VALUES(%2)").arg(columns, marks)) ||
         !insertEvent_->prepare(QStringLiteral(
             "INSERT INTO events(kind, time, utc, value, text) VALUES(?, ?, ?, ?, ?)")))
       return Fail();
@@ -197,8 +198,9 @@ class SqlDiary::Writer {
     name_ = NewConnectionName("writer");
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     db_.setDatabaseName(QString::fromStdString(opening_.path));
-    db_.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000")
-                                   : QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+    db_.setConnectOptions(readOnly
+                              ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000")
+                              : QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
     return db_.open();
   }
 
@@ -217,7 +219,8 @@ class SqlDiary::Writer {
   // closing it neither checkpoints a log into a damaged file nor deletes the log that would be
   // set aside with it.
   Verdict Inspect() {
-    if (!Connect(/*readOnly=*/true)) return IsDamage(db_.lastError()) ? Verdict::Damaged : Verdict::Unusable;
+    if (!Connect(/*readOnly=*/true))
+      return IsDamage(db_.lastError()) ? Verdict::Damaged : Verdict::Unusable;
     QSqlQuery q(db_);
     // quick_check skips the index cross-checks of integrity_check: linear in the file's size,
     // a few milliseconds for twenty years, and on this thread.
@@ -311,10 +314,10 @@ class SqlDiary::Writer {
     QSqlQuery& a = *addDay_;
     for (const auto& [day, d] : days) {
       int i = 0;
-      for (const QVariant& v : {QVariant(static_cast<qlonglong>(day)), QVariant(static_cast<qlonglong>(d.utc)),
-                                QVariant(static_cast<qlonglong>(d.n)), QVariant(d.weight),
-                                QVariant(d.happiness), QVariant(d.health), QVariant(d.fullness),
-                                QVariant(d.loneliness)})
+      for (const QVariant& v :
+           {QVariant(static_cast<qlonglong>(day)), QVariant(static_cast<qlonglong>(d.utc)),
+            QVariant(static_cast<qlonglong>(d.n)), QVariant(d.weight), QVariant(d.happiness),
+            QVariant(d.health), QVariant(d.fullness), QVariant(d.loneliness)})
         a.bindValue(i++, v);
       if (!a.exec()) return Abandon(a.lastError());
     }
@@ -395,8 +398,7 @@ bool SqlDiary::WaitWritten(int timeoutMs) {
 
 void SqlDiary::Raise(DiaryTrouble trouble) {
   std::lock_guard lock(mutex_);
-  if (trouble == DiaryTrouble::Renewed && !renewedRaised_)
-    renewedRaised_ = renewedPending_ = true;
+  if (trouble == DiaryTrouble::Renewed && !renewedRaised_) renewedRaised_ = renewedPending_ = true;
   if (trouble == DiaryTrouble::Unavailable && !unavailableRaised_)
     unavailableRaised_ = unavailablePending_ = true;
 }

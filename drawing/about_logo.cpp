@@ -31,8 +31,8 @@ int BigLetterSize(Canvas& canvas, const char* const (&letters)[3]) {
     for (int k = 0; k < 3 && fits; ++k) {
       const TextBox ink = canvas.TextInk(letters[k]);
       const int x = 2 + 20 * k;  // thickened up to two pixels to the right
-      fits = x + ink.left >= 0 && x + 2 + ink.right <= kAboutLogoWidth &&
-             10 + ink.top >= 0 && 10 + ink.bottom <= kAboutLogoHeight;
+      fits = x + ink.left >= 0 && x + 2 + ink.right <= kAboutLogoWidth && 10 + ink.top >= 0 &&
+             10 + ink.bottom <= kAboutLogoHeight;
     }
     if (fits) return size;
   }

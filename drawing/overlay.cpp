@@ -18,8 +18,8 @@ namespace {
 std::string ClockText(double now) {
   const DateTimeParts t = DecodeDateTime(now);
   char text[96];
-  std::snprintf(text, sizeof text, "%04d年%02d月%02d日 %02d時%02d分%02d秒", t.year, t.month,
-                t.day, t.hour, t.minute, t.second);
+  std::snprintf(text, sizeof text, "%04d年%02d月%02d日 %02d時%02d分%02d秒", t.year, t.month, t.day,
+                t.hour, t.minute, t.second);
   return text;
 }
 

@@ -30,8 +30,7 @@ QPen Stroke(QColor colour, double width) { return Outline(width, colour); }
 struct Canvas48 {
   QImage image;
   QPainter painter;
-  Canvas48(int size, double units)
-      : image(size, size, QImage::Format_ARGB32_Premultiplied) {
+  Canvas48(int size, double units) : image(size, size, QImage::Format_ARGB32_Premultiplied) {
     image.fill(Qt::transparent);
     painter.begin(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -91,8 +90,8 @@ void Rice(QPainter& p) {
   p.drawPath(rice);
   // Grains.
   p.setPen(Stroke(QColor(200, 196, 178), 1.0));
-  const double grains[][3] = {{17, 13, 30}, {24, 11, -20}, {30, 14, 40},  {13, 19, -30},
-                              {21, 18, 10}, {28, 20, -40}, {35, 20, 20},  {17, 24, 60},
+  const double grains[][3] = {{17, 13, 30}, {24, 11, -20}, {30, 14, 40}, {13, 19, -30},
+                              {21, 18, 10}, {28, 20, -40}, {35, 20, 20}, {17, 24, 60},
                               {31, 25, 0},  {24, 24, -60}, {10, 24, 10}};
   for (const auto& g : grains) {
     p.save();
@@ -168,14 +167,16 @@ void Noodles(QPainter& p) {
   for (int k = 0; k <= 24; ++k) {
     const double a = k * 0.5, r = 0.12 * k;
     const QPointF pt(15 + r * std::cos(a), 21 + 0.75 * r * std::sin(a));
-    if (k == 0) swirl.moveTo(pt);
-    else swirl.lineTo(pt);
+    if (k == 0)
+      swirl.moveTo(pt);
+    else
+      swirl.lineTo(pt);
   }
   p.drawPath(swirl);
   p.setPen(Outline(0.8, QColor(40, 90, 30)));
   p.setBrush(QColor(110, 200, 80));
-  for (const QPointF c : {QPointF(27, 19.5), QPointF(31, 22.5), QPointF(24.5, 24.5),
-                          QPointF(34.5, 19.5)})
+  for (const QPointF c :
+       {QPointF(27, 19.5), QPointF(31, 22.5), QPointF(24.5, 24.5), QPointF(34.5, 19.5)})
     p.drawEllipse(c, 1.5, 1.1);
   // Chopsticks resting in the bowl.
   for (const auto& stick : {std::array<double, 4>{29, 27, 44, 3}, {32.5, 28, 46.5, 5.5}}) {
@@ -314,8 +315,10 @@ void Vegetable(QPainter& p) {
     // Narrower toward the stem (at the left).
     const double rx = 20, ry = 13.5 * (0.82 + 0.18 * std::cos(t));
     const QPointF pt(rx * std::cos(t) * ruffle, ry * std::sin(t) * ruffle);
-    if (k == 0) leaf.moveTo(pt);
-    else leaf.lineTo(pt);
+    if (k == 0)
+      leaf.moveTo(pt);
+    else
+      leaf.lineTo(pt);
   }
   leaf.closeSubpath();
   QRadialGradient g(QPointF(-3, 0), 22);
@@ -408,8 +411,10 @@ void Candy(QPainter& p) {
       const double a = k * 0.05;  // 10 radians: about 1.6 turns
       const double rr = 1.75 * a;
       const QPointF pt(c.x() + rr * std::cos(a + s * kPi), c.y() + rr * std::sin(a + s * kPi));
-      if (k == 0) spiral.moveTo(pt);
-      else spiral.lineTo(pt);
+      if (k == 0)
+        spiral.moveTo(pt);
+      else
+        spiral.lineTo(pt);
     }
     p.setPen(Stroke(colours[s], 4.6));
     p.setBrush(Qt::NoBrush);
@@ -481,15 +486,32 @@ QImage FoodImage(int index, int size) {
   Canvas48 c(std::max(size, 1), 48);
   QPainter& p = c.painter;
   switch (index) {
-    case 0: Rice(p); break;
-    case 1: Noodles(p); break;
-    case 2: Meat(p); break;
-    case 3: Fish(p); break;
-    case 4: Vegetable(p); break;
-    case 5: Fruit(p); break;
-    case 6: Candy(p); break;
-    case 7: Milk(p); break;
-    default: break;
+    case 0:
+      Rice(p);
+      break;
+    case 1:
+      Noodles(p);
+      break;
+    case 2:
+      Meat(p);
+      break;
+    case 3:
+      Fish(p);
+      break;
+    case 4:
+      Vegetable(p);
+      break;
+    case 5:
+      Fruit(p);
+      break;
+    case 6:
+      Candy(p);
+      break;
+    case 7:
+      Milk(p);
+      break;
+    default:
+      break;
   }
   return c.Finish();
 }
@@ -571,8 +593,8 @@ std::vector<IconEllipse> IconShapes(int size) {
     const double theta = 2 * kPi * i / perTurn + 0.4;
     const double d = (1 - u * u) * 17;
     const double radius = (0.5 * std::cos(kPi * u) + 0.5) * 11;
-    discs.push_back({24 + radius * std::cos(theta), 39 - h, -std::sin(theta) * 2.6 * (1 - u), d,
-                     u, theta});
+    discs.push_back(
+        {24 + radius * std::cos(theta), 39 - h, -std::sin(theta) * 2.6 * (1 - u), d, u, theta});
     h += (1.2 * u * u + 0.45) * d / perTurn * 1.9;
   }
   std::stable_sort(discs.begin(), discs.end(), [](const Disc& a, const Disc& b) {
@@ -623,8 +645,10 @@ QImage IconImage(int size) {
     QRadialGradient g(e.gradientCentre, e.gradientRadius);
     g.setColorAt(0, e.inner);
     g.setColorAt(1, e.outer);
-    if (e.outlineWidth > 0) p.setPen(Outline(e.outlineWidth, e.outline));
-    else p.setPen(Qt::NoPen);
+    if (e.outlineWidth > 0)
+      p.setPen(Outline(e.outlineWidth, e.outline));
+    else
+      p.setPen(Qt::NoPen);
     p.setBrush(g);
     p.drawEllipse(e.centre, e.rx, e.ry);
   }
@@ -633,7 +657,8 @@ QImage IconImage(int size) {
 
 QIcon ApplicationIcon() {
   QIcon icon;
-  for (int size : {16, 24, 32, 48, 64, 128, 256}) icon.addPixmap(QPixmap::fromImage(IconImage(size)));
+  for (int size : {16, 24, 32, 48, 64, 128, 256})
+    icon.addPixmap(QPixmap::fromImage(IconImage(size)));
   return icon;
 }
 

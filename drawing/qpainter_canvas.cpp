@@ -13,8 +13,7 @@ namespace pumo {
 namespace {
 
 bool SameFont(const FontSpec& a, const FontSpec& b) {
-  return a.family == b.family && a.sizePt == b.sizePt && a.bold == b.bold &&
-         a.italic == b.italic;
+  return a.family == b.family && a.sizePt == b.sizePt && a.bold == b.bold && a.italic == b.italic;
 }
 
 QString ToQString(const std::string& utf8) {
@@ -87,9 +86,8 @@ const FontMeasure& MeasureFont(const FontSpec& font) {
 
 int MeasureText(const FontSpec& font, const std::string& text) {
   thread_local Recent<TextMeasure> cache(32);
-  if (TextMeasure* m = cache.Find([&](const TextMeasure& e) {
-        return e.text == text && SameFont(e.font, font);
-      }))
+  if (TextMeasure* m = cache.Find(
+          [&](const TextMeasure& e) { return e.text == text && SameFont(e.font, font); }))
     return m->width;
   const QFontMetrics metrics(QPainterCanvas::MakeFont(font));
   return cache.Add({font, text, metrics.horizontalAdvance(ToQString(text))}).width;
@@ -239,8 +237,7 @@ void QPainterCanvas::Ellipse(int left, int top, int right, int bottom) {
   raster::Ellipse(target_, left, top, right, bottom, {pen_, brush_, clear_});
 }
 
-void QPainterCanvas::Pie(int left, int top, int right, int bottom, int x1, int y1, int x2,
-                         int y2) {
+void QPainterCanvas::Pie(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) {
   raster::Pie(target_, left, top, right, bottom, x1, y1, x2, y2, {pen_, brush_, clear_});
 }
 

@@ -280,8 +280,10 @@ bool ClipSegment(double& ax, double& ay, double& bx, double& by, double x0, doub
       continue;
     }
     const double t = q[i] / p[i];
-    if (p[i] < 0) t0 = std::max(t0, t);
-    else t1 = std::min(t1, t);
+    if (p[i] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
   }
   if (t0 > t1) return false;
   const double nax = ax + t0 * dx, nay = ay + t0 * dy;
@@ -373,8 +375,10 @@ void Pie(Bitmap& dst, int left, int top, int right, int bottom, int x1, int y1, 
 void Line(Bitmap& dst, int x0, int y0, int x1, int y1, Colour colour, int width) {
   if (dst.Empty()) return;
   const std::uint32_t pixel = PixelOf(colour);
-  if (width <= 1) ThinLine(dst, x0, y0, x1, y1, pixel);
-  else WideLine(dst, x0, y0, x1, y1, width, pixel);
+  if (width <= 1)
+    ThinLine(dst, x0, y0, x1, y1, pixel);
+  else
+    WideLine(dst, x0, y0, x1, y1, width, pixel);
 }
 
 void Draw(Bitmap& dst, int x, int y, const Bitmap& picture, bool transparent) {
@@ -382,8 +386,7 @@ void Draw(Bitmap& dst, int x, int y, const Bitmap& picture, bool transparent) {
   const long long cx0 = std::max<long long>(x, 0);
   const long long cy0 = std::max<long long>(y, 0);
   const long long cx1 = std::min<long long>(static_cast<long long>(x) + picture.width, dst.width);
-  const long long cy1 =
-      std::min<long long>(static_cast<long long>(y) + picture.height, dst.height);
+  const long long cy1 = std::min<long long>(static_cast<long long>(y) + picture.height, dst.height);
   if (cx0 >= cx1 || cy0 >= cy1) return;
   const std::uint32_t key = picture.Row(picture.height - 1)[0] & 0x00FFFFFFu;
   for (long long dy = cy0; dy < cy1; ++dy) {

@@ -56,8 +56,12 @@ void RecordingCanvas::SetFont(const FontSpec& f) {
   calls.push_back(c);
 }
 
-void RecordingCanvas::FillRect(int l, int t, int r, int b) { calls.push_back(Make("FillRect", {l, t, r, b})); }
-void RecordingCanvas::Ellipse(int l, int t, int r, int b) { calls.push_back(Make("Ellipse", {l, t, r, b})); }
+void RecordingCanvas::FillRect(int l, int t, int r, int b) {
+  calls.push_back(Make("FillRect", {l, t, r, b}));
+}
+void RecordingCanvas::Ellipse(int l, int t, int r, int b) {
+  calls.push_back(Make("Ellipse", {l, t, r, b}));
+}
 void RecordingCanvas::Pie(int l, int t, int r, int b, int x1, int y1, int x2, int y2) {
   calls.push_back(Make("Pie", {l, t, r, b, x1, y1, x2, y2}));
 }
@@ -88,7 +92,8 @@ void RecordingCanvas::StretchDraw(int l, int t, int r, int b, const Bitmap& pict
 std::vector<CanvasCall> RecordingCanvas::Drawn() const {
   std::vector<CanvasCall> out;
   for (const auto& c : calls)
-    if (c.op != "Pen" && c.op != "Brush" && c.op != "BrushStyle" && c.op != "Font") out.push_back(c);
+    if (c.op != "Pen" && c.op != "Brush" && c.op != "BrushStyle" && c.op != "Font")
+      out.push_back(c);
   return out;
 }
 

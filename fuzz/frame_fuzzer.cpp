@@ -7,8 +7,8 @@
 // as often as the frame needs. Each tick reads the pixels from a different offset, so the
 // frames differ and the analysis has motion to find.
 #include <algorithm>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -69,8 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The pixel bytes from this tick's offset, repeated by doubling what is already there.
     const std::size_t n = pixels.size();
     std::size_t filled = std::min(n, bytes);
-    for (std::size_t i = 0; i < filled; ++i) buffer[i] = pixels[(i + static_cast<std::size_t>(t) * 7) % n];
-    if (n == 0) std::fill(buffer.begin(), buffer.end(), 0);
+    for (std::size_t i = 0; i < filled; ++i)
+      buffer[i] = pixels[(i + static_cast<std::size_t>(t) * 7) % n];
+    if (n == 0)
+      std::fill(buffer.begin(), buffer.end(), 0);
     else
       while (filled < bytes) {
         const std::size_t chunk = std::min(filled, bytes - filled);
@@ -79,12 +81,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     pumo::Bitmap frame;
     pumo::CopyBgrxFrame(buffer.data(), width, height, stride, frame);
-    if (frame.width != std::max(width, 0) || frame.pixels.size() != static_cast<std::size_t>(frame.width) * frame.height)
+    if (frame.width != std::max(width, 0) ||
+        frame.pixels.size() != static_cast<std::size_t>(frame.width) * frame.height)
       std::abort();
     tp.frames.push_back(std::move(frame));
     game.Tick();
     // The view keeps its size whatever the frame's.
-    if (game.view.display.width != game.view.width || game.view.work.width != pumo::Game::kWorkWidth ||
+    if (game.view.display.width != game.view.width ||
+        game.view.work.width != pumo::Game::kWorkWidth ||
         game.view.composed.height != game.view.height)
       std::abort();
   }

@@ -71,7 +71,8 @@ void SaveFiles() {
   std::memset(damaged.name, 0x81, sizeof damaged.name);  // lead bytes with no end, no NUL
   Seed("save_file", "damaged", SaveSeed(5, 4 | 8, damaged));
   // What is left of a file cut short, and nothing at all.
-  Seed("save_file", "short", Field<std::uint16_t>(3) + Field<std::uint8_t>(1) + file.substr(0, 100));
+  Seed("save_file", "short",
+       Field<std::uint16_t>(3) + Field<std::uint8_t>(1) + file.substr(0, 100));
   Seed("save_file", "empty", Field<std::uint16_t>(0) + Field<std::uint8_t>(0));
 }
 

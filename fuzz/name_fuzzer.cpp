@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string bytes(reinterpret_cast<const char*>(input.rest()), input.restSize());
 
   if (path == 0) {
-    const std::string text = pumo::Cp932ToUtf8(bytes.data(), std::min<std::size_t>(32, bytes.size()));
+    const std::string text =
+        pumo::Cp932ToUtf8(bytes.data(), std::min<std::size_t>(32, bytes.size()));
     if (!ValidUtf8(text)) std::abort();
     if (const auto written = pumo::Utf8ToCp932(text)) {
       const std::string again = pumo::Cp932ToUtf8(written->data(), written->size());

@@ -43,20 +43,18 @@ void WriteIni(const std::uint8_t* data, std::size_t size) {
 }
 
 bool SameName(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) {
-                      return std::tolower(static_cast<unsigned char>(x)) ==
-                             std::tolower(static_cast<unsigned char>(y));
-                    });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
 }
 
 // Writes one key into the text and checks that it changed nothing else.
 void CheckOneWrite(const std::string& before, const char* section, const char* key) {
-  const std::pair<const char*, const char*> others[] = {
-      {"Screen", "Size"},
-      {"Screen", "ShowClock"},
-      {"Video", "DontUseVideo"},
-      {"Album", "AlbumDir"}};
+  const std::pair<const char*, const char*> others[] = {{"Screen", "Size"},
+                                                        {"Screen", "ShowClock"},
+                                                        {"Video", "DontUseVideo"},
+                                                        {"Album", "AlbumDir"}};
   pumo::IniText ini(before);
   const std::optional<std::string> old = ini.Value(section, key);
   std::vector<std::optional<std::string>> was;
@@ -93,7 +91,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   WriteIni(reinterpret_cast<const std::uint8_t*>(start.data()), start.size());
   platform = new pumo::testing::TestPlatform;
   // A pet in the folder already, so the window asks for no name.
-  pumo::PetStore(platform->platform, folder + "pumo.dat").Save(pumo::NewPetRecord(platform->platform));
+  pumo::PetStore(platform->platform, folder + "pumo.dat")
+      .Save(pumo::NewPetRecord(platform->platform));
   const pumo::Folders folders{folder, folder, folder, folder};
   // The desktop's canvases, capture and opener over the scripted clock and generators.
   pumo::Platform onTheDesktop = platform->platform;

@@ -17,8 +17,8 @@ constexpr float Rate(double total, int minutes) { return static_cast<float>(tota
 // What is left of a running effect joins the new meal's total, spread over the new meal's
 // minutes.
 void Blend(float& rate, std::int32_t& steps, float foodRate, int foodSteps) {
-  Set(rate, (steps * static_cast<double>(rate) + foodSteps * static_cast<double>(foodRate)) /
-                foodSteps);
+  Set(rate,
+      (steps * static_cast<double>(rate) + foodSteps * static_cast<double>(foodRate)) / foodSteps);
   steps = foodSteps;
 }
 

@@ -30,9 +30,9 @@ struct SmellWisp {
 
 // One disc of the coil in the frame last stepped (working-image units).
 struct FigureDisc {
-  float offsetX;     // from screenX
-  float offsetY;     // from screenY, negative = up
-  float depth;       // added to the vertical position, positive = nearer the viewer
+  float offsetX;  // from screenX
+  float offsetY;  // from screenY, negative = up
+  float depth;    // added to the vertical position, positive = nearer the viewer
   float diameter;
   Colour colour;     // the upper, lit sector
   float splitAngle;  // direction of the boundary between the lit and the dark sector
@@ -55,8 +55,8 @@ struct FigureState {
   int motion = 0;  // bits of the motion elements running; 0: none
   float motionProgress = 0, motionStep = 0;
   float motionParams[7]{};
-  int learnMask = 0;   // motion bits a stroke teaches the current voice to
-  int learnFrames = 0;  // frames left in which a stroke teaches
+  int learnMask = 0;        // motion bits a stroke teaches the current voice to
+  int learnFrames = 0;      // frames left in which a stroke teaches
   int requestedMotion = 0;  // motion bits asked for (voice, keys), started at the next frame
   // The coil as the last step shaped it, sorted back to front: what is drawn until the next
   // step. The step moves the spring and the schedule on after shaping it, so the shape cannot

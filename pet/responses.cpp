@@ -48,8 +48,7 @@ void TPumo::RespondStroke(int strength, const float* voiceBands) {
     for (int p = 0; p < 8; ++p) {
       if ((figure.learnMask & (1 << p)) == 0) continue;
       for (int j = 0; j < 8; ++j)
-        Set(rec.voicePatterns[p][j],
-              voiceBands[j] * (1 - keep) + rec.voicePatterns[p][j] * keep);
+        Set(rec.voicePatterns[p][j], voiceBands[j] * (1 - keep) + rec.voicePatterns[p][j] * keep);
     }
   }
   ClampStats();

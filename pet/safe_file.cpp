@@ -103,8 +103,8 @@ TempFile CreateTempBeside(const std::string& target) {
   thread_local std::minstd_rand random{std::random_device{}()};
   TempFile temp;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp.path = target + kTempMark + std::to_string(::getpid()) + "-" +
-                std::to_string(counter++) + "-" + std::to_string(random() % 100000);
+    temp.path = target + kTempMark + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
+                "-" + std::to_string(random() % 100000);
     temp.fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (temp.fd >= 0 || errno != EEXIST) return temp;
   }
@@ -283,8 +283,8 @@ int RemoveLeftoverTemps(const std::string& path) {
   if (target.error != 0) return 0;
   const std::string folder = FolderOf(target.path);
   const std::string base = target.path.substr(folder.size());
-  return RemoveDeadWritersTemps(folder,
-                                [&base](const std::string& name) { return WriterOfTemp(name, base); });
+  return RemoveDeadWritersTemps(
+      folder, [&base](const std::string& name) { return WriterOfTemp(name, base); });
 }
 
 int RemoveLeftoverTempsIn(const std::string& folder, const std::string& extension) {

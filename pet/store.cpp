@@ -95,8 +95,7 @@ void MakeRecordSafe(PumoRecord& rec) {
 
 Notice ShortFileNotice(const std::string& path, const std::string& kept) {
   return {"ぷものセーブファイルが途中までしかなく、読み込めませんでした。\n" + path +
-              "\n\nファイルの中身は次の名前で残しました。\n" + kept +
-              "\n\n新しいぷもを作ります。",
+              "\n\nファイルの中身は次の名前で残しました。\n" + kept + "\n\n新しいぷもを作ります。",
           "セーブファイル"};
 }
 
@@ -120,8 +119,7 @@ LoadedPet PetStore::Load() {
   long got = 0;
   const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    if (errno != ENOENT)
-      throw SaveFileUnreadable(path_ + ": " + ErrorText(errno));
+    if (errno != ENOENT) throw SaveFileUnreadable(path_ + ": " + ErrorText(errno));
   } else {
     struct stat st {};
     if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {

@@ -281,7 +281,7 @@ struct RealJob {
   const float* input;
   float* output;  // interleaved real and imaginary parts
   int size;
-  double* work;   // 2 * size doubles
+  double* work;  // 2 * size doubles
   const double* passTwiddles;
   const double* splitTwiddles;
 };
@@ -464,8 +464,12 @@ void TFFT::Transform(std::complex<double>* data) const {
 }
 
 void TFFT::RealSpectrum(const float* input, std::complex<float>* output) {
-  const RealJob job{input, reinterpret_cast<float*>(output), size_, work_.data(),
-                    passTwiddles_.data(), splitTwiddles_.data()};
+  const RealJob job{input,
+                    reinterpret_cast<float*>(output),
+                    size_,
+                    work_.data(),
+                    passTwiddles_.data(),
+                    splitTwiddles_.data()};
 #if defined(__x86_64__)
   if (HasWideVectors()) return RealSpectrumWide(job);
 #endif

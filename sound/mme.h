@@ -58,7 +58,7 @@ class TMME {
     // Made by the owner; then the thread's, which destroys it at its end. The owner only calls
     // Interrupt, under endLock, while it is there.
     std::unique_ptr<SoundInput> input;
-    std::vector<std::int16_t> buffer;   // the thread's; allocated before it starts
+    std::vector<std::int16_t> buffer;  // the thread's; allocated before it starts
     // Held by the thread while it calls the analyser; the owner takes it to clear `analyser`.
     std::mutex handOff;
     VoiceAnalyser* analyser = nullptr;  // guarded by handOff; null once stopping
@@ -72,8 +72,8 @@ class TMME {
   static bool Hand(Shared& shared, const std::int16_t* samples);
 
   RecordingClock clock_;
-  std::shared_ptr<Shared> shared_;  // the owner's reference
-  std::thread thread_;              // the owner's
+  std::shared_ptr<Shared> shared_;            // the owner's reference
+  std::thread thread_;                        // the owner's
   bool stopped_ = false, stopResult_ = true;  // the owner's
 };
 

@@ -9,9 +9,9 @@
 
 #include <alsa/asoundlib.h>
 #include <dlfcn.h>
-#include <unistd.h>
 #include <pa_jack.h>
 #include <portaudio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -244,9 +244,8 @@ void NameSoundStreamsInEnvironment() {
   // clients (the ALSA "pulse" plug-in among them) take PULSE_PROP_OVERRIDE_<key> into their
   // properties when they connect, and PipeWire streams take PIPEWIRE_PROPS when they are made.
   // The icon is the desktop entry's, named by the application id.
-  const std::string pipewire =
-      std::string("{ application.name = ") + kAppName + " application.icon-name = " +
-      kApplicationId + " }";
+  const std::string pipewire = std::string("{ application.name = ") + kAppName +
+                               " application.icon-name = " + kApplicationId + " }";
   const std::pair<const char*, std::string> wanted[] = {
       {"PULSE_PROP_OVERRIDE_application.name", kAppName},
       {"PULSE_PROP_OVERRIDE_application.icon_name", kApplicationId},

@@ -96,8 +96,8 @@ bool VideoNodeDenied(const char* pattern) {
   for (std::size_t i = 0; i < found.gl_pathc && !denied; ++i) {
     struct stat st {};
     const char* path = found.gl_pathv[i];
-    denied = ::stat(path, &st) == 0 && S_ISCHR(st.st_mode) &&
-             ::access(path, R_OK | W_OK) != 0 && (errno == EACCES || errno == EPERM);
+    denied = ::stat(path, &st) == 0 && S_ISCHR(st.st_mode) && ::access(path, R_OK | W_OK) != 0 &&
+             (errno == EACCES || errno == EPERM);
   }
   ::globfree(&found);
   return denied;
@@ -142,4 +142,3 @@ std::vector<std::string> ListVideoDevices() {
 }
 
 }  // namespace pumo
-

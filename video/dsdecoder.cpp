@@ -61,8 +61,7 @@ std::optional<FileProblem> CheckFile(const std::string& path) {
                        g_strerror(e)};
   }
   if (S_ISDIR(st.st_mode)) return FileProblem{CaptureStatus::FileUnreadable, g_strerror(EISDIR)};
-  if (!S_ISREG(st.st_mode))
-    return FileProblem{CaptureStatus::FileUnreadable, "not a regular file"};
+  if (!S_ISREG(st.st_mode)) return FileProblem{CaptureStatus::FileUnreadable, "not a regular file"};
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return FileProblem{CaptureStatus::FileUnreadable, g_strerror(errno)};
   ::close(fd);

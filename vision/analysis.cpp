@@ -15,8 +15,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "vision/analysis.h"
 #include "base/numeric.h"
+#include "vision/analysis.h"
 #include "vision/fixed.h"
 
 namespace pumo {
@@ -150,8 +150,8 @@ inline int SmearStep(int g, int a, int x) { return Add32(Mul32(g, a), x) >> 8; }
 // 0 <= v and v * m <= th with m >= 0 (in exact arithmetic, so no product wraps) passes
 // nothing; where such a block gets no value carried into it, g stays 0: forward it only clears
 // the block, backward it adds 0.
-void Smear(const int* dmap, std::size_t n, int m, int a, int b, int th,
-           const int* range, int* env) {
+void Smear(const int* dmap, std::size_t n, int m, int a, int b, int th, const int* range,
+           int* env) {
   const std::size_t blocks = (n + kSmearBlock - 1) / kSmearBlock;
   auto quiet = [&](std::size_t k) {
     return range[2 * k] >= 0 && m >= 0 && static_cast<long long>(range[2 * k + 1]) * m <= th;
@@ -204,8 +204,8 @@ MotionResult MotionAnalyser::AnalyzeMotion(const Bitmap& work, MotionParams& par
   const int w = width_, h = height_;
   if (w <= 0 || h <= 0) return result;
   const std::size_t n = static_cast<std::size_t>(w) * h;
-  if (work.width != w || work.height != h || prevFrame_.size() != 3 * n ||
-      diffMap_.size() != n || envMap_.size() != n)
+  if (work.width != w || work.height != h || prevFrame_.size() != 3 * n || diffMap_.size() != n ||
+      envMap_.size() != n)
     return result;
   result.analysed = true;
   // The two scratch arrays: one value per pixel, and a value range per block of the smear.
@@ -229,8 +229,8 @@ MotionResult MotionAnalyser::AnalyzeMotion(const Bitmap& work, MotionParams& par
   double squares;
   if (std::uint32_t* own = rand.lcgState()) {
     std::uint32_t state = *own;
-    squares = SampleSquares(pixels, channels, deviation,
-                            [&state] { return RandSource::Step(state); }, count);
+    squares = SampleSquares(
+        pixels, channels, deviation, [&state] { return RandSource::Step(state); }, count);
     *own = state;
   } else {
     squares = SampleSquares(pixels, channels, deviation, rand, count);

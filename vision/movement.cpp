@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <limits>
 
-#include "vision/movement.h"
 #include "base/numeric.h"
+#include "vision/movement.h"
 
 namespace pumo {
 

@@ -41,8 +41,7 @@ class Movement {
  public:
   // One tick of movement of `body` on `ground`; draws from `rand`. An empty ground (no values,
   // or no width or height) leaves the body as it is.
-  MoveResult MovePet(PetBody& body, const Ground& ground, const MoveInput& input,
-                     RandSource& rand);
+  MoveResult MovePet(PetBody& body, const Ground& ground, const MoveInput& input, RandSource& rand);
   int lastHeadValue() const { return lastHeadValue_; }
 
  private:

@@ -33,7 +33,8 @@ struct Frame {
 Frame Draw(int n) {
   Frame f;
   f.plusAR = DrawAboutLogo(f.canvas, n, kFace);
-  for (const CanvasCall& c : f.canvas.Named("Font")) EXPECT_TRUE(c.flag && c.flag2) << "bold italic";
+  for (const CanvasCall& c : f.canvas.Named("Font"))
+    EXPECT_TRUE(c.flag && c.flag2) << "bold italic";
   for (const CanvasCall& c : f.canvas.Named("TextOut")) {
     EXPECT_TRUE(c.brushClear) << "letters leave the background";
     f.letters.push_back({c.text, c.args[0], c.args[1], c.width, c.colour});
@@ -98,8 +99,8 @@ TEST(AboutLogo, TypingShrinksEachLetterIntoPlace) {
   EXPECT_EQ(f.letters, expected);
   // Frame 54: the whole word, the big letters one step from their places.
   EXPECT_EQ(Draw(54).letters, Join(Typed(8), {{"P", 6, 10, 22, clMaroon},
-                                             {"G", 22, 14, 22, clMaroon},
-                                             {"S", 42, 6, 22, clMaroon}}));
+                                              {"G", 22, 14, 22, clMaroon},
+                                              {"S", 42, 6, 22, clMaroon}}));
 }
 
 TEST(AboutLogo, Frames55To57ThickenTheLetters) {

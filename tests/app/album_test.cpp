@@ -342,8 +342,7 @@ const FailureCase kFailures[] = {
      "ディスクの空き容量が足りません。"},
 };
 
-class PhotographFailureTest : public AlbumTest,
-                              public ::testing::WithParamInterface<FailureCase> {
+class PhotographFailureTest : public AlbumTest, public ::testing::WithParamInterface<FailureCase> {
  protected:
   // Prepares the folder and takes the photograph in a child, then a tick, and lists what the
   // folder holds afterwards; the parent is left as it was.
@@ -432,8 +431,8 @@ TEST_F(AlbumTest, OpeningTheAlbumHandsTheFolderToTheFileManager) {
     tp.messages.clear();
     tp.openSucceeds = c.openerWorks;
     Show(g.OpenAlbum(g.GetAlbumFolder().path));
-    EXPECT_EQ(tp.opened, c.opened ? std::vector<std::string>{album() + "/"}
-                                  : std::vector<std::string>{});
+    EXPECT_EQ(tp.opened,
+              c.opened ? std::vector<std::string>{album() + "/"} : std::vector<std::string>{});
     if (*c.told) {
       ASSERT_EQ(tp.messages.size(), 1u);
       EXPECT_EQ(tp.messages[0].caption, "アルバムを開く");

@@ -39,10 +39,10 @@ TEST(ChildProgram, StartsWithoutTheGamesStreamNamesButWithThePlayersOwn) {
   // A program started the game's way sees just that.
   testing::TempFolder folder;
   const std::string out = folder.path() + "env.txt";
-  ASSERT_TRUE(StartChildProgram(QStringLiteral("/bin/sh"),
-                                {QStringLiteral("-c"),
-                                 QStringLiteral("env > \"$0.part\" && mv \"$0.part\" \"$0\""),
-                                 QString::fromStdString(out)}));
+  ASSERT_TRUE(StartChildProgram(
+      QStringLiteral("/bin/sh"),
+      {QStringLiteral("-c"), QStringLiteral("env > \"$0.part\" && mv \"$0.part\" \"$0\""),
+       QString::fromStdString(out)}));
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!std::filesystem::exists(out) && std::chrono::steady_clock::now() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -33,11 +33,13 @@ struct LineCase {
 
 void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
 
-
 const LineCase kLines[] = {
     {"Nothing", {}, Action::Play, ""},
     {"AFile", {"clip.webm"}, Action::Play, "clip.webm"},
-    {"BytesThatAreNotUtf8", {"\x82\xd5\x82\xe0\xff.webm"}, Action::Play, "\x82\xd5\x82\xe0\xff.webm"},
+    {"BytesThatAreNotUtf8",
+     {"\x82\xd5\x82\xe0\xff.webm"},
+     Action::Play,
+     "\x82\xd5\x82\xe0\xff.webm"},
     {"ALoneDashIsAFile", {"-"}, Action::Play, "-"},
     {"DashNameAfterDoubleDash", {"--", "-clip.webm"}, Action::Play, "-clip.webm"},
     {"OptionNameAfterDoubleDash", {"--", "--help"}, Action::Play, "--help"},
@@ -48,7 +50,10 @@ const LineCase kLines[] = {
     {"HelpOverVersion", {"-v", "--help"}, Action::Help, ""},
     {"Version", {"-v"}, Action::Version, ""},
     {"UnknownOption", {"--fullscreen"}, Action::Misused, "", "Unknown option '--fullscreen'."},
-    {"UnknownOptionBeforeHelp", {"--versoin", "--help"}, Action::Misused, "",
+    {"UnknownOptionBeforeHelp",
+     {"--versoin", "--help"},
+     Action::Misused,
+     "",
      "Unknown option '--versoin'."},
     {"UnknownOptionWithAValue", {"--size=2"}, Action::Misused, "", "Unknown option '--size'."},
     {"UnknownShortOption", {"-x", "clip.webm"}, Action::Misused, "", "Unknown option '-x'."},

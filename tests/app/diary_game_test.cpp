@@ -27,9 +27,9 @@ namespace pumo {
 namespace {
 
 namespace fs = std::filesystem;
+using diary_sql::LocalToUtc;
 using testing::ReadDiaryFacts;
 using testing::ReadFile;
-using diary_sql::LocalToUtc;
 
 constexpr double kMinute = 1.0 / 1440;
 constexpr int kWait = 60000;  // a bound for a hung writer, never reached when it works
@@ -176,8 +176,8 @@ TEST_F(DiaryGameTest, ANewPetsFirstEventsShowBeforeItsFirstHour) {
   EXPECT_EQ(window.range(), DiaryRange::Month);
   ASSERT_TRUE(window.showsChart()) << window.emptyText().toStdString();
   EXPECT_EQ(window.line(DiaryLine::Weight)->count(), 0);
-  for (DiaryEventKind kind : {DiaryEventKind::NewPet, DiaryEventKind::Meal,
-                              DiaryEventKind::Stroke, DiaryEventKind::Photograph}) {
+  for (DiaryEventKind kind : {DiaryEventKind::NewPet, DiaryEventKind::Meal, DiaryEventKind::Stroke,
+                              DiaryEventKind::Photograph}) {
     int shown = 0;
     for (QScatterSeries* s : window.marks(kind)) shown += static_cast<int>(s->count());
     EXPECT_EQ(shown, 1) << static_cast<int>(kind);

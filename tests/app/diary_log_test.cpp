@@ -80,9 +80,9 @@ TEST_F(DiaryLogTest, ADaysCatchUpHandsOverTwentyFourHoursInOneBatch) {
     int minutesLivedBefore;  // before the day away
     long long firstHour;
   };
-  for (const Case c : {Case{"from the birth", 0, 1}, Case{"from 90 minutes on", 90, 2},
-                       Case{"from the hour's last minute", 59, 1},
-                       Case{"from an hour's end", 60, 2}}) {
+  for (const Case c :
+       {Case{"from the birth", 0, 1}, Case{"from 90 minutes on", 90, 2},
+        Case{"from the hour's last minute", 59, 1}, Case{"from an hour's end", 60, 2}}) {
     SCOPED_TRACE(c.name);
     tp.clock = EncodeDateTime(2026, 12, 16, 12, 0, 30);
     std::remove(savePath().c_str());
@@ -196,11 +196,11 @@ TEST(DiaryLogSpells, OneEventPerSpellOfEachKind) {
   const DiaryEventKind S = DiaryEventKind::Stroke, R = DiaryEventKind::RoughTouch,
                        V = DiaryEventKind::VoiceTaught;
   const std::vector<Touch> touches = {
-      {S, 0, 0},   {S, 0.03, 0}, {R, 1, 0},   {S, 4.9, 0},  {S, 9.8, 0},  // one spell of strokes
-      {V, 10, 4},  {V, 12, 2},                                            // teaching, its own
-      {S, 14.81, 0},                                                      // 5.01 s: a new spell
-      {R, 5.9, 0},                                                        // 4.9 s after the last
-      {S, 3, 0},                                                          // the clock went back
+      {S, 0, 0},     {S, 0.03, 0}, {R, 1, 0}, {S, 4.9, 0}, {S, 9.8, 0},  // one spell of strokes
+      {V, 10, 4},    {V, 12, 2},                                         // teaching, its own
+      {S, 14.81, 0},                                                     // 5.01 s: a new spell
+      {R, 5.9, 0},                                                       // 4.9 s after the last
+      {S, 3, 0},                                                         // the clock went back
   };
   for (const Touch& t : touches) log.Touch(t.kind, t0 + t.seconds * kSecond, t.value);
   log.Flush();
@@ -209,8 +209,8 @@ TEST(DiaryLogSpells, OneEventPerSpellOfEachKind) {
     double seconds;
     int value;
   };
-  const std::vector<Expected> expected = {{S, 0, 0}, {R, 1, 0}, {V, 10, 4}, {S, 14.81, 0},
-                                          {S, 3, 0}};
+  const std::vector<Expected> expected = {
+      {S, 0, 0}, {R, 1, 0}, {V, 10, 4}, {S, 14.81, 0}, {S, 3, 0}};
   const std::vector<DiaryEvent> events = diary.Events();
   ASSERT_EQ(events.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {

@@ -219,10 +219,10 @@ TEST_F(DiaryWindowTest, ReadoutFollowsThePointerOverTheLinesAndTheMarks) {
   QScatterSeries* rice = w.marks(DiaryEventKind::Meal)[0];
   const QPointF meal = rice->points().value(0);
   QTest::mouseMove(viewport, OnViewport(meal, happiness) + QPoint(0, -2));
-  EXPECT_EQ(w.readoutText(),
-            QDateTime::fromSecsSinceEpoch(std::llround(meal.x() / 1000)).toString(
-                "yyyy/MM/dd HH:mm") +
-                QString::fromUtf8("\n食事: ご飯"))
+  EXPECT_EQ(
+      w.readoutText(),
+      QDateTime::fromSecsSinceEpoch(std::llround(meal.x() / 1000)).toString("yyyy/MM/dd HH:mm") +
+          QString::fromUtf8("\n食事: ご飯"))
       << w.readoutText().toStdString();
   EXPECT_NEAR(w.readoutLineX(), OnViewport(meal, happiness).x(), 1.5);
 
@@ -331,15 +331,20 @@ TEST_F(DiaryWindowTest, AnEmptyOrUnreadableDiaryShowsAText) {
   };
   const Case cases[] = {
       {"missing", DiaryPage::Status::Missing, DiaryRange::Month, {}, "日記はまだ白紙です"},
-      {"nothing anywhere, asked on the whole life", DiaryPage::Status::Ok, DiaryRange::Life, {},
+      {"nothing anywhere, asked on the whole life",
+       DiaryPage::Status::Ok,
+       DiaryRange::Life,
+       {},
        "日記はまだ白紙です"},
       // The hint must not send the player to a whole life just as empty.
-      {"nothing anywhere, asked on a day", DiaryPage::Status::Ok, DiaryRange::Day, {},
+      {"nothing anywhere, asked on a day",
+       DiaryPage::Status::Ok,
+       DiaryRange::Day,
+       {},
        "日記はまだ白紙です"},
-      {"nothing in the range, a birth before it", DiaryPage::Status::Ok, DiaryRange::Day,
-       birthOnly, "この期間の日記はまだありません"},
-      {"unreadable", DiaryPage::Status::Unreadable, DiaryRange::Week, {},
-       "file is not a database"},
+      {"nothing in the range, a birth before it", DiaryPage::Status::Ok, DiaryRange::Day, birthOnly,
+       "この期間の日記はまだありません"},
+      {"unreadable", DiaryPage::Status::Unreadable, DiaryRange::Week, {}, "file is not a database"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -460,8 +465,10 @@ class ScopedZone {
     ::tzset();
   }
   ~ScopedZone() {
-    if (old_) ::setenv("TZ", old_->c_str(), 1);
-    else ::unsetenv("TZ");
+    if (old_)
+      ::setenv("TZ", old_->c_str(), 1);
+    else
+      ::unsetenv("TZ");
     ::tzset();
   }
   ScopedZone(const ScopedZone&) = delete;
@@ -488,12 +495,12 @@ TEST_F(DiaryWindowTest, TicksStandAtLocalHoursAndMidnightsAcrossSummerTimeSwitch
   const Case cases[] = {
       {"a week across the spring switch: a day of 23 hours",
        DiaryRange::Week,
-       1774526400,  // 2026-03-26 12:00 UTC
-       1775131200,  // 2026-04-02 12:00 UTC
-       {{1774566000, "3/27"},    // 03-26 23:00 UTC
+       1774526400,             // 2026-03-26 12:00 UTC
+       1775131200,             // 2026-04-02 12:00 UTC
+       {{1774566000, "3/27"},  // 03-26 23:00 UTC
         {1774652400, "3/28"},
         {1774738800, "3/29"},
-        {1774821600, "3/30"},    // 03-29 22:00 UTC: summer time
+        {1774821600, "3/30"},  // 03-29 22:00 UTC: summer time
         {1774908000, "3/31"},
         {1774994400, "4/1"},
         {1775080800, "4/2"}}},
@@ -512,10 +519,10 @@ TEST_F(DiaryWindowTest, TicksStandAtLocalHoursAndMidnightsAcrossSummerTimeSwitch
         {1772492400, "3/3"}}},
       {"the day the clocks go forward: 0:00, then 3:00 two hours later",
        DiaryRange::Day,
-       1774733400,  // 2026-03-28 21:30 UTC, 22:30 CET
-       1774819800,  // 2026-03-29 21:30 UTC, 23:30 CEST
-       {{1774738800, "3/29"},    // 03-28 23:00 UTC
-        {1774746000, "3:00"},    // 03-29 01:00 UTC
+       1774733400,             // 2026-03-28 21:30 UTC, 22:30 CET
+       1774819800,             // 2026-03-29 21:30 UTC, 23:30 CEST
+       {{1774738800, "3/29"},  // 03-28 23:00 UTC
+        {1774746000, "3:00"},  // 03-29 01:00 UTC
         {1774756800, "6:00"},
         {1774767600, "9:00"},
         {1774778400, "12:00"},
@@ -524,10 +531,10 @@ TEST_F(DiaryWindowTest, TicksStandAtLocalHoursAndMidnightsAcrossSummerTimeSwitch
         {1774810800, "21:00"}}},
       {"the day the clocks go back: 0:00, then 3:00 four hours later",
        DiaryRange::Day,
-       1792877400,  // 2026-10-24 21:30 UTC, 23:30 CEST
-       1792963800,  // 2026-10-25 21:30 UTC, 22:30 CET
-       {{1792879200, "10/25"},   // 10-24 22:00 UTC
-        {1792893600, "3:00"},    // 10-25 02:00 UTC
+       1792877400,              // 2026-10-24 21:30 UTC, 23:30 CEST
+       1792963800,              // 2026-10-25 21:30 UTC, 22:30 CET
+       {{1792879200, "10/25"},  // 10-24 22:00 UTC
+        {1792893600, "3:00"},   // 10-25 02:00 UTC
         {1792904400, "6:00"},
         {1792915200, "9:00"},
         {1792926000, "12:00"},

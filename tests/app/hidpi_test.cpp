@@ -60,9 +60,9 @@ std::pair<int, int> Covered(int d, qreal ratio, int size) {
   const QSize expected(static_cast<int>(std::lround(picture.width * ratio)),
                        static_cast<int>(std::lround(picture.height * ratio)));
   if (shown.size() != expected)
-    return ::testing::AssertionFailure() << "shown " << shown.width() << "x" << shown.height()
-                                         << ", expected " << expected.width() << "x"
-                                         << expected.height();
+    return ::testing::AssertionFailure()
+           << "shown " << shown.width() << "x" << shown.height() << ", expected "
+           << expected.width() << "x" << expected.height();
   long long wrong = 0;
   std::string first;
   for (int j = 0; j < shown.height(); ++j) {
@@ -87,13 +87,13 @@ std::pair<int, int> Covered(int d, qreal ratio, int size) {
       }
       if (!ok && wrong++ == 0)
         first = "device pixel (" + std::to_string(i) + ", " + std::to_string(j) + ") over (" +
-                std::to_string(x0) + ".." + std::to_string(x1) + ", " + std::to_string(y0) +
-                ".." + std::to_string(y1) + ")";
+                std::to_string(x0) + ".." + std::to_string(x1) + ", " + std::to_string(y0) + ".." +
+                std::to_string(y1) + ")";
     }
   }
   if (wrong == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << wrong << " device pixels blurred or misplaced, first "
-                                       << first;
+  return ::testing::AssertionFailure()
+         << wrong << " device pixels blurred or misplaced, first " << first;
 }
 
 // How many pixels of two pictures of the same size differ by more than a trace in some channel.
@@ -142,9 +142,7 @@ QImage Repeated(const QImage& small, const QSize& size) {
 // tick runs; no camera, so the view shows the stand-in picture with the caution's texts.
 class HiDpiWindowTest : public ::testing::Test {
  protected:
-  HiDpiWindowTest() {
-    window = testing::ShownWindowOverSavedPet(tp, folder.path());
-  }
+  HiDpiWindowTest() { window = testing::ShownWindowOverSavedPet(tp, folder.path()); }
   void SetUp() override { ExpectAskedScale(); }
 
   TestPlatform tp;
@@ -214,8 +212,8 @@ Bitmap Checkered(int width, int height) {
   Bitmap picture(width, height);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
-      picture.SetPixelColour(x, y, MakeColour((x * 37 + y * 11) & 255, (x * x + 3 * y) & 255,
-                                       ((x ^ y) * 29) & 255));
+      picture.SetPixelColour(
+          x, y, MakeColour((x * 37 + y * 11) & 255, (x * x + 3 * y) & 255, ((x ^ y) * 29) & 255));
   return picture;
 }
 
@@ -266,8 +264,10 @@ TEST(HiDpiPaintBox, APartialRepaintWritesOnlyItsPart) {
   for (int j = 0; j < target.height(); ++j)
     for (int i = 0; i < target.width(); ++i) {
       const QRgb got = target.pixel(i, j);
-      if (!inDevice.contains(i, j)) outside += got != untouched;
-      else wrong += got != whole.pixel(i, j);
+      if (!inDevice.contains(i, j))
+        outside += got != untouched;
+      else
+        wrong += got != whole.pixel(i, j);
     }
   EXPECT_EQ(outside, 0);
   EXPECT_EQ(wrong, 0);
@@ -279,9 +279,7 @@ TEST_F(HiDpiWindowTest, TheMouseLandsOnThePixelItIsOver) {
   const qreal ratio = Ratio();
   const int lastX = static_cast<int>(std::lround(320 * ratio)) - 1;
   const int lastY = static_cast<int>(std::lround(240 * ratio)) - 1;
-  const struct {
-    int x, y;
-  } cases[] = {{0, 0}, {1, 1}, {2, 3}, {3, 2}, {201, 121}, {lastX, lastY}};
+  const struct { int x, y; } cases[] = {{0, 0}, {1, 1}, {2, 3}, {3, 2}, {201, 121}, {lastX, lastY}};
   QWindow* handle = window->windowHandle();
   ASSERT_NE(handle, nullptr);
   const QPointF view = window->PB_Original->mapTo(window.get(), QPointF(0, 0));
@@ -318,8 +316,8 @@ TEST_F(HiDpiWindowTest, ThePhotographIsTheViewInItsOwnPixels) {
 // detail than the screen can show.
 TEST_F(HiDpiWindowTest, ToolbarGlyphsAreDrawnForTheScreen) {
   const qreal ratio = Ratio();
-  QToolButton* buttons[] = {window->SB_Check,   window->SB_Observe,  window->Bu_Food[0],
-                            window->Bu_Food[7], window->SB_Debug,    window->SB_Capture,
+  QToolButton* buttons[] = {window->SB_Check,   window->SB_Observe, window->Bu_Food[0],
+                            window->Bu_Food[7], window->SB_Debug,   window->SB_Capture,
                             window->SB_Help};
   for (QToolButton* button : buttons) {
     SCOPED_TRACE(button->objectName().toStdString());
@@ -363,8 +361,8 @@ TEST(HiDpiAboutBox, TheLogoIsDrawnForTheScreen) {
   const QImage shown = about->grab(QRect(8, 64, 65, 41)).toImage();
   const qreal ratio = Ratio();
   ASSERT_EQ(shown.size(), QSize(65, 41) * ratio);
-  const QImage picture(reinterpret_cast<const uchar*>(logo.pixels.data()), logo.width,
-                       logo.height, logo.width * 4, QImage::Format_RGB32);
+  const QImage picture(reinterpret_cast<const uchar*>(logo.pixels.data()), logo.width, logo.height,
+                       logo.width * 4, QImage::Format_RGB32);
   if (ratio == 1) {
     EXPECT_EQ(Differing(shown, picture), 0);
   } else {

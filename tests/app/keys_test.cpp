@@ -74,7 +74,8 @@ TEST_F(KeysTest, SpaceEnterAltAndF1) {
 
 TEST_F(KeysTest, HelpThatCannotBeOpenedSaysWhereThePageIs) {
   const std::string page = folder.path() + "help.html";
-  const std::string box = "ヘルプを開けませんでした。\n次のファイルをブラウザーで開いてください。\n\n" + page;
+  const std::string box =
+      "ヘルプを開けませんでした。\n次のファイルをブラウザーで開いてください。\n\n" + page;
   for (bool opens : {true, false}) {
     tp.opened.clear();
     tp.openSucceeds = opens;
@@ -102,9 +103,7 @@ TEST_F(KeysTest, HelpThatCannotBeOpenedSaysWhereThePageIs) {
 }
 
 TEST_F(KeysTest, DigitsRequestMotionsOnlyWhileNoneRuns) {
-  const struct {
-    int key, requested;
-  } cases[] = {{'1', 1}, {'2', 2}, {'4', 8}, {'7', 64}};
+  const struct { int key, requested; } cases[] = {{'1', 1}, {'2', 2}, {'4', 8}, {'7', 64}};
   for (const auto& c : cases) {
     game.pet.figure.requestedMotion = 0;
     EXPECT_EQ(game.FormKeyDown(c.key), KeyAction::Motion) << c.key;

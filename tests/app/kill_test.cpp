@@ -147,8 +147,7 @@ std::set<std::string> Temps(const std::string& folder) {
 // Tells when a file is created in a folder.
 class Creations {
  public:
-  explicit Creations(const std::string& folder)
-      : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+  explicit Creations(const std::string& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
     if (fd_ >= 0) ::inotify_add_watch(fd_, folder.c_str(), IN_CREATE);
   }
   ~Creations() {
@@ -176,8 +175,7 @@ class Creations {
       const ssize_t n = ::read(fd_, buffer, sizeof buffer);
       for (ssize_t at = 0; at < n;) {
         const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-        if (event->len > 0 && std::string(event->name).find(part) != std::string::npos)
-          return true;
+        if (event->len > 0 && std::string(event->name).find(part) != std::string::npos) return true;
         at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
       }
     }
@@ -201,8 +199,8 @@ class FastProgram : public testing::Program {
           setenv("PULSE_SERVER", "unix:/nonexistent/pumo-no-server", 1);
           // The sanitizer's runtime would refuse to run behind the preloaded library.
           const char* asan = std::getenv("ASAN_OPTIONS");
-          const std::string options = std::string(asan ? asan : "") +
-                                      ":verify_asan_link_order=0:detect_leaks=0";
+          const std::string options =
+              std::string(asan ? asan : "") + ":verify_asan_link_order=0:detect_leaks=0";
           setenv("ASAN_OPTIONS", options.c_str(), 1);
         }) {}
 };
@@ -211,8 +209,8 @@ TEST(KillWhileSaving, EveryRoundLeavesAWholeRecordThatTheNextStartLoads) {
   if (std::string(PUMO_FAKETIME).empty())
     GTEST_SKIP() << "libfaketime is not installed (scripts/setup.sh installs it)";
   const char* given = std::getenv("PUMO_KILL_SEED");
-  const unsigned seed = given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10))
-                              : std::random_device{}();
+  const unsigned seed =
+      given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device{}();
   RecordProperty("seed", std::to_string(seed));
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> delayMs(0, kMaxDelayMs);
@@ -244,7 +242,8 @@ TEST(KillWhileSaving, EveryRoundLeavesAWholeRecordThatTheNextStartLoads) {
     // A new record in the file means the pet was loaded without a name asked (the dialog would
     // wait for ever offscreen) and the lock taken over (a second copy only tells and waits).
     ASSERT_TRUE(Eventually([&] { return ReadFile(dat) != before; }, std::chrono::seconds(30)))
-        << "no save; standard error:\n" << ReadFile(folder.path() + "stderr.txt");
+        << "no save; standard error:\n"
+        << ReadFile(folder.path() + "stderr.txt");
     EXPECT_EQ(LockHolder(lock), game.pid());
     for (const std::string& name : leftBefore)
       EXPECT_FALSE(fs::exists(folder.path() + name)) << name << " outlived the next start";

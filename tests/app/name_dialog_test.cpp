@@ -65,11 +65,11 @@ TEST(NameDialog, TheLimitIsSixteenShiftJisBytes) {
     const char* kept;
   };
   const Case cases[] = {
-      {"abcdefghijklmnopqrst", "abcdefghijklmnop"},      // 16 single-byte characters
-      {"あいうえおかきくけこ", "あいうえおかきく"},      // 8 double-byte characters
-      {"aあいうえおかきくけ", "aあいうえおかき"},        // 15 bytes: one more would be 17
-      {"ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁ", "ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀ"},  // half-width kana: one byte each
-      {"ab😀cd", "abcd"},                                // no Shift-JIS form: refused
+      {"abcdefghijklmnopqrst", "abcdefghijklmnop"},  // 16 single-byte characters
+      {"あいうえおかきくけこ", "あいうえおかきく"},  // 8 double-byte characters
+      {"aあいうえおかきくけ", "aあいうえおかき"},    // 15 bytes: one more would be 17
+      {"ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁ", "ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀ"},     // half-width kana: one byte each
+      {"ab😀cd", "abcd"},                             // no Shift-JIS form: refused
   };
   for (const Case& c : cases) {
     const QString name = RunDialog([&](TFo_Name& d) {
@@ -105,8 +105,8 @@ TEST(NameDialog, SurrogatesWithoutTheirPartnersAreRefused) {
     QString refused;
   };
   const Case cases[] = {
-      {"halves around a refused character", QString("a") + high + QString::fromUtf8("é") + low + "b",
-       "ab", QString(high)},
+      {"halves around a refused character",
+       QString("a") + high + QString::fromUtf8("é") + low + "b", "ab", QString(high)},
       {"a lone low half first", QString(low) + "ab", "ab", QString(low)},
       {"a lone high half last", QString("ab") + high, "ab", QString(high)},
       {"a whole pair", QString("a") + high + low + "b", "ab", QString(high) + low},
@@ -183,8 +183,8 @@ TEST_P(NameHint, SaysWhyTheTextIsNotAsTyped) {
     EXPECT_EQ(d.height(), 95 + (d.Bu_OK->y() - 56));
     EXPECT_TRUE(d.rect().contains(line));
     const QFontMetrics fm(d.La_Hint->font());
-    const QRect text = fm.boundingRect(QRect(0, 0, line.width(), 1000),
-                                       Qt::AlignLeft | Qt::TextWordWrap, hint);
+    const QRect text =
+        fm.boundingRect(QRect(0, 0, line.width(), 1000), Qt::AlignLeft | Qt::TextWordWrap, hint);
     EXPECT_LE(text.width(), line.width()) << "the hint is not cut at the side";
     EXPECT_LE(text.height(), line.height()) << "nor at the bottom";
   }
@@ -198,13 +198,17 @@ const HintCase kHintCases[] = {
     {"RefusedCombiningMarkIsShownOnACircle", {"e\u0308"}, "e", "「◌\u0308」は名前に使えません"},
     {"SixteenSingleBytesOverflow", {"abcdefghijklmnopq"}, "abcdefghijklmnop", kOverflow},
     {"EightDoubleBytesOverflow", {"あいうえおかきくけ"}, "あいうえおかきく", kOverflow},
-    {"ADoubleByteAfterFifteenBytesOverflows", {"abcdefghijklmno", "あ"}, "abcdefghijklmno",
+    {"ADoubleByteAfterFifteenBytesOverflows",
+     {"abcdefghijklmno", "あ"},
+     "abcdefghijklmno",
      kOverflow},
     {"TheNextAcceptedCharacterClearsARefusal", {"Zoë", "y"}, "Zoy", ""},
     {"ABackspaceClearsAnOverflow", {"abcdefghijklmnopq", kBackspace}, "abcdefghijklmno", ""},
     {"AnotherRefusalReplacesTheHint", {"Zoë", "ü"}, "Zo", "「ü」は名前に使えません"},
-    {"AnOverflowAfterARefusalReplacesTheHint", {"abcdefghijklmnoë", "pq"},
-     "abcdefghijklmnop", kOverflow},
+    {"AnOverflowAfterARefusalReplacesTheHint",
+     {"abcdefghijklmnoë", "pq"},
+     "abcdefghijklmnop",
+     kOverflow},
 };
 
 INSTANTIATE_TEST_SUITE_P(Edits, NameHint, ::testing::ValuesIn(kHintCases),

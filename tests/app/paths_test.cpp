@@ -24,8 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ReadFile;
 using testing::TempFolder;
-using testing::UmaskScope;
 using testing::TestPlatform;
+using testing::UmaskScope;
 using testing::WriteFile;
 
 // Sets an environment variable for one test and puts the old value back afterwards.
@@ -36,8 +36,10 @@ class ScopedEnv {
     ::setenv(name, value.c_str(), 1);
   }
   ~ScopedEnv() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
   }
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
@@ -187,11 +189,11 @@ TEST_P(ExistingTest, NeverReplacesWhatTheXdgFoldersHold) {
 
 INSTANTIATE_TEST_SUITE_P(
     AlreadyInXdg, ExistingTest,
-    ::testing::Values(
-        ExistingCase{"NothingYet", AlreadyThere::Nothing, AlreadyThere::Nothing},
-        ExistingCase{"PetButNoSettings", AlreadyThere::File, AlreadyThere::Nothing},
-        ExistingCase{"SettingsButNoPet", AlreadyThere::Nothing, AlreadyThere::File},
-        ExistingCase{"DanglingLinks", AlreadyThere::DanglingLink, AlreadyThere::DanglingLink}),
+    ::testing::Values(ExistingCase{"NothingYet", AlreadyThere::Nothing, AlreadyThere::Nothing},
+                      ExistingCase{"PetButNoSettings", AlreadyThere::File, AlreadyThere::Nothing},
+                      ExistingCase{"SettingsButNoPet", AlreadyThere::Nothing, AlreadyThere::File},
+                      ExistingCase{"DanglingLinks", AlreadyThere::DanglingLink,
+                                   AlreadyThere::DanglingLink}),
     [](const ::testing::TestParamInfo<ExistingCase>& info) { return info.param.name; });
 
 struct CopyModeCase {
@@ -328,8 +330,10 @@ class ReadOnlyFolder {
       failure = std::string("read-only remount not permitted: ") + std::strerror(errno);
   }
   ~ReadOnlyFolder() {
-    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
-    else if (::geteuid() != 0) ::chmod(folder_.c_str(), 0755);
+    if (mounted_)
+      ::umount2(folder_.c_str(), MNT_DETACH);
+    else if (::geteuid() != 0)
+      ::chmod(folder_.c_str(), 0755);
   }
   ReadOnlyFolder(const ReadOnlyFolder&) = delete;
   ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;

@@ -46,8 +46,10 @@ class EnvScope {
     qputenv(name, value);
   }
   ~EnvScope() {
-    if (old_) qputenv(name_, *old_);
-    else qunsetenv(name_);
+    if (old_)
+      qputenv(name_, *old_);
+    else
+      qunsetenv(name_);
   }
   EnvScope(const EnvScope&) = delete;
   EnvScope& operator=(const EnvScope&) = delete;
@@ -143,8 +145,7 @@ struct ReadCase {
 
 void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
 
-class SettingReadTest : public SettingDialogTest,
-                        public ::testing::WithParamInterface<ReadCase> {};
+class SettingReadTest : public SettingDialogTest, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(SettingReadTest, ControlsShowWhatTheFileHolds) {
   const ReadCase& c = GetParam();
@@ -173,33 +174,78 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SettingReadTest,
     ::testing::Values(
         ReadCase{"NoFileGivesTheDefaults", nullptr, {}, 320, false, false, false, 0, false, ""},
-        ReadCase{"NoFileWithCamerasSelectsTheFirst", nullptr, kTwoCameras, 320, false, false,
-                 false, 0, true, ""},
+        ReadCase{"NoFileWithCamerasSelectsTheFirst", nullptr, kTwoCameras, 320, false, false, false,
+                 0, true, ""},
         ReadCase{"EverySettingStored",
                  "[Screen]\nSize=640\nShowClock=1\nNoCameraCaution=1\n"
                  "[Video]\nInputDeviceIndex=1\nDontUseVideo=1\n"
                  "[Album]\nAlbumDir=/home/tama/Pictures\n",
                  kTwoCameras, 640, true, true, true, 1, true, "/home/tama/Pictures"},
         ReadCase{"Size960", "[Screen]\nSize=960\n", {}, 960, false, false, false, 0, false, ""},
-        ReadCase{"Size800ChecksThe320Button", "[Screen]\nSize=800\n", {}, 320, false, false,
-                 false, 0, false, ""},
-        ReadCase{"ASizeThatIsNoNumberChecksThe320Button", "[Screen]\nSize=big\n", {}, 320, false,
-                 false, false, 0, false, ""},
+        ReadCase{"Size800ChecksThe320Button",
+                 "[Screen]\nSize=800\n",
+                 {},
+                 320,
+                 false,
+                 false,
+                 false,
+                 0,
+                 false,
+                 ""},
+        ReadCase{"ASizeThatIsNoNumberChecksThe320Button",
+                 "[Screen]\nSize=big\n",
+                 {},
+                 320,
+                 false,
+                 false,
+                 false,
+                 0,
+                 false,
+                 ""},
         ReadCase{"AFolderWithCommasAndSemicolonsIsReadWhole",
-                 "[Album]\nAlbumDir=/home/me/My Photos;old,2010\n", {}, 320, false, false,
-                 false, 0, false, "/home/me/My Photos;old,2010"},
+                 "[Album]\nAlbumDir=/home/me/My Photos;old,2010\n",
+                 {},
+                 320,
+                 false,
+                 false,
+                 false,
+                 0,
+                 false,
+                 "/home/me/My Photos;old,2010"},
         ReadCase{"NamesInAnyCase",
-                 "[screen]\nsize=960\nSHOWCLOCK=1\n[ALBUM]\nalbumdir=/home/me/Pictures\n", {},
-                 960, true, false, false, 0, false, "/home/me/Pictures"},
+                 "[screen]\nsize=960\nSHOWCLOCK=1\n[ALBUM]\nalbumdir=/home/me/Pictures\n",
+                 {},
+                 960,
+                 true,
+                 false,
+                 false,
+                 0,
+                 false,
+                 "/home/me/Pictures"},
         ReadCase{"AnyNonZeroValueChecksABox",
-                 "[Screen]\nShowClock=7\nNoCameraCaution=-1\n[Video]\nDontUseVideo=2\n", {},
-                 320, true, true, true, 0, false, ""},
-        ReadCase{"AnIndexPastTheListSelectsNothing", "[Video]\nInputDeviceIndex=3\n",
-                 kTwoCameras, 320, false, false, false, -1, true, ""},
-        ReadCase{"ANegativeIndexSelectsNothing", "[Video]\nInputDeviceIndex=-1\n", kTwoCameras,
+                 "[Screen]\nShowClock=7\nNoCameraCaution=-1\n[Video]\nDontUseVideo=2\n",
+                 {},
+                 320,
+                 true,
+                 true,
+                 true,
+                 0,
+                 false,
+                 ""},
+        ReadCase{"AnIndexPastTheListSelectsNothing", "[Video]\nInputDeviceIndex=3\n", kTwoCameras,
                  320, false, false, false, -1, true, ""},
-        ReadCase{"WithoutDevicesTheIndexIsNotRead", "[Video]\nInputDeviceIndex=3\n", {}, 320,
-                 false, false, false, 0, false, ""}),
+        ReadCase{"ANegativeIndexSelectsNothing", "[Video]\nInputDeviceIndex=-1\n", kTwoCameras, 320,
+                 false, false, false, -1, true, ""},
+        ReadCase{"WithoutDevicesTheIndexIsNotRead",
+                 "[Video]\nInputDeviceIndex=3\n",
+                 {},
+                 320,
+                 false,
+                 false,
+                 false,
+                 0,
+                 false,
+                 ""}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SettingDialogTest, AMissingKeyLeavesTheCheckBoxesAsTheyAre) {
@@ -313,7 +359,8 @@ TEST_F(SettingDialogTest, AFileThatCannotBeWrittenIsNamedAndTheChoiceStillHolds)
   d.RB_Size640->setChecked(true);
   d.Bu_OK->click();
   ASSERT_EQ(told.size(), 1u);
-  EXPECT_TRUE(told[0].contains(QString::fromStdString(blocked + "/setting.ini"))) << told[0].toStdString();
+  EXPECT_TRUE(told[0].contains(QString::fromStdString(blocked + "/setting.ini")))
+      << told[0].toStdString();
   EXPECT_EQ(d.result(), QDialog::Accepted);
   EXPECT_EQ(d.Values().viewSize, 640);
 }
@@ -428,10 +475,17 @@ TEST(InputLevel, SixDecibelsPerHalvingTruncatedAndLimitedToMinus36) {
     float peak;
     int db;
   } cases[] = {
-      {1.0f, 0},    {0.5f, -6},    {0.3f, -10},   {0.25f, -12},
+      {1.0f, 0},
+      {0.5f, -6},
+      {0.3f, -10},
+      {0.25f, -12},
       // Exact powers of two sit exactly on their mark, never a step above it.
-      {0.125f, -18}, {0.015625f, -36},
-      {0.015f, -36}, {0.0f, -36},  {-0.5f, -36},  {1.5f, 0},
+      {0.125f, -18},
+      {0.015625f, -36},
+      {0.015f, -36},
+      {0.0f, -36},
+      {-0.5f, -36},
+      {1.5f, 0},
       {std::numeric_limits<float>::quiet_NaN(), -36},
       {std::numeric_limits<float>::infinity(), 0},
   };
@@ -505,7 +559,8 @@ TEST_P(SoundProgramTest, ButtonsStartTheDesktopsProgramOrSayWhatToInstall) {
   WriteFile(path.folder() + "pavucontrol-qt", "#!/bin/sh\n");
   EnvScope desktop("XDG_CURRENT_DESKTOP", c.desktop);
 
-  const ProgramChoice volume = VolumeControlProgram(QString::fromUtf8(c.desktop), FindProgramOnPath);
+  const ProgramChoice volume =
+      VolumeControlProgram(QString::fromUtf8(c.desktop), FindProgramOnPath);
   const ProgramChoice sound = SoundSettingsProgram(QString::fromUtf8(c.desktop), FindProgramOnPath);
   EXPECT_EQ(volume.program, *c.volume ? path.Of(c.volume) : QString());
   EXPECT_TRUE(volume.arguments.isEmpty());
@@ -543,23 +598,64 @@ TEST_P(SoundProgramTest, ButtonsStartTheDesktopsProgramOrSayWhatToInstall) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SoundProgramTest,
     ::testing::Values(
-        ProgramCase{"GnomeWithItsSettings", "ubuntu:GNOME", {"gnome-control-center", "pavucontrol"},
-                    "pavucontrol", "", "gnome-control-center", {"sound"}, ""},
-        ProgramCase{"GnomeWithoutAMixer", "GNOME", {"gnome-control-center"}, "", "pavucontrol",
-                    "gnome-control-center", {"sound"}, ""},
-        ProgramCase{"KdeWithItsSettingsAndMixer", "KDE", {"systemsettings", "kmix"}, "kmix", "",
-                    "systemsettings", {"kcm_pulseaudio"}, ""},
-        ProgramCase{"OlderPlasma", "KDE", {"systemsettings5", "pavucontrol"}, "pavucontrol", "",
-                    "systemsettings5", {"kcm_pulseaudio"}, ""},
-        ProgramCase{"MateHasItsOwnMixer", "MATE", {"mate-volume-control"},
-                    "mate-volume-control", "", "", {}, "pavucontrol"},
-        ProgramCase{"OtherDesktopsUsePavucontrolForBoth", "XFCE",
-                    {"pavucontrol", "gnome-control-center"}, "pavucontrol", "", "pavucontrol", {},
+        ProgramCase{"GnomeWithItsSettings",
+                    "ubuntu:GNOME",
+                    {"gnome-control-center", "pavucontrol"},
+                    "pavucontrol",
+                    "",
+                    "gnome-control-center",
+                    {"sound"},
                     ""},
-        ProgramCase{"GnomeSettingsMissingFallsBackToTheMixer", "GNOME", {"pavucontrol"},
-                    "pavucontrol", "", "pavucontrol", {}, ""},
-        ProgramCase{"NothingOnGnome", "GNOME", {}, "", "pavucontrol", "", {},
-                    "gnome-control-center"},
+        ProgramCase{"GnomeWithoutAMixer",
+                    "GNOME",
+                    {"gnome-control-center"},
+                    "",
+                    "pavucontrol",
+                    "gnome-control-center",
+                    {"sound"},
+                    ""},
+        ProgramCase{"KdeWithItsSettingsAndMixer",
+                    "KDE",
+                    {"systemsettings", "kmix"},
+                    "kmix",
+                    "",
+                    "systemsettings",
+                    {"kcm_pulseaudio"},
+                    ""},
+        ProgramCase{"OlderPlasma",
+                    "KDE",
+                    {"systemsettings5", "pavucontrol"},
+                    "pavucontrol",
+                    "",
+                    "systemsettings5",
+                    {"kcm_pulseaudio"},
+                    ""},
+        ProgramCase{"MateHasItsOwnMixer",
+                    "MATE",
+                    {"mate-volume-control"},
+                    "mate-volume-control",
+                    "",
+                    "",
+                    {},
+                    "pavucontrol"},
+        ProgramCase{"OtherDesktopsUsePavucontrolForBoth",
+                    "XFCE",
+                    {"pavucontrol", "gnome-control-center"},
+                    "pavucontrol",
+                    "",
+                    "pavucontrol",
+                    {},
+                    ""},
+        ProgramCase{"GnomeSettingsMissingFallsBackToTheMixer",
+                    "GNOME",
+                    {"pavucontrol"},
+                    "pavucontrol",
+                    "",
+                    "pavucontrol",
+                    {},
+                    ""},
+        ProgramCase{
+            "NothingOnGnome", "GNOME", {}, "", "pavucontrol", "", {}, "gnome-control-center"},
         ProgramCase{"NothingOnKde", "KDE", {}, "", "pavucontrol", "", {}, "systemsettings"},
         ProgramCase{"NothingAnywhere", "", {}, "", "pavucontrol", "", {}, "pavucontrol"}),
     [](const ::testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
@@ -578,9 +674,11 @@ TEST_F(SettingDialogTest, TheRealStartHandsTheArgumentsToTheProgramWithoutAShell
   FakePath path({});
   const std::string record = path.folder() + "started.txt";
   // Each argument on a line of its own, as the program received it.
-  path.Add("gnome-control-center",
-           "#!/bin/sh\nfor a in \"$0\" \"$@\"; do echo \"$a\"; done > '" + record + ".tmp'\n"
-           "/bin/mv '" + record + ".tmp' '" + record + "'\n");
+  path.Add("gnome-control-center", "#!/bin/sh\nfor a in \"$0\" \"$@\"; do echo \"$a\"; done > '" +
+                                       record +
+                                       ".tmp'\n"
+                                       "/bin/mv '" +
+                                       record + ".tmp' '" + record + "'\n");
   EnvScope desktop("XDG_CURRENT_DESKTOP", "GNOME");
   TFo_Setting d(QString::fromStdString(ini()), {}, nullptr);
   d.show();
@@ -649,8 +747,8 @@ bool TextFits(QWidget* w) {
     const QFontMetricsF fm(label->font());
     const QRectF ink = fm.tightBoundingRect(label->text());
     const int left = label->contentsMargins().left();
-    return left + ink.left() >= 0 && left + std::max(fm.horizontalAdvance(label->text()),
-                                                     ink.right()) <= label->width();
+    return left + ink.left() >= 0 &&
+           left + std::max(fm.horizontalAdvance(label->text()), ink.right()) <= label->width();
   }
   if (auto* button = qobject_cast<QPushButton*>(w)) {
     QStyleOptionButton option;
@@ -692,7 +790,9 @@ TEST_F(SettingDialogTest, ControlsKeepTheirDesignedPlacesAndShowTheirWholeTexts)
       {d->Label2, d->GB_Sound, {8, 24, 0, 0}, "音声入力レベル:"},
       {d->PB_InputLevel, d->GB_Sound, {95, 20, 250, 17}, nullptr},
       {d->Label4, d->GB_Sound, {216, 41, 0, 0}, "▲"},
-      {d->Label3, d->GB_Sound, {8, 60, 0, 0},
+      {d->Label3,
+       d->GB_Sound,
+       {8, 60, 0, 0},
        "発話時の入力レベルが▲を越えるようにマイクの音量を調節してください"},
       {d->Bu_VolumeControl, d->GB_Sound, {71, 79, 146, 25}, "ボリュームコントロールを開く"},
       {d->Bu_SoundProperty, d->GB_Sound, {223, 79, 123, 25}, "サウンドの設定を開く"},
@@ -710,8 +810,8 @@ TEST_F(SettingDialogTest, ControlsKeepTheirDesignedPlacesAndShowTheirWholeTexts)
     const QRect g = p.control->geometry();
     EXPECT_EQ(g.topLeft(), p.designed.topLeft());
     // Buttons and boxes keep their size; a check box may only grow into the room beside it.
-    const bool button = qobject_cast<QPushButton*>(p.control) || !p.text ||
-                        qobject_cast<QGroupBox*>(p.control);
+    const bool button =
+        qobject_cast<QPushButton*>(p.control) || !p.text || qobject_cast<QGroupBox*>(p.control);
     if (button) {
       EXPECT_EQ(g.size(), p.designed.size());
     } else if (p.designed.width() > 0) {
@@ -721,8 +821,8 @@ TEST_F(SettingDialogTest, ControlsKeepTheirDesignedPlacesAndShowTheirWholeTexts)
       EXPECT_EQ(g.height(), p.designed.height());
     }
     // Inside its group, clear of every other control there.
-    EXPECT_TRUE(p.group->rect().contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x"
-                                            << g.height();
+    EXPECT_TRUE(p.group->rect().contains(g))
+        << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
     for (const auto& other : places) {
       if (other.control != p.control && other.group == p.group) {
         EXPECT_FALSE(g.intersects(other.control->geometry()))
@@ -744,7 +844,8 @@ TEST_F(SettingDialogTest, ControlsKeepTheirDesignedPlacesAndShowTheirWholeTexts)
   }
   // The mark stands under the middle of the bar, about -18 on its scale.
   const QRect bar = d->PB_InputLevel->geometry();
-  const double markAt = -36.0 + 36.0 * (d->Label4->geometry().center().x() - bar.left()) / bar.width();
+  const double markAt =
+      -36.0 + 36.0 * (d->Label4->geometry().center().x() - bar.left()) / bar.width();
   EXPECT_NEAR(markAt, -18, 2);
 }
 

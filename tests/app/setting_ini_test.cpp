@@ -92,8 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "[Screen]\nSize=320\nSize=960\n"},
         IniCase{"CommentsUnknownKeysBlanksAndOrderStay",
                 kHandWritten,
-                {{"Video", "InputDeviceIndex", "1"}, {"Video", "Brightness", "80"},
-                 {"Screen", "Size", "640"}, {"Video", "this line means nothing", std::nullopt}},
+                {{"Video", "InputDeviceIndex", "1"},
+                 {"Video", "Brightness", "80"},
+                 {"Screen", "Size", "640"},
+                 {"Video", "this line means nothing", std::nullopt}},
                 {{"Screen", "Size", "960"}, {"Video", "InputDeviceIndex", "0"}},
                 "; pumo settings, edited by hand\n"
                 "[Video]\n"
@@ -128,22 +130,20 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Screen", "ShowClock", "0"},
                  {"Video", "DontUseVideo", "1"}},
                 "[Screen]\nSize=320\nShowClock=0\n\n[Video]\nDontUseVideo=1\n"},
-        IniCase{"CrLfAndTheByteOrderMarkStay",
-                "\xEF\xBB\xBF[Screen]\r\nSize=640\r\n\r\n[Video]\r\nDontUseVideo=0\r\n",
-                {{"Screen", "Size", "640"}, {"Video", "DontUseVideo", "0"}},
-                {{"Screen", "Size", "960"},
-                 {"Screen", "ShowClock", "1"},
-                 {"Album", "AlbumDir", "/p"}},
-                "\xEF\xBB\xBF[Screen]\r\nSize=960\r\nShowClock=1\r\n\r\n"
-                "[Video]\r\nDontUseVideo=0\r\n\r\n"
-                "[Album]\r\nAlbumDir=/p\r\n"},
-        IniCase{"AFileWithoutTheLastLineEndKeepsItsEnd",
-                "[Screen]\nSize=640",
-                {{"Screen", "Size", "640"}},
-                {{"Screen", "Size", "960"},
-                 {"Screen", "ShowClock", "1"},
-                 {"Album", "AlbumDir", "/p"}},
-                "[Screen]\nSize=960\nShowClock=1\n\n[Album]\nAlbumDir=/p"},
+        IniCase{
+            "CrLfAndTheByteOrderMarkStay",
+            "\xEF\xBB\xBF[Screen]\r\nSize=640\r\n\r\n[Video]\r\nDontUseVideo=0\r\n",
+            {{"Screen", "Size", "640"}, {"Video", "DontUseVideo", "0"}},
+            {{"Screen", "Size", "960"}, {"Screen", "ShowClock", "1"}, {"Album", "AlbumDir", "/p"}},
+            "\xEF\xBB\xBF[Screen]\r\nSize=960\r\nShowClock=1\r\n\r\n"
+            "[Video]\r\nDontUseVideo=0\r\n\r\n"
+            "[Album]\r\nAlbumDir=/p\r\n"},
+        IniCase{
+            "AFileWithoutTheLastLineEndKeepsItsEnd",
+            "[Screen]\nSize=640",
+            {{"Screen", "Size", "640"}},
+            {{"Screen", "Size", "960"}, {"Screen", "ShowClock", "1"}, {"Album", "AlbumDir", "/p"}},
+            "[Screen]\nSize=960\nShowClock=1\n\n[Album]\nAlbumDir=/p"},
         IniCase{"ACrLfCutShortIsCompleted",
                 "[Screen]\r\nSize=640\r",
                 {{"Screen", "Size", "640"}},
@@ -190,10 +190,18 @@ TEST(SettingIni, IntegersAreDecimal) {
     const char* text;
     std::optional<int> value;
   } cases[] = {
-      {"640", 640},           {"-1", -1},           {"+5", 5},
-      {"0", 0},               {"", std::nullopt},   {"-", std::nullopt},
-      {"12a", std::nullopt},  {"0x10", std::nullopt}, {"1 2", std::nullopt},
-      {"1.5", std::nullopt},  {"2147483647", 2147483647}, {"2147483648", std::nullopt},
+      {"640", 640},
+      {"-1", -1},
+      {"+5", 5},
+      {"0", 0},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {"12a", std::nullopt},
+      {"0x10", std::nullopt},
+      {"1 2", std::nullopt},
+      {"1.5", std::nullopt},
+      {"2147483647", 2147483647},
+      {"2147483648", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseDecimal(c.text), c.value) << '"' << c.text << '"';
 }

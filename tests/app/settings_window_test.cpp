@@ -175,8 +175,7 @@ TEST_F(SettingsWindowTest, EachEditReachesTheGameAtOnceAndTheWayOfClosingDecides
 TEST_F(SettingsWindowTest, OkRebuildsTheCaptureEvenWhenNothingChanged) {
   Open();
   window->show();
-  WhenTheSettingsShow([&] { window->PM_ConfigClick(); },
-                      [](TFo_Setting& d) { d.Bu_OK->click(); });
+  WhenTheSettingsShow([&] { window->PM_ConfigClick(); }, [](TFo_Setting& d) { d.Bu_OK->click(); });
   ASSERT_EQ(tp.captureRequests.size(), 1u);
   EXPECT_EQ(tp.captureRequests[0].deviceIndex, 0);
   EXPECT_TRUE(window->Ti_Timer->isActive());
@@ -202,10 +201,9 @@ TEST_F(SettingsWindowTest, AStoredIndexPastTheListGivesTheCaptureNoDeviceAndIsSt
 TEST_F(SettingsWindowTest, OkAppliesTheNewSizeToTheViewAndTheWindow) {
   Open();
   window->show();
-  for (const auto& [button, w, h] :
-       {std::tuple{&TFo_Setting::RB_Size960, 960, 720},
-        std::tuple{&TFo_Setting::RB_Size320, 320, 240},
-        std::tuple{&TFo_Setting::RB_Size640, 640, 480}}) {
+  for (const auto& [button, w, h] : {std::tuple{&TFo_Setting::RB_Size960, 960, 720},
+                                     std::tuple{&TFo_Setting::RB_Size320, 320, 240},
+                                     std::tuple{&TFo_Setting::RB_Size640, 640, 480}}) {
     SCOPED_TRACE(w);
     WhenTheSettingsShow([&] { window->PM_ConfigClick(); },
                         [&](TFo_Setting& d) {

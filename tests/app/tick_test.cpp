@@ -231,17 +231,17 @@ TEST_F(TickTest, StepsOfATickRunInTheirOrder) {
       "CopyFrame",       // the newest frame
       "rand",            // the analysis samples the picture
       "analysed",
-      "now",             // catch-up: one minute lived
+      "now",  // catch-up: one minute lived
       "random",
-      "saved",           // then saved before anything else changes the pet
-      "voice",           // voice response
+      "saved",  // then saved before anything else changes the pet
+      "voice",  // voice response
       "rand",
-      "moved",           // movement: the pet falls into the picture
+      "moved",  // movement: the pet falls into the picture
       "rand",
-      "random",          // the animation stepped: figure, then marks
+      "random",  // the animation stepped: figure, then marks
       "milliseconds",
       "random",
-      "canvas",          // then the overlay drawn
+      "canvas",  // then the overlay drawn
   };
   EXPECT_EQ(tp.events, expected);
 }

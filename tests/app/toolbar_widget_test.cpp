@@ -34,8 +34,10 @@ class ToolbarTest : public ::testing::Test {
     // A saved pet, so that no name dialog comes up.
     { testing::FiledPet filed(tp, folder.path() + "pumo.dat"); }
     // The read-only files apart from the program, as in an installed game.
-    const Folders folders{.program = folder.path(), .resources = folder.path() + "share/",
-                          .data = folder.path(), .config = folder.path()};
+    const Folders folders{.program = folder.path(),
+                          .resources = folder.path() + "share/",
+                          .data = folder.path(),
+                          .config = folder.path()};
     window = std::make_unique<TFo_Main>(folders, "", testing::WindowPlatform(tp),
                                         testing::ScriptedDialogs(tp));
     window->platform().openDocument = tp.platform.openDocument;
@@ -79,12 +81,18 @@ TEST_F(ToolbarTest, ButtonsStandInTheirPlacesWithTheirHints) {
     int x, width;
     const char* hint;
   } buttons[] = {
-      {window->SB_Check, 4, 24, "観察 (Space)"}, {window->SB_Observe, 28, 24, "検査"},
-      {window->Bu_Food[0], 64, 24, "ご飯"},      {window->Bu_Food[1], 88, 24, "麺"},
-      {window->Bu_Food[2], 112, 24, "肉"},       {window->Bu_Food[3], 136, 24, "魚"},
-      {window->Bu_Food[4], 160, 24, "野菜"},     {window->Bu_Food[5], 184, 24, "果物"},
-      {window->Bu_Food[6], 208, 24, "お菓子"},   {window->Bu_Food[7], 232, 24, "牛乳"},
-      {window->SB_Debug, 256, 13, ""},           {window->SB_Capture, 270, 24, "写真 (Enter)"},
+      {window->SB_Check, 4, 24, "観察 (Space)"},
+      {window->SB_Observe, 28, 24, "検査"},
+      {window->Bu_Food[0], 64, 24, "ご飯"},
+      {window->Bu_Food[1], 88, 24, "麺"},
+      {window->Bu_Food[2], 112, 24, "肉"},
+      {window->Bu_Food[3], 136, 24, "魚"},
+      {window->Bu_Food[4], 160, 24, "野菜"},
+      {window->Bu_Food[5], 184, 24, "果物"},
+      {window->Bu_Food[6], 208, 24, "お菓子"},
+      {window->Bu_Food[7], 232, 24, "牛乳"},
+      {window->SB_Debug, 256, 13, ""},
+      {window->SB_Capture, 270, 24, "写真 (Enter)"},
       {window->SB_Help, 294, 24, "ヘルプ、設定"},
   };
   for (const auto& b : buttons) {
@@ -372,11 +380,12 @@ TEST_F(ToolbarTest, BoxesShowTheirTextAsWrittenAndTheirCaptionExactly) {
   ASSERT_TRUE(report.startsWith(QString::fromUtf8("名前\t<b>ぷも\n誕生日\t")))
       << report.toStdString();
 
-  WhenTheBoxShows([&] { own->SB_CheckClick(); }, [&](QMessageBox& box) {
-    EXPECT_EQ(box.textFormat(), Qt::PlainText);
-    EXPECT_EQ(box.text(), report);
-    EXPECT_EQ(box.windowTitle(), QString::fromUtf8("観察"));
-  });
+  WhenTheBoxShows([&] { own->SB_CheckClick(); },
+                  [&](QMessageBox& box) {
+                    EXPECT_EQ(box.textFormat(), Qt::PlainText);
+                    EXPECT_EQ(box.text(), report);
+                    EXPECT_EQ(box.windowTitle(), QString::fromUtf8("観察"));
+                  });
 
   // The window's caption is the name alone, "[*]" and all.
   const struct {
@@ -547,8 +556,10 @@ TEST_F(ToolbarTest, CtrlQClosesTheWindowAsItsCloseButtonDoes) {
   const struct {
     Qt::KeyboardModifiers modifiers;
     bool closes;
-  } cases[] = {{Qt::NoModifier, false}, {Qt::ControlModifier | Qt::ShiftModifier, false},
-               {Qt::AltModifier, false}, {Qt::ControlModifier, true}};
+  } cases[] = {{Qt::NoModifier, false},
+               {Qt::ControlModifier | Qt::ShiftModifier, false},
+               {Qt::AltModifier, false},
+               {Qt::ControlModifier, true}};
   for (const auto& c : cases) {
     window->show();
     QTest::keyClick(window.get(), Qt::Key_Q, c.modifiers);
@@ -639,9 +650,7 @@ TEST_F(ToolbarTest, AFailedSaveIsShownAtACloseAndWrittenToStandardErrorAfterASig
   // After a signal nobody may be there to answer: the same report goes to standard error.
   std::filesystem::remove(dat);
   tp.messages.clear();
-  {
-    testing::FiledPet filed(tp, dat);
-  }
+  { testing::FiledPet filed(tp, dat); }
   const Folders folders{folder.path(), folder.path(), folder.path(), folder.path()};
   window = std::make_unique<TFo_Main>(folders, "", testing::WindowPlatform(tp),
                                       testing::ScriptedDialogs(tp));

@@ -95,7 +95,8 @@ TEST(ViewsTest, WithoutACameraTheGroundViewIsRenderedBeforeTheFloorIsLaid) {
   const std::vector<int> simulated = testing::GameProbe::motion(g).envMap();
   g.Tick();
   ASSERT_EQ(testing::GameProbe::motionLevel(g), 0);
-  for (int p = 0; p < kN; ++p) ASSERT_EQ(GreyAt(g.view.envView, p), std::clamp(simulated[p], 0, 255));
+  for (int p = 0; p < kN; ++p)
+    ASSERT_EQ(GreyAt(g.view.envView, p), std::clamp(simulated[p], 0, 255));
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ using Bands = std::array<float, 8>;
 // resonances (formants) that move from one vowel to the next, under the loudness of two
 // syllables that never falls silent.
 struct Voice {
-  double pitchFrom, pitchTo;  // Hz
+  double pitchFrom, pitchTo;              // Hz
   double formantsFrom[3], formantsTo[3];  // Hz
 };
 
@@ -188,8 +188,7 @@ class VoiceTeachingTest : public ::testing::Test, public GameFixture {
     g().Tick();
     ASSERT_GT(g().pet.figure.learnMask, 0) << "the teaching outlasted the learning window";
     strokes = g().touchCounts().touches - touches;
-    for (int b = 0; b < 100 && (g().pet.figure.learnMask != 0 || g().pet.figure.motion != 0);
-         ++b)
+    for (int b = 0; b < 100 && (g().pet.figure.learnMask != 0 || g().pet.figure.motion != 0); ++b)
       Silence(1);
     ASSERT_EQ(g().pet.figure.learnMask, 0);
     ASSERT_EQ(g().pet.figure.motion, 0);

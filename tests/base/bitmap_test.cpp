@@ -21,10 +21,10 @@ TEST(Stretch, EverySpanShowsTheSourcePixelItsRuleNames) {
   const struct {
     int left, right;  // right < left mirrors
   } spans[] = {
-      {0, 64},    {63, -1}, {0, 32}, {31, -1},  // the same width and half of it, both ways
-      {0, 96},    {95, -1}, {0, 21}, {-7, 50},  // three for two, a third, reaching out left
-      {0, 16},    {15, -1},                      // a quarter: every fourth pixel, both ways
-      {70, -10},                                // mirrored past both edges
+      {0, 64},   {63, -1}, {0, 32}, {31, -1},  // the same width and half of it, both ways
+      {0, 96},   {95, -1}, {0, 21}, {-7, 50},  // three for two, a third, reaching out left
+      {0, 16},   {15, -1},                     // a quarter: every fourth pixel, both ways
+      {70, -10},                               // mirrored past both edges
   };
   for (const auto& s : spans) {
     SCOPED_TRACE(std::to_string(s.left) + ".." + std::to_string(s.right));

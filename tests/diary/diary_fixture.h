@@ -52,8 +52,7 @@ inline DiarySample SampleAt(long long hour, float weight = 0) {
   return s;
 }
 
-inline DiaryEvent EventAt(DiaryEventKind kind, double time, int value = 0,
-                          std::string text = {}) {
+inline DiaryEvent EventAt(DiaryEventKind kind, double time, int value = 0, std::string text = {}) {
   DiaryEvent e;
   e.kind = kind;
   e.time = time;

@@ -67,8 +67,8 @@ TEST_P(ThinningTest, EachPointIsTheMeanOfARunOfHours) {
       ReadDiary(path(), DiaryRange::Life, kBirthdayUtc + 86400, GetParam().maxPoints);
   ASSERT_EQ(page.status, DiaryPage::Status::Ok) << page.error;
   ASSERT_EQ(page.points.size(), GetParam().means.size());
-  const int per = 10 / static_cast<int>(GetParam().means.size()) +
-                  (10 % GetParam().means.size() != 0);
+  const int per =
+      10 / static_cast<int>(GetParam().means.size()) + (10 % GetParam().means.size() != 0);
   for (std::size_t i = 0; i < page.points.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_FLOAT_EQ(page.points[i].weight, GetParam().means[i]);
@@ -93,9 +93,9 @@ TEST_F(ReaderTest, AYearIsThinnedToTheLimitAndKeepsEveryRareMark) {
   for (int i = 0; i < 365 * 48; ++i)
     batch.events.push_back(EventAt(i % 7 ? DiaryEventKind::Stroke : DiaryEventKind::RoughTouch,
                                    kBirthday + i / 48.0 + 1e-4));
-  const std::vector<DiaryEventKind> rare = {
-      DiaryEventKind::Meal, DiaryEventKind::VoiceTaught, DiaryEventKind::VoiceAnswered,
-      DiaryEventKind::Photograph, DiaryEventKind::NewPet};
+  const std::vector<DiaryEventKind> rare = {DiaryEventKind::Meal, DiaryEventKind::VoiceTaught,
+                                            DiaryEventKind::VoiceAnswered,
+                                            DiaryEventKind::Photograph, DiaryEventKind::NewPet};
   for (int day = 0; day < 300; ++day)
     batch.events.push_back(EventAt(rare[day % rare.size()], kBirthday + day + 0.3, day));
   WriteNow(std::move(batch), Opening());
@@ -135,7 +135,8 @@ TEST_F(ReaderTest, AYearIsThinnedToTheLimitAndKeepsEveryRareMark) {
 // an hour lived again must not count twice there either.
 TEST_F(ReaderTest, AWholeLifeIsThinnedToRunsOfDaysWithTheirMeans) {
   DiaryBatch batch;
-  for (int h = 0; h < 240; ++h) batch.samples.push_back(SampleAt(h, static_cast<float>(h / 24 + 1)));
+  for (int h = 0; h < 240; ++h)
+    batch.samples.push_back(SampleAt(h, static_cast<float>(h / 24 + 1)));
   batch.samples[30].happiness = 10;  // day 1, the first run
   DiaryBatch again;
   again.samples = {SampleAt(5, 1000), SampleAt(100, 1000)};
@@ -163,7 +164,8 @@ TEST_F(ReaderTest, MealsGiveWayOnlyWhenTheyAloneAreTooManyAndPhotographsNever) {
   for (int i = 0; i < 5000; ++i)
     batch.events.push_back(EventAt(DiaryEventKind::Meal, kBirthday + i / 24.0, i % 8));
   for (int i = 0; i < 10; ++i)
-    batch.events.push_back(EventAt(DiaryEventKind::Photograph, kBirthday + i * 20 + 0.1, 0, "p.jpg"));
+    batch.events.push_back(
+        EventAt(DiaryEventKind::Photograph, kBirthday + i * 20 + 0.1, 0, "p.jpg"));
   for (int i = 0; i < 300; ++i)
     batch.events.push_back(EventAt(DiaryEventKind::RoughTouch, kBirthday + i / 2.0 + 0.01));
   WriteNow(std::move(batch), Opening());
@@ -228,7 +230,7 @@ TEST_F(ReaderTest, TheCsvHoldsEverySampleInTheChartsUnitsWithIsoLocalTimesInUtf8
   s.moisture = 0.3f;
   s.sickness = 0;
   s.smell = 0.05f;
-  s.anger = -0.0001f;  // a stat a hair below zero is no "-0.0"
+  s.anger = -0.0001f;         // a stat a hair below zero is no "-0.0"
   s.bodyColour = 0x00CC8844;  // #4488CC
   WriteNow(std::move(batch), Opening());
   const std::string csv = folder.path() + "日記.csv";
@@ -261,15 +263,15 @@ TEST_F(ReaderTest, TheCsvHoldsEverySampleInTheChartsUnitsWithIsoLocalTimesInUtf8
 TEST_F(ReaderTest, TheEventsGoBesideInAFileOfTheirOwnTheSameInEveryLanguage) {
   DiaryBatch batch = Hours(1, 2);
   const double minute = 1.0 / 1440;
-  batch.events = {EventAt(DiaryEventKind::NewPet, kBirthday, 0, "ぷも, \"二代目\""),
-                  EventAt(DiaryEventKind::Meal, kBirthday + minute, 3),
-                  EventAt(DiaryEventKind::Stroke, kBirthday + 2 * minute),
-                  EventAt(DiaryEventKind::RoughTouch, kBirthday + 3 * minute),
-                  EventAt(DiaryEventKind::VoiceTaught, kBirthday + 4 * minute, 4),
-                  EventAt(DiaryEventKind::VoiceAnswered, kBirthday + 5 * minute, 5),
-                  EventAt(DiaryEventKind::Photograph, kBirthday + 6 * minute, 0,
-                          "20261217_090600.jpg"),
-                  EventAt(static_cast<DiaryEventKind>(9), kBirthday + 7 * minute, 1, "new")};
+  batch.events = {
+      EventAt(DiaryEventKind::NewPet, kBirthday, 0, "ぷも, \"二代目\""),
+      EventAt(DiaryEventKind::Meal, kBirthday + minute, 3),
+      EventAt(DiaryEventKind::Stroke, kBirthday + 2 * minute),
+      EventAt(DiaryEventKind::RoughTouch, kBirthday + 3 * minute),
+      EventAt(DiaryEventKind::VoiceTaught, kBirthday + 4 * minute, 4),
+      EventAt(DiaryEventKind::VoiceAnswered, kBirthday + 5 * minute, 5),
+      EventAt(DiaryEventKind::Photograph, kBirthday + 6 * minute, 0, "20261217_090600.jpg"),
+      EventAt(static_cast<DiaryEventKind>(9), kBirthday + 7 * minute, 1, "new")};
   WriteNow(std::move(batch), Opening());
   std::string error;
   ASSERT_TRUE(ExportDiaryCsv(path(), folder.path() + "diary-20261217.csv", &error)) << error;

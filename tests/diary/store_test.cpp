@@ -25,8 +25,9 @@ TEST_F(StoreTest, ADaysSamplesAndAMealAreWrittenWithTheirLocalTimesInUtc) {
   batch.events.push_back(EventAt(DiaryEventKind::Photograph, mealTime + 0.01, 0, "ぷも写真.jpg"));
   WriteNow(std::move(batch), Opening());
 
-  const auto samples = Rows(path(), "SELECT hour, time, utc, weight, happiness, flies, colour "
-                                    "FROM samples ORDER BY hour");
+  const auto samples = Rows(path(),
+                            "SELECT hour, time, utc, weight, happiness, flies, colour "
+                            "FROM samples ORDER BY hour");
   ASSERT_EQ(samples.size(), 24u);
   for (int i = 0; i < 24; ++i) {
     SCOPED_TRACE(i);
@@ -72,7 +73,8 @@ TEST_F(StoreTest, AnHourLivedAgainKeepsItsFirstRowAcrossBatchesAndOpenings) {
   const auto rows = Rows(path(), "SELECT hour, weight FROM samples ORDER BY hour");
   ASSERT_EQ(rows.size(), 4u);
   const float expected[] = {101, 102, 103, 1};
-  for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(rows[i][1].toFloat(), expected[i]) << "hour " << i + 1;
+  for (int i = 0; i < 4; ++i)
+    EXPECT_FLOAT_EQ(rows[i][1].toFloat(), expected[i]) << "hour " << i + 1;
 }
 
 TEST_F(StoreTest, TheEndOfTheStoreWritesWhatIsStillQueued) {
@@ -87,7 +89,7 @@ struct SetAsideCase {
   const char* name;
   bool newPet;
   double birthday;
-  bool nameTaken;  // a diary kept aside at that very second already
+  bool nameTaken;    // a diary kept aside at that very second already
   const char* kept;  // the name the old diary is kept under; null: it stays in use
 };
 void PrintTo(const SetAsideCase& c, std::ostream* os) { *os << c.name; }
@@ -123,17 +125,18 @@ TEST_P(SetAsideTest, TheOldPetsDiaryIsKeptUnderItsDateAndTheNewPetStartsAnEmptyO
   EXPECT_EQ(Count(path(), "events"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Openings, SetAsideTest,
-    ::testing::Values(
-        SetAsideCase{"SamePet", false, kBirthday, false, nullptr},
-        SetAsideCase{"NewPet", true, kBirthday + 20, false, "diary-20270102_030405.sqlite"},
-        SetAsideCase{"NewPetOfTheSameBirthday", true, kBirthday, false,
-                     "diary-20270102_030405.sqlite"},
-        SetAsideCase{"AnotherBirthday", false, kBirthday + 1.5, false,
-                     "diary-20270102_030405.sqlite"},
-        SetAsideCase{"NameTaken", true, kBirthday + 20, true, "diary-20270102_030405-2.sqlite"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Openings, SetAsideTest,
+                         ::testing::Values(SetAsideCase{"SamePet", false, kBirthday, false,
+                                                        nullptr},
+                                           SetAsideCase{"NewPet", true, kBirthday + 20, false,
+                                                        "diary-20270102_030405.sqlite"},
+                                           SetAsideCase{"NewPetOfTheSameBirthday", true, kBirthday,
+                                                        false, "diary-20270102_030405.sqlite"},
+                                           SetAsideCase{"AnotherBirthday", false, kBirthday + 1.5,
+                                                        false, "diary-20270102_030405.sqlite"},
+                                           SetAsideCase{"NameTaken", true, kBirthday + 20, true,
+                                                        "diary-20270102_030405-2.sqlite"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoreTest, ANewPetWithoutADiaryStartsOneAndKeepsNothingAside) {
   DiaryOpening opening = Opening();
@@ -331,14 +334,16 @@ TEST(LocalToUtcConverter, AgreesWithTheZoneAcrossSummerTimeSwitches) {
                 LocalToUtc(EncodeDateTime(2026, 3, 28, 12, 0, 0)),
             2 * 86400 - 3600);
   diary_sql::LocalToUtcConverter convert;
-  for (const double first : {EncodeDateTime(2026, 3, 27, 0, 0, 0),
-                             EncodeDateTime(2026, 10, 23, 0, 0, 0)})
+  for (const double first :
+       {EncodeDateTime(2026, 3, 27, 0, 0, 0), EncodeDateTime(2026, 10, 23, 0, 0, 0)})
     for (int minute = 0; minute < 4 * 1440; minute += 7) {
       const double t = first + minute / 1440.0;
       ASSERT_EQ(convert(t), LocalToUtc(t)) << minute << " minutes after " << first;
     }
-  if (was) ::setenv("TZ", saved.c_str(), 1);
-  else ::unsetenv("TZ");
+  if (was)
+    ::setenv("TZ", saved.c_str(), 1);
+  else
+    ::unsetenv("TZ");
   ::tzset();
 }
 

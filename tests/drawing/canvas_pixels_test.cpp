@@ -94,7 +94,7 @@ TEST(CanvasPixels, EllipseExcludesRightAndBottomEdges) {
     SCOPED_TRACE(Art(b));
     EXPECT_EQ(Extent(b), (std::array<int, 4>{box[0], box[1], box[2] - 1, box[3] - 1}));
     const int cx = (box[0] + box[2]) / 2, cy = (box[1] + box[3]) / 2;
-    EXPECT_EQ(b.PixelColour(cx, cy), kBrush);  // filled with the brush
+    EXPECT_EQ(b.PixelColour(cx, cy), kBrush);    // filled with the brush
     EXPECT_EQ(b.PixelColour(box[0], cy), kPen);  // outlined with the pen
     EXPECT_EQ(b.PixelColour(box[2] - 1, cy), kPen);
     EXPECT_EQ(b.PixelColour(cx, box[1]), kPen);
@@ -129,9 +129,9 @@ TEST(CanvasPixels, PieRunsCounterClockwiseFromStartRayToEndRay) {
   };
   const Bitmap quarter = pie(30, 10, 10, -30);
   SCOPED_TRACE(Art(quarter));
-  EXPECT_EQ(quarter.PixelColour(15, 4), kBrush);       // upper right
-  EXPECT_EQ(quarter.PixelColour(4, 4), kBackground);   // upper left
-  EXPECT_EQ(quarter.PixelColour(4, 15), kBackground);  // lower left
+  EXPECT_EQ(quarter.PixelColour(15, 4), kBrush);        // upper right
+  EXPECT_EQ(quarter.PixelColour(4, 4), kBackground);    // upper left
+  EXPECT_EQ(quarter.PixelColour(4, 15), kBackground);   // lower left
   EXPECT_EQ(quarter.PixelColour(15, 15), kBackground);  // lower right
   EXPECT_EQ(Extent(quarter), (std::array<int, 4>{10, 0, 19, 10}));
 
@@ -241,8 +241,8 @@ TEST(CanvasPixels, ComplementaryPiesCoverTheirEllipseForAnyBoxAndRays) {
     for (int y = 0; y < 60; ++y)
       for (int x = 0; x < 60; ++x)
         ASSERT_EQ(pies.PixelColour(x, y) != kBackground, ellipse.PixelColour(x, y) != kBackground)
-            << "box " << l << "," << t << "-" << r << "," << b << " rays " << x1 << "," << y1
-            << " " << x2 << "," << y2 << " at " << x << "," << y << "\n"
+            << "box " << l << "," << t << "-" << r << "," << b << " rays " << x1 << "," << y1 << " "
+            << x2 << "," << y2 << " at " << x << "," << y << "\n"
             << Art(pies);
   }
 }
@@ -256,9 +256,9 @@ TEST(CanvasPixels, PieIsOutlinedAlongItsArcAndBothRadii) {
     c.Pie(0, 0, 20, 20, 30, 10, 10, -30);  // upper right quarter
   }
   SCOPED_TRACE(Art(b));
-  EXPECT_EQ(b.PixelColour(15, 10), kPen);  // along the horizontal radius
-  EXPECT_EQ(b.PixelColour(10, 4), kPen);   // along the vertical radius
-  EXPECT_EQ(b.PixelColour(19, 9), kPen);   // on the arc
+  EXPECT_EQ(b.PixelColour(15, 10), kPen);   // along the horizontal radius
+  EXPECT_EQ(b.PixelColour(10, 4), kPen);    // along the vertical radius
+  EXPECT_EQ(b.PixelColour(19, 9), kPen);    // on the arc
   EXPECT_EQ(b.PixelColour(14, 6), kBrush);  // inside
 }
 

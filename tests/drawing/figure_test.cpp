@@ -8,8 +8,8 @@
 
 #include "base/datetime.h"
 #include "drawing/figure.h"
-#include "pet/animation.h"
 #include "drawing/recording_canvas.h"
+#include "pet/animation.h"
 #include "tests/pet/pet_fixture.h"
 
 namespace pumo {
@@ -57,11 +57,11 @@ TEST(Figure, ProportionsAcrossStretchAndFullness) {
     int N;
     double tip;
   } cases[] = {
-      {1, 1, 1, 30, 1.75, 52.5, 52, 0.75},   // squashed: fewer, wider turns
-      {-1, 1, 1, 18, 7, 126, 126, 0.5},      // stretched; a whole number: last disc at half
+      {1, 1, 1, 30, 1.75, 52.5, 52, 0.75},       // squashed: fewer, wider turns
+      {-1, 1, 1, 18, 7, 126, 126, 0.5},          // stretched; a whole number: last disc at half
       {0, 0.5333334f, 1, 24, 3.5, 84, 84, 0.5},  // the whole coil from 0.5333 on
-      {1, 0, 0, 10, 1.75, 17.5, 3, 0.75},    // never fewer than three discs
-      {5, 0, 1, 30, 1.75, 52.5, 10, 0.75},   // the stretch is clamped before it counts
+      {1, 0, 0, 10, 1.75, 17.5, 3, 0.75},        // never fewer than three discs
+      {5, 0, 1, 30, 1.75, 52.5, 10, 0.75},       // the stretch is clamped before it counts
   };
   for (const Case& c : cases) {
     NewPet pet;
@@ -156,9 +156,9 @@ TEST(Figure, DamagedProportionsNeverMakeAnAbsurdCoil) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
     float weight, health, stretch;
-  } cases[] = {{nan, 1, 0}, {inf, 1, 0},   {1e30f, 1, 0}, {0.8f, inf, 0}, {0.8f, 1e30f, 0},
-               {0.8f, nan, 0}, {0.8f, -5, 0}, {0.8f, 1, nan}, {0.8f, 1, inf}, {0.8f, 1, -inf},
-               {0.8f, 1e30f, -1e30f}};
+  } cases[] = {{nan, 1, 0},      {inf, 1, 0},     {1e30f, 1, 0},        {0.8f, inf, 0},
+               {0.8f, 1e30f, 0}, {0.8f, nan, 0},  {0.8f, -5, 0},        {0.8f, 1, nan},
+               {0.8f, 1, inf},   {0.8f, 1, -inf}, {0.8f, 1e30f, -1e30f}};
   for (const Case& c : cases) {
     NewPet pet;
     pet->rec.weight = c.weight;

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "drawing/marks.h"
-#include "pet/animation.h"
 #include "drawing/recording_canvas.h"
+#include "pet/animation.h"
 #include "tests/pet/pet_fixture.h"
 
 namespace pumo {
@@ -270,8 +270,8 @@ TEST(Marks, SmellDecidesHowManyWisps) {
   struct Case {
     float smell;
     int wisps;
-  } cases[] = {{0, 0}, {0.3571f, 0}, {0.3573f, 1}, {0.5f, 1}, {4.0f / 7, 2}, {1, 5},
-               {1e30f, 5}, {std::nanf(""), 0}};
+  } cases[] = {{0, 0},        {0.3571f, 0}, {0.3573f, 1}, {0.5f, 1},
+               {4.0f / 7, 2}, {1, 5},       {1e30f, 5},   {std::nanf(""), 0}};
   for (const Case& c : cases) {
     Quiet q;
     q->rec.smell = c.smell;

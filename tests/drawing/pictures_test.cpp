@@ -111,8 +111,8 @@ TEST(Pictures, TheIconShowsThePetWhole) {
 TEST(Pictures, InstalledIconsAreTheWindowsIcon) {
   for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
     SCOPED_TRACE(size);
-    const QString path = QStringLiteral(PUMO_ICON_FOLDER "/%1x%1/apps/" PUMO_APP_ID ".png")
-                             .arg(size);
+    const QString path =
+        QStringLiteral(PUMO_ICON_FOLDER "/%1x%1/apps/" PUMO_APP_ID ".png").arg(size);
     const QImage installed(path);
     ASSERT_FALSE(installed.isNull()) << path.toStdString();
     EXPECT_EQ(installed.convertToFormat(QImage::Format_ARGB32), IconImage(size));
@@ -128,12 +128,12 @@ TEST(Pictures, ScalableIconShowsTheWindowsIcon) {
     GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
   testing::TempFolder folder;
   const std::string png = folder.path() + "scalable.png";
-  ASSERT_EQ(std::system(("rsvg-convert -w 256 -h 256 -o '" + png + "' '" PUMO_ICON_FOLDER
-                         "/scalable/apps/" PUMO_APP_ID ".svg'")
+  ASSERT_EQ(std::system(("rsvg-convert -w 256 -h 256 -o '" + png +
+                         "' '" PUMO_ICON_FOLDER "/scalable/apps/" PUMO_APP_ID ".svg'")
                             .c_str()),
             0);
-  const QImage drawn = QImage(QString::fromStdString(png))
-                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const QImage drawn =
+      QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
   const QImage painted = IconImage(256).convertToFormat(QImage::Format_ARGB32_Premultiplied);
   ASSERT_EQ(drawn.size(), painted.size());
   // The mean difference of the premultiplied channels over the whole square, and the share of

@@ -38,9 +38,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using testing::ReadFile;
 using testing::Eventually;
 using testing::Output;
+using testing::ReadFile;
 using testing::TempFolder;
 using testing::TestPlatform;
 using testing::WriteFile;
@@ -69,7 +69,7 @@ std::optional<std::string> DesktopValue(const std::string& entry, const std::str
 class Started : public testing::ChildProcess {
  public:
   Started(const std::string& program, const std::vector<std::string>& args,
-      const std::vector<std::string>& environment, const std::string& folder)
+          const std::vector<std::string>& environment, const std::string& folder)
       : out_(folder + "stdout.txt"), err_(folder + "stderr.txt") {
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -100,12 +100,13 @@ class Installed : public ::testing::Test {
   void SetUp() override {
     prefix = root.path() + "prefix/";
     const std::string log = root.path() + "install.log";
-    const int status = std::system(("'" PUMO_CMAKE "' --install '" PUMO_BUILD_DIR
-                                    "' --prefix '" + prefix + "' >'" + log + "' 2>&1")
+    const int status = std::system(("'" PUMO_CMAKE "' --install '" PUMO_BUILD_DIR "' --prefix '" +
+                                    prefix + "' >'" + log + "' 2>&1")
                                        .c_str());
     ASSERT_EQ(status, 0) << ReadFile(log);
     program = prefix + "bin/pumo";
-    for (const std::string* folder : {&home, &work, &runtime, &stubs}) fs::create_directory(*folder);
+    for (const std::string* folder : {&home, &work, &runtime, &stubs})
+      fs::create_directory(*folder);
     ::chmod(runtime.c_str(), 0700);
     // The desktop's opener, which only notes what it was handed, so no browser starts.
     WriteFile(stubs + "xdg-open", "#!/bin/sh\necho \"$*\" >>'" + opened + "'\n");
@@ -231,7 +232,8 @@ TEST_F(Installed, AFirstStartKeepsThePetInTheDataFolderAndFindsItsHelp) {
   // A new pet's help page opens once, from where the installed game keeps it.
   const std::string help = fs::canonical(prefix + "share/pumo/help.html").string();
   ASSERT_TRUE(Eventually([&] { return ReadFile(opened).find(help) != std::string::npos; }, 30s))
-      << "opened: " << ReadFile(opened) << "\nstandard error:\n" << game.Err();
+      << "opened: " << ReadFile(opened) << "\nstandard error:\n"
+      << game.Err();
 
   // The main window, grouped under the desktop entry by its class on X11.
   std::string window;
@@ -267,11 +269,11 @@ TEST_F(Installed, AFirstStartKeepsThePetInTheDataFolderAndFindsItsHelp) {
 struct CommandCase {
   const char* name;
   std::vector<std::string> args;
-  bool display;              // whether DISPLAY is set
-  const char* emptyFile;     // created empty in the working folder, or nullptr
-  int status;                // the exit status; kRuns: the game runs until signalled
-  const char* out;           // standard output begins with this
-  const char* err;           // standard error holds this
+  bool display;           // whether DISPLAY is set
+  const char* emptyFile;  // created empty in the working folder, or nullptr
+  int status;             // the exit status; kRuns: the game runs until signalled
+  const char* out;        // standard output begins with this
+  const char* err;        // standard error holds this
 };
 constexpr int kRuns = -1;
 
@@ -286,17 +288,31 @@ const CommandCase kCommandCases[] = {
     {"ShortHelp", {"-h"}, false, nullptr, 0, "Usage: pumo", ""},
     {"Version", {"--version"}, false, nullptr, 0, kVersionLine.c_str(), ""},
     {"UnknownOption", {"--bogus"}, false, nullptr, 2, "", "pumo: Unknown option '--bogus'."},
-    {"QtsOwnOption", {"-platform", "offscreen"}, false, nullptr, 2, "",
+    {"QtsOwnOption",
+     {"-platform", "offscreen"},
+     false,
+     nullptr,
+     2,
+     "",
      "pumo: Unknown option '-platform'."},
     {"TwoFiles", {"a.webm", "b.webm"}, false, nullptr, 2, "", "one video file at most"},
-    {"FileAfterDoubleDash", {"--", "-clip.webm"}, true, "-clip.webm", kRuns, "",
+    {"FileAfterDoubleDash",
+     {"--", "-clip.webm"},
+     true,
+     "-clip.webm",
+     kRuns,
+     "",
      "pumo: cannot play the video file \"-clip.webm\": the file is empty\n"},
-    {"NotUtf8FileName", {kShiftJisName}, true, kShiftJisName, kRuns, "",
+    {"NotUtf8FileName",
+     {kShiftJisName},
+     true,
+     kShiftJisName,
+     kRuns,
+     "",
      "pumo: cannot play the video file \"\x82\xd5\x82\xe0.webm\": the file is empty\n"},
 };
 
-class InstalledCommandLine : public Installed,
-                             public ::testing::WithParamInterface<CommandCase> {};
+class InstalledCommandLine : public Installed, public ::testing::WithParamInterface<CommandCase> {};
 
 TEST_P(InstalledCommandLine, DoesWhatTheLineAsks) {
   const CommandCase& c = GetParam();
@@ -313,11 +329,15 @@ TEST_P(InstalledCommandLine, DoesWhatTheLineAsks) {
     // No display is needed for any of these: a terminal over ssh can ask for help too.
     EXPECT_EQ(game.WaitForExit(20s), c.status) << game.Err();
     EXPECT_NE(game.Err().find(c.err), std::string::npos) << game.Err();
-    if (c.status != 0) EXPECT_NE(game.Err().find("Try 'pumo --help'"), std::string::npos);
-    else EXPECT_EQ(game.Err(), "");
+    if (c.status != 0)
+      EXPECT_NE(game.Err().find("Try 'pumo --help'"), std::string::npos);
+    else
+      EXPECT_EQ(game.Err(), "");
   }
-  if (*c.out) EXPECT_EQ(game.Out().rfind(c.out, 0), 0u) << game.Out();
-  else EXPECT_EQ(game.Out(), "");
+  if (*c.out)
+    EXPECT_EQ(game.Out().rfind(c.out, 0), 0u) << game.Out();
+  else
+    EXPECT_EQ(game.Out(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InstalledCommandLine, ::testing::ValuesIn(kCommandCases),

@@ -35,7 +35,7 @@ TEST(Helpers, Colours) {
   EXPECT_EQ(StepColourToward(0x000005, 0x0A0000), 0x010004u);  // channels stop at the target
   EXPECT_EQ(StepColourToward(0x000001, 0x000000), 0x000000u);
   EXPECT_EQ(BlendColour(0x00001080, 0x00000080, 0.2), 0x00000D80u);  // green 12.8 -> 13
-  EXPECT_EQ(BlendColour(0x000000, 0xFFFFFF, 1.5), 0xFFFFFFu);      // limited to 255
+  EXPECT_EQ(BlendColour(0x000000, 0xFFFFFF, 1.5), 0xFFFFFFu);        // limited to 255
 }
 
 class LifeTest : public ::testing::Test {

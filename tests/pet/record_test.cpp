@@ -57,10 +57,10 @@ TEST_F(RecordTest, NewPetIsWrittenWithTheBirthValuesAtTheirOffsets) {
     std::size_t offset;
     float value;
   };
-  for (const Float& f : {Float{76, 0}, Float{80, 0}, Float{92, 0}, Float{100, 0},
-                         Float{108, 0.5f}, Float{116, 1.0f}, Float{120, 0.5f}, Float{124, 0},
-                         Float{128, 0.8f}, Float{132, 0}, Float{136, 0.5f}, Float{140, 0},
-                         Float{144, 0}, Float{148, 36.0f}})
+  for (const Float& f :
+       {Float{76, 0}, Float{80, 0}, Float{92, 0}, Float{100, 0}, Float{108, 0.5f}, Float{116, 1.0f},
+        Float{120, 0.5f}, Float{124, 0}, Float{128, 0.8f}, Float{132, 0}, Float{136, 0.5f},
+        Float{140, 0}, Float{144, 0}, Float{148, 36.0f}})
     EXPECT_EQ(At<float>(b, f.offset), f.value) << "offset " << f.offset;
   struct Int {
     std::size_t offset;
@@ -114,10 +114,10 @@ TEST_F(RecordTest, ShortFileMakesANewPetKeepsTheKeptBytesAndIsBackedUp) {
   }
   const std::string saved = ReadFile(path);
   ASSERT_EQ(saved.size(), 560u);
-  EXPECT_EQ(saved.substr(60, 4), std::string(4, '\x11'));    // reserved, kept
-  EXPECT_EQ(saved.substr(68, 8), std::string(8, '\x11'));    // reserved, kept
-  EXPECT_EQ(saved.substr(412, 144), std::string(144, '\0')); // reserved, cleared
-  EXPECT_EQ(saved.substr(556, 3), std::string(3, '\x11'));   // last four kept (one never read)
+  EXPECT_EQ(saved.substr(60, 4), std::string(4, '\x11'));     // reserved, kept
+  EXPECT_EQ(saved.substr(68, 8), std::string(8, '\x11'));     // reserved, kept
+  EXPECT_EQ(saved.substr(412, 144), std::string(144, '\0'));  // reserved, cleared
+  EXPECT_EQ(saved.substr(556, 3), std::string(3, '\x11'));    // last four kept (one never read)
   EXPECT_EQ(At<float>(saved, 128), 0.8f);
   EXPECT_EQ(ReadFile(path + ".bak"), bytes);
 }
@@ -240,7 +240,7 @@ TEST(Cp932, NamesConvertBothWaysAndCountBytes) {
   EXPECT_EQ(Cp932Length("ぷも"), 4);
   EXPECT_EQ(Cp932Length("abcdefghijklmnop"), 16);
   EXPECT_EQ(Cp932Length("ｱｲｳ"), 3);  // half-width katakana take one byte each
-  EXPECT_EQ(Cp932Length("😀"), -1);  // no Shift-JIS form
+  EXPECT_EQ(Cp932Length("😀"), -1);   // no Shift-JIS form
   EXPECT_EQ(Cp932ToUtf8("\x82\xD5\x82\xE0", 4), "ぷも");
   // A lead byte with its trail cut off becomes a replacement character.
   EXPECT_EQ(Cp932ToUtf8("a\x82", 2), "a\xEF\xBF\xBD");

@@ -66,35 +66,151 @@ struct StatusCase {
 };
 
 TEST_F(ReportTest, ObservationStatusRulesInOrder) {
-  const auto at = [](int h, int m, int s, int ms) { return EncodeDateTime(2010, 3, 6, h, m, s, ms); };
+  const auto at = [](int h, int m, int s, int ms) {
+    return EncodeDateTime(2010, 3, 6, h, m, s, ms);
+  };
   const StatusCase cases[] = {
-      {"dance over hunger", [&](PumoRecord& r) { r.lastStep = at(1, 30, 0, 0); r.happiness = 0.9f; r.danceStage = 2; },
+      {"dance over hunger",
+       [&](PumoRecord& r) {
+         r.lastStep = at(1, 30, 0, 0);
+         r.happiness = 0.9f;
+         r.danceStage = 2;
+       },
        "踊っています"},
-      {"dance hour begins at 01:00:00.000", [&](PumoRecord& r) { r.lastStep = at(1, 0, 0, 0); r.happiness = 0.9f; r.danceStage = 2; },
+      {"dance hour begins at 01:00:00.000",
+       [&](PumoRecord& r) {
+         r.lastStep = at(1, 0, 0, 0);
+         r.happiness = 0.9f;
+         r.danceStage = 2;
+       },
        "踊っています"},
-      {"dance hour over at 02:00:00.000", [&](PumoRecord& r) { r.lastStep = at(2, 0, 0, 0); r.happiness = 0.9f; r.danceStage = 2; },
+      {"dance hour over at 02:00:00.000",
+       [&](PumoRecord& r) {
+         r.lastStep = at(2, 0, 0, 0);
+         r.happiness = 0.9f;
+         r.danceStage = 2;
+       },
        "おなかがすいているようです"},
-      {"no dancing without stage 2", [&](PumoRecord& r) { r.lastStep = at(1, 30, 0, 0); r.happiness = 0.9f; r.danceStage = 1; },
+      {"no dancing without stage 2",
+       [&](PumoRecord& r) {
+         r.lastStep = at(1, 30, 0, 0);
+         r.happiness = 0.9f;
+         r.danceStage = 1;
+       },
        "おなかがすいているようです"},
-      {"dancing wildly", [&](PumoRecord& r) { r.lastStep = at(1, 59, 59, 999); r.happiness = 0.8f; r.anger = 0.9f; r.danceStage = 2; r.danceLevel = 36; },
+      {"dancing wildly",
+       [&](PumoRecord& r) {
+         r.lastStep = at(1, 59, 59, 999);
+         r.happiness = 0.8f;
+         r.anger = 0.9f;
+         r.danceStage = 2;
+         r.danceLevel = 36;
+       },
        "踊り狂っています"},
-      {"dance level 35 is not wild", [&](PumoRecord& r) { r.lastStep = at(1, 30, 0, 0); r.happiness = 0.9f; r.anger = 0.9f; r.danceStage = 2; r.danceLevel = 35; },
+      {"dance level 35 is not wild",
+       [&](PumoRecord& r) {
+         r.lastStep = at(1, 30, 0, 0);
+         r.happiness = 0.9f;
+         r.anger = 0.9f;
+         r.danceStage = 2;
+         r.danceLevel = 35;
+       },
        "踊っています"},
       {"fullness exactly 0.5 is not hungry", [](PumoRecord& r) { r.fullness = 0.5f; }, "元気です"},
-      {"sick over unhealthy", [](PumoRecord& r) { r.fullness = 1; r.sickness = 0.85f; r.health = 0.1f; }, "病気です"},
-      {"fever", [](PumoRecord& r) { r.fullness = 1; r.temperature = 38.5f; r.health = 0.1f; }, "熱があるようです"},
-      {"38 degrees is no fever", [](PumoRecord& r) { r.fullness = 1; r.temperature = 38; }, "元気です"},
-      {"poor health", [](PumoRecord& r) { r.fullness = 1; r.health = 0.1f; r.moisture = 0.9f; }, "健康状態があまりよくないようです"},
-      {"soggy", [](PumoRecord& r) { r.fullness = 1; r.moisture = 0.85f; r.smell = 0.9f; }, "ふやけているようです"},
-      {"dried out", [](PumoRecord& r) { r.fullness = 1; r.moisture = 0.1f; r.smell = 0.9f; }, "乾燥しているようです"},
-      {"smelly", [](PumoRecord& r) { r.fullness = 1; r.smell = 0.9f; r.happiness = 0.1f; }, "臭っているようです"},
-      {"crying", [](PumoRecord& r) { r.fullness = 1; r.happiness = 0.1f; }, "泣いています"},
-      {"happiness 0.2f lies above 0.2", [](PumoRecord& r) { r.fullness = 1; r.happiness = 0.2f; }, "落ち込んでいるようです"},
-      {"depressed over furious", [](PumoRecord& r) { r.fullness = 1; r.happiness = 0.3f; r.anger = 0.9f; }, "落ち込んでいるようです"},
-      {"furious", [](PumoRecord& r) { r.fullness = 1; r.anger = 0.9f; r.loneliness = 0.9f; }, "激怒しています"},
-      {"angry", [](PumoRecord& r) { r.fullness = 1; r.anger = 0.6f; r.loneliness = 0.9f; }, "怒っているようです"},
-      {"lonely", [](PumoRecord& r) { r.fullness = 1; r.loneliness = 0.7f; r.happiness = 0.9f; }, "寂しいようです"},
-      {"high spirits at 0.8f, which lies above 0.8", [](PumoRecord& r) { r.fullness = 1; r.happiness = 0.8f; }, "ご機嫌です"},
+      {"sick over unhealthy",
+       [](PumoRecord& r) {
+         r.fullness = 1;
+         r.sickness = 0.85f;
+         r.health = 0.1f;
+       },
+       "病気です"},
+      {"fever",
+       [](PumoRecord& r) {
+         r.fullness = 1;
+         r.temperature = 38.5f;
+         r.health = 0.1f;
+       },
+       "熱があるようです"},
+      {"38 degrees is no fever",
+       [](PumoRecord& r) {
+         r.fullness = 1;
+         r.temperature = 38;
+       },
+       "元気です"},
+      {"poor health",
+       [](PumoRecord& r) {
+         r.fullness = 1;
+         r.health = 0.1f;
+         r.moisture = 0.9f;
+       },
+       "健康状態があまりよくないようです"},
+      {"soggy",
+       [](PumoRecord& r) {
+         r.fullness = 1;
+         r.moisture = 0.85f;
+         r.smell = 0.9f;
+       },
+       "ふやけているようです"},
+      {"dried out",
+       [](PumoRecord& r) {
+         r.fullness = 1;
+         r.moisture = 0.1f;
+         r.smell = 0.9f;
+       },
+       "乾燥しているようです"},
+      {"smelly",
+       [](PumoRecord& r) {
+         r.fullness = 1;
+         r.smell = 0.9f;
+         r.happiness = 0.1f;
+       },
+       "臭っているようです"},
+      {"crying",
+       [](PumoRecord& r) {
+         r.fullness = 1;
+         r.happiness = 0.1f;
+       },
+       "泣いています"},
+      {"happiness 0.2f lies above 0.2",
+       [](PumoRecord& r) {
+         r.fullness = 1;
+         r.happiness = 0.2f;
+       },
+       "落ち込んでいるようです"},
+      {"depressed over furious",
+       [](PumoRecord& r) {
+         r.fullness = 1;
+         r.happiness = 0.3f;
+         r.anger = 0.9f;
+       },
+       "落ち込んでいるようです"},
+      {"furious",
+       [](PumoRecord& r) {
+         r.fullness = 1;
+         r.anger = 0.9f;
+         r.loneliness = 0.9f;
+       },
+       "激怒しています"},
+      {"angry",
+       [](PumoRecord& r) {
+         r.fullness = 1;
+         r.anger = 0.6f;
+         r.loneliness = 0.9f;
+       },
+       "怒っているようです"},
+      {"lonely",
+       [](PumoRecord& r) {
+         r.fullness = 1;
+         r.loneliness = 0.7f;
+         r.happiness = 0.9f;
+       },
+       "寂しいようです"},
+      {"high spirits at 0.8f, which lies above 0.8",
+       [](PumoRecord& r) {
+         r.fullness = 1;
+         r.happiness = 0.8f;
+       },
+       "ご機嫌です"},
       {"fine", [](PumoRecord& r) { r.fullness = 1; }, "元気です"},
   };
   const PumoRecord fresh = pet.rec;
@@ -188,19 +304,39 @@ TEST_F(ReportTest, ExaminationAdviceFromTheFirstRulesThatHold) {
   const AdviceCase cases[] = {
       {"two flies at weight 0.8", [](PumoRecord& r) { r.flyCount = 2; }, kTooFewFlies},
       {"sick and unhealthy, whatever else",
-       [](PumoRecord& r) { r.sickness = 0.7f; r.health = 0.2f; r.happiness = 0.1f; r.anger = 0.9f; r.flyCount = 0; },
+       [](PumoRecord& r) {
+         r.sickness = 0.7f;
+         r.health = 0.2f;
+         r.happiness = 0.1f;
+         r.anger = 0.9f;
+         r.flyCount = 0;
+       },
        std::string(kSick) + kUnhealthy},
       {"sick and unhappy, not angry",
-       [](PumoRecord& r) { r.sickness = 0.7f; r.health = 0.5f; r.happiness = 0.2f; r.anger = 0.9f; },
+       [](PumoRecord& r) {
+         r.sickness = 0.7f;
+         r.health = 0.5f;
+         r.happiness = 0.2f;
+         r.anger = 0.9f;
+       },
        std::string(kSick) + kUnhappy},
       {"too wet", [](PumoRecord& r) { r.moisture = 0.7f; }, kTooWet},
       {"too dry", [](PumoRecord& r) { r.moisture = 0.3f; }, kTooDry},
-      {"six flies at weight 0.8 are too many (5.6)", [](PumoRecord& r) { r.flyCount = 6; r.moisture = 0.3f; },
+      {"six flies at weight 0.8 are too many (5.6)",
+       [](PumoRecord& r) {
+         r.flyCount = 6;
+         r.moisture = 0.3f;
+       },
        std::string("\n\nぷもはハエが多すぎると、ストレスで怒ってしまうようです。\n"
                    "ハエは臭いが強いほどたかりやすいようです。\n"
-                   "ぷもを触っていると、時々ハエが減ることがあるようです。") + kTooDry},
+                   "ぷもを触っていると、時々ハエが減ることがあるようです。") +
+           kTooDry},
       {"0.65f lies below 0.65 and 0.35f below 0.35",
-       [](PumoRecord& r) { r.smell = 0.65f; r.moisture = 0.35f; }, kTooDry},
+       [](PumoRecord& r) {
+         r.smell = 0.65f;
+         r.moisture = 0.35f;
+       },
+       kTooDry},
       {"strong smell", [](PumoRecord& r) { r.smell = 0.66f; },
        "\n\n臭いが強いと、ハエがたかりやすくなります。\n"
        "水分や怒りが大きいと、臭いがつきやすくなるようです。\n"

@@ -75,7 +75,7 @@ TEST(ResponsesTest, AStrokeOfStrength2) {
     pet.rec.loneliness = 0.5f;
     pet.rec.weight = 0.8f;
     pet.figure.stretchSpeed = 0.2f;
-    p.test.randomValues = {7};       // Random(1000): no fly lost
+    p.test.randomValues = {7};  // Random(1000): no fly lost
     p.test.randValues = {10 + parity};
     pet.RespondStroke(2, nullptr);
     EXPECT_EQ(pet.rec.happiness, Stored(0.5f + 0.0002));

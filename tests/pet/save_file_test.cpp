@@ -24,8 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ReadFile;
 using testing::TempFolder;
-using testing::UmaskScope;
 using testing::TestPlatform;
+using testing::UmaskScope;
 using testing::WriteFile;
 
 struct stat StatOf(const std::string& path) {
@@ -92,15 +92,16 @@ TEST_P(SaveModeTest, ReplacedFileKeepsItsModeAndANewOneFollowsTheUmask) {
   filed.saveOnExit = false;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, SaveModeTest,
-    ::testing::Values(ModeCase{"Kept0600", 0600, 022, 0600},
-                      ModeCase{"Kept0640", 0640, 022, 0640},
-                      ModeCase{"Kept0640WhateverTheUmask", 0640, 077, 0640},
-                      ModeCase{"Kept0444ReadOnly", 0444, 022, 0444},
-                      ModeCase{"NewUnderUmask022", -1, 022, 0644},
-                      ModeCase{"NewUnderUmask077", -1, 077, 0600}),
-    [](const ::testing::TestParamInfo<ModeCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Modes, SaveModeTest,
+                         ::testing::Values(ModeCase{"Kept0600", 0600, 022, 0600},
+                                           ModeCase{"Kept0640", 0640, 022, 0640},
+                                           ModeCase{"Kept0640WhateverTheUmask", 0640, 077, 0640},
+                                           ModeCase{"Kept0444ReadOnly", 0444, 022, 0444},
+                                           ModeCase{"NewUnderUmask022", -1, 022, 0644},
+                                           ModeCase{"NewUnderUmask077", -1, 077, 0600}),
+                         [](const ::testing::TestParamInfo<ModeCase>& info) {
+                           return info.param.name;
+                         });
 
 // Names are relative to the test folder; a link text starting with "@/" is made absolute there.
 struct Link {
@@ -248,19 +249,18 @@ TEST(SaveLeftovers, TheNextLoadRemovesTheTemporaryFilesOfDeadWritersOnly) {
   WriteSavedPet(folder.path() + "pumo.dat");
   const std::string before = ReadFile(folder.path() + "pumo.dat");
   const std::set<std::string> removed = {
-      "pumo.dat.tmp" + dead + "-0-123",
-      "pumo.dat.tmp" + dead + "-17-99999",
+      "pumo.dat.tmp" + dead + "-0-123", "pumo.dat.tmp" + dead + "-17-99999",
       "pumo.dat.bak.tmp" + dead + "-3-4",  // the backup of a short file, cut short too
   };
   const std::set<std::string> kept = {
       "pumo.dat",
-      "pumo.dat.tmp" + alive + "-0-1",      // a save still being written
-      "pumo.dat.tmp" + dead,                // not a name a save makes
+      "pumo.dat.tmp" + alive + "-0-1",  // a save still being written
+      "pumo.dat.tmp" + dead,            // not a name a save makes
       "pumo.dat.tmp" + dead + "-0",
       "pumo.dat.tmp" + dead + "-0-1x",
       "pumo.dat.tmp-" + dead + "-0-1",
       "pumo.dat.tmpx" + dead + "-0-1",
-      "other.dat.tmp" + dead + "-0-1",      // another file's
+      "other.dat.tmp" + dead + "-0-1",  // another file's
       "setting.ini.tmp" + dead + "-0-1",
       "20101231_235959.jpg.tmp" + dead + "-0-1",
   };

@@ -57,16 +57,13 @@ TEST_P(SizeTest, TableStepsByTheSinglePrecisionQuarterTurnOverN) {
   EXPECT_NEAR(std::abs(w.back() - last), 0, 4e-7);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, SizeTest,
-                         ::testing::Values(SizeCase{"Two", 2, 2, 1},
-                                           SizeCase{"ThreeGivesTwo", 3, 2, 1},
-                                           SizeCase{"Four", 4, 4, 2},
-                                           SizeCase{"SixThousandGives4096", 6000, 4096, 12},
-                                           SizeCase{"Exactly8192", 8192, 8192, 13},
-                                           SizeCase{"JustAbove8192", 8193, 8192, 13}),
-                         [](const ::testing::TestParamInfo<SizeCase>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, SizeTest,
+    ::testing::Values(SizeCase{"Two", 2, 2, 1}, SizeCase{"ThreeGivesTwo", 3, 2, 1},
+                      SizeCase{"Four", 4, 4, 2}, SizeCase{"SixThousandGives4096", 6000, 4096, 12},
+                      SizeCase{"Exactly8192", 8192, 8192, 13},
+                      SizeCase{"JustAbove8192", 8193, 8192, 13}),
+    [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
 
 // Signals of the voice analysis's size whose scaled spectrum is known exactly: the sample at n
 // and the expected output element k (X[k] / N, element 0's imaginary part X[N/2] / N).

@@ -41,10 +41,10 @@ struct View {
 
 TEST(SoundView, CoversThePictureWithSixteenStepsAboveEightPatterns) {
   View view;
-  view.history[0] = 1.0f;                              // newest step, band 0
-  view.history[12 * 15 + 11] = 0.25f;                  // oldest step, band 11
-  view.patterns[0][0] = 1.0f;                          // pattern 0, band 0
-  view.patterns[7][7] = 0.25f;                         // pattern 7, band 7
+  view.history[0] = 1.0f;              // newest step, band 0
+  view.history[12 * 15 + 11] = 0.25f;  // oldest step, band 11
+  view.patterns[0][0] = 1.0f;          // pattern 0, band 0
+  view.patterns[7][7] = 0.25f;         // pattern 7, band 7
   view.Draw();
   const Bitmap& p = view.canvas.picture;
   for (int y = 0; y < kH; ++y) {
@@ -85,11 +85,12 @@ TEST(SoundView, GreyFollowsTheSquareRootOfTheValue) {
     float value;
     int grey;
   };
-  const Case cases[] = {{0.0f, 0},  {0.0001f, 2}, {0.01f, 25}, {0.25f, 128},
+  const Case cases[] = {{0.0f, 0},   {0.0001f, 2}, {0.01f, 25}, {0.25f, 128},
                         {1.0f, 255}, {2.0f, 255},  {-0.5f, 0}};
   View view;
   // One history column per case, in band 5.
-  for (int r = 0; r < static_cast<int>(std::size(cases)); ++r) view.history[12 * r + 5] = cases[r].value;
+  for (int r = 0; r < static_cast<int>(std::size(cases)); ++r)
+    view.history[12 * r + 5] = cases[r].value;
   view.Draw();
   for (int r = 0; r < static_cast<int>(std::size(cases)); ++r) {
     EXPECT_EQ(view.canvas.picture.PixelColour(20 * r + 10, 16), Grey(cases[r].grey))
@@ -102,7 +103,7 @@ TEST(SoundView, MatchBarsRiseFromTheBottomToHalfTheMatch) {
     float match;
     int top;  // kH: no bar
   };
-  const Case cases[8] = {{1.0f, 40}, {0.5f, 60}, {0.25f, 70}, {0.0f, kH},
+  const Case cases[8] = {{1.0f, 40},  {0.5f, 60},  {0.25f, 70},  {0.0f, kH},
                          {-0.5f, kH}, {0.75f, 50}, {0.125f, 75}, {1.0f, 40}};
   View view;
   for (int s = 0; s < 8; ++s) {

@@ -33,8 +33,8 @@ std::vector<std::int16_t> Stereo(int frames, const std::function<Frame(int)>& fr
 // continue one tone.
 std::function<Frame(int)> Tone(double hz, double amplitude, int from = 0) {
   return [=](int f) {
-    const int v = static_cast<int>(
-        amplitude * std::sin(2 * std::numbers::pi * hz * (from + f) / 48000.0));
+    const int v =
+        static_cast<int>(amplitude * std::sin(2 * std::numbers::pi * hz * (from + f) / 48000.0));
     return Frame{v, v};
   };
 }
@@ -71,11 +71,26 @@ TEST(VoiceAnalysis, PeakIsTheLargestPositiveSampleOfTheBufferInEitherChannel) {
     float peak;
   };
   const Case cases[] = {
-      {"all negative", [](int f) { return Frame{-1 - f % 700, -32768}; }, 0.0f},
-      {"full scale left", [](int f) { return Frame{f == 2500 ? 32767 : -5, 3}; }, 32767 / 32768.0f},
-      {"full scale right, last frame", [](int f) { return Frame{100, f == 8191 ? 32767 : 0}; },
+      {"all negative",
+       [](int f) {
+         return Frame{-1 - f % 700, -32768};
+       },
+       0.0f},
+      {"full scale left",
+       [](int f) {
+         return Frame{f == 2500 ? 32767 : -5, 3};
+       },
        32767 / 32768.0f},
-      {"quiet", [](int f) { return Frame{f % 17, -(f % 300)}; }, 16 / 32768.0f},
+      {"full scale right, last frame",
+       [](int f) {
+         return Frame{100, f == 8191 ? 32767 : 0};
+       },
+       32767 / 32768.0f},
+      {"quiet",
+       [](int f) {
+         return Frame{f % 17, -(f % 300)};
+       },
+       16 / 32768.0f},
   };
   Analysis a;
   for (const Case& c : cases) {
@@ -83,7 +98,8 @@ TEST(VoiceAnalysis, PeakIsTheLargestPositiveSampleOfTheBufferInEitherChannel) {
     a.Feed(Stereo(8192, c.frame));
     EXPECT_EQ(a.analyser.inputPeak(), c.peak);
     // The playback side plays silence.
-    EXPECT_TRUE(std::all_of(a.output.begin(), a.output.end(), [](std::int16_t s) { return s == 0; }));
+    EXPECT_TRUE(
+        std::all_of(a.output.begin(), a.output.end(), [](std::int16_t s) { return s == 0; }));
   }
 }
 
@@ -115,13 +131,12 @@ TEST_P(VoiceMono, MixTruncatesTowardZero) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pairs, VoiceMono,
-    ::testing::Values(MonoCase{"PlusOneLeft", {1, 0}, {-1, 0}, -1},
-                      MonoCase{"PlusOneRight", {0, 1}, {0, -1}, -1},
-                      MonoCase{"MinusThreeLeft", {-3, 0}, {2, 0}, 11},
-                      MonoCase{"MinusThreeRight", {0, -3}, {0, 2}, 11}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pairs, VoiceMono,
+                         ::testing::Values(MonoCase{"PlusOneLeft", {1, 0}, {-1, 0}, -1},
+                                           MonoCase{"PlusOneRight", {0, 1}, {0, -1}, -1},
+                                           MonoCase{"MinusThreeLeft", {-3, 0}, {2, 0}, 11},
+                                           MonoCase{"MinusThreeRight", {0, -3}, {0, 2}, 11}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VoiceAnalysis, SignalsLandInTheirBandsAndEachRowSumsToOne) {
   struct Case {
@@ -132,9 +147,17 @@ TEST(VoiceAnalysis, SignalsLandInTheirBandsAndEachRowSumsToOne) {
   };
   const Case cases[] = {
       // The Hann window leaves an offset only in bins 0 and 1; bin 0 belongs to no band.
-      {"offset", [](int) { return Frame{1000, 1000}; }, 0, 0.9999},
+      {"offset",
+       [](int) {
+         return Frame{1000, 1000};
+       },
+       0, 0.9999},
       {"1000 Hz", Tone(1000, 12000), 7, 0.99},
-      {"440 Hz on the left only", [](int f) { return Frame{Tone(440, 9000)(f)[0], 0}; }, 6, 0.99},
+      {"440 Hz on the left only",
+       [](int f) {
+         return Frame{Tone(440, 9000)(f)[0], 0};
+       },
+       6, 0.99},
       {"6 kHz", Tone(6500, 3000), 10, 0.99},
   };
   for (const Case& c : cases) {
@@ -160,7 +183,9 @@ TEST(VoiceAnalysis, StepsRunAtEveryMultipleOf4096FramesWhateverTheBufferLengths)
       {"4095 then 1", {4095, 1}, 1},
       {"three of 3000", {3000, 3000, 3000}, 2},
       {"three buffers of 8192", {8192, 8192, 8192}, 6},
-      {"eight buffers of 8192: the marked row is gone", {8192, 8192, 8192, 8192, 8192, 8192, 8192, 8192}, 16},
+      {"eight buffers of 8192: the marked row is gone",
+       {8192, 8192, 8192, 8192, 8192, 8192, 8192, 8192},
+       16},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -189,9 +214,7 @@ TEST(VoiceAnalysis, StepsRunAtEveryMultipleOf4096FramesWhateverTheBufferLengths)
 // window's rising half, so the 500 Hz stretch, at its middle, weighs far more than the 4 kHz
 // stretch at its falling end; the other way round the 4 kHz stretch would win.
 TEST(VoiceAnalysis, FirstStepAfterPrimingCoversTheLastZerosAndTheFirstRecordedSamples) {
-  auto recorded = [](int f) {
-    return f < 2048 ? Tone(500, 10000)(f) : Tone(4000, 10000)(f);
-  };
+  auto recorded = [](int f) { return f < 2048 ? Tone(500, 10000)(f) : Tone(4000, 10000)(f); };
   Analysis primed;
   for (int i = 0; i < 6; ++i) primed.Feed(Stereo(8192, [](int) { return Frame{0, 0}; }));
   std::array<float, SpectrumHistory::kValues> all;

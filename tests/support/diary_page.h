@@ -43,8 +43,7 @@ inline DiaryPage MonthPage() {
   for (int i = 0; i < n.strokes; ++i) mark(i * 12 + 3, DiaryEventKind::Stroke);
   for (int i = 0; i < n.rough; ++i) mark(i * 60 + 5, DiaryEventKind::RoughTouch);
   for (int i = 0; i < n.voicesTaught; ++i) mark(i * 120 + 6, DiaryEventKind::VoiceTaught, 4);
-  for (int i = 0; i < n.voicesAnswered; ++i)
-    mark(i * 72 + 7, DiaryEventKind::VoiceAnswered, 4);
+  for (int i = 0; i < n.voicesAnswered; ++i) mark(i * 72 + 7, DiaryEventKind::VoiceAnswered, 4);
   for (int i = 0; i < n.photographs; ++i)
     mark(i * 180 + 9, DiaryEventKind::Photograph, 0, "20261201_120000.jpg");
   std::sort(page.marks.begin(), page.marks.end(),

@@ -241,61 +241,62 @@ std::string WriteUndecodable(const std::string& folder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BrokenFile,
-    ::testing::Values(
-        BrokenCase{"Missing", [](const std::string& f) { return f + "clip.webm"; },
-                   CaptureStatus::FileMissing, true, g_strerror(ENOENT)},
-        // A file named as if it were a folder: "clip.webm/".
-        BrokenCase{"FileAsFolder",
-                   [](const std::string& f) {
-                     WriteFile(f + "clip.webm", RandomBytes());
-                     return f + "clip.webm/";
-                   },
-                   CaptureStatus::FileMissing, true, g_strerror(ENOTDIR)},
-        BrokenCase{"NoPermission",
-                   [](const std::string& f) {
-                     WriteFile(f + "clip.webm", RandomBytes());
-                     ::chmod((f + "clip.webm").c_str(), 0);
-                     return f + "clip.webm";
-                   },
-                   CaptureStatus::FileUnreadable, true, g_strerror(EACCES)},
-        BrokenCase{"Folder",
-                   [](const std::string& f) {
-                     std::filesystem::create_directory(f + "clips");
-                     return f + "clips";
-                   },
-                   CaptureStatus::FileUnreadable, true, g_strerror(EISDIR)},
-        BrokenCase{"NamedPipe",
-                   [](const std::string& f) {
-                     ::mkfifo((f + "clip.webm").c_str(), 0600);
-                     return f + "clip.webm";
-                   },
-                   CaptureStatus::FileUnreadable, true, "not a regular file"},
-        BrokenCase{"Empty",
-                   [](const std::string& f) {
-                     WriteFile(f + "clip.webm", "");
-                     return f + "clip.webm";
-                   },
-                   CaptureStatus::FileWithoutVideo, true, "the file is empty"},
-        BrokenCase{"Garbage",
-                   [](const std::string& f) {
-                     WriteFile(f + "clip.webm", RandomBytes());
-                     return f + "clip.webm";
-                   },
-                   CaptureStatus::FileWithoutVideo, false, "the file is not a video"},
-        BrokenCase{"Text",
-                   [](const std::string& f) {
-                     WriteFile(f + "clip.webm", "not a video\n");
-                     return f + "clip.webm";
-                   },
-                   CaptureStatus::FileWithoutVideo, false, "the file is not a video"},
-        BrokenCase{"SoundOnly",
-                   [](const std::string& f) {
-                     EXPECT_TRUE(WriteSoundOnly(f + "clip.ogg"));
-                     return f + "clip.ogg";
-                   },
-                   CaptureStatus::FileWithoutVideo, false, "the file holds no pictures"},
-        BrokenCase{"NoDecoderForItsPictures", WriteUndecodable, CaptureStatus::FileUnreadable,
-                   false, "no decoder for its pictures"}),
+    ::testing::Values(BrokenCase{"Missing", [](const std::string& f) { return f + "clip.webm"; },
+                                 CaptureStatus::FileMissing, true, g_strerror(ENOENT)},
+                      // A file named as if it were a folder: "clip.webm/".
+                      BrokenCase{"FileAsFolder",
+                                 [](const std::string& f) {
+                                   WriteFile(f + "clip.webm", RandomBytes());
+                                   return f + "clip.webm/";
+                                 },
+                                 CaptureStatus::FileMissing, true, g_strerror(ENOTDIR)},
+                      BrokenCase{"NoPermission",
+                                 [](const std::string& f) {
+                                   WriteFile(f + "clip.webm", RandomBytes());
+                                   ::chmod((f + "clip.webm").c_str(), 0);
+                                   return f + "clip.webm";
+                                 },
+                                 CaptureStatus::FileUnreadable, true, g_strerror(EACCES)},
+                      BrokenCase{"Folder",
+                                 [](const std::string& f) {
+                                   std::filesystem::create_directory(f + "clips");
+                                   return f + "clips";
+                                 },
+                                 CaptureStatus::FileUnreadable, true, g_strerror(EISDIR)},
+                      BrokenCase{"NamedPipe",
+                                 [](const std::string& f) {
+                                   ::mkfifo((f + "clip.webm").c_str(), 0600);
+                                   return f + "clip.webm";
+                                 },
+                                 CaptureStatus::FileUnreadable, true, "not a regular file"},
+                      BrokenCase{"Empty",
+                                 [](const std::string& f) {
+                                   WriteFile(f + "clip.webm", "");
+                                   return f + "clip.webm";
+                                 },
+                                 CaptureStatus::FileWithoutVideo, true, "the file is empty"},
+                      BrokenCase{"Garbage",
+                                 [](const std::string& f) {
+                                   WriteFile(f + "clip.webm", RandomBytes());
+                                   return f + "clip.webm";
+                                 },
+                                 CaptureStatus::FileWithoutVideo, false, "the file is not a video"},
+                      BrokenCase{"Text",
+                                 [](const std::string& f) {
+                                   WriteFile(f + "clip.webm", "not a video\n");
+                                   return f + "clip.webm";
+                                 },
+                                 CaptureStatus::FileWithoutVideo, false, "the file is not a video"},
+                      BrokenCase{"SoundOnly",
+                                 [](const std::string& f) {
+                                   EXPECT_TRUE(WriteSoundOnly(f + "clip.ogg"));
+                                   return f + "clip.ogg";
+                                 },
+                                 CaptureStatus::FileWithoutVideo, false,
+                                 "the file holds no pictures"},
+                      BrokenCase{"NoDecoderForItsPictures", WriteUndecodable,
+                                 CaptureStatus::FileUnreadable, false,
+                                 "no decoder for its pictures"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Without a file and without a device there is never a frame.

@@ -168,8 +168,8 @@ bool WriteClip(const std::string& path, const ClipShape& shape, const Painter& p
   return WriteFrames(path, EncoderAndMuxer(shape.codec), shape.fps, sizes, paint, extra);
 }
 
-bool WriteSizeChangingClip(const std::string& path, const std::vector<Size>& sizes,
-                           int framesEach, const Painter& paint) {
+bool WriteSizeChangingClip(const std::string& path, const std::vector<Size>& sizes, int framesEach,
+                           const Painter& paint) {
   std::vector<Size> frames;
   for (const Size& size : sizes) frames.insert(frames.end(), framesEach, size);
   return WriteFrames(path, EncoderAndMuxer(Codec::Jpeg), 10, frames, paint, "");
@@ -177,8 +177,8 @@ bool WriteSizeChangingClip(const std::string& path, const std::vector<Size>& siz
 
 bool WriteSoundOnly(const std::string& path, const std::string& muxer) {
   InitGst();
-  GstElement* pipeline = Parse("audiotestsrc num-buffers=20 ! audioconvert ! vorbisenc ! " +
-                               muxer + " ! filesink name=out");
+  GstElement* pipeline = Parse("audiotestsrc num-buffers=20 ! audioconvert ! vorbisenc ! " + muxer +
+                               " ! filesink name=out");
   return pipeline && Run(pipeline, path, nullptr);
 }
 

@@ -15,9 +15,9 @@ namespace pumo {
 
 // Capture statuses by name in test output.
 inline void PrintTo(CaptureStatus status, std::ostream* os) {
-  static const char* const names[] = {"Running",      "Starting",      "NoSource",
-                                      "Busy",         "Denied",        "Disconnected",
-                                      "FileMissing",  "FileUnreadable", "FileWithoutVideo"};
+  static const char* const names[] = {"Running",     "Starting",       "NoSource",
+                                      "Busy",        "Denied",         "Disconnected",
+                                      "FileMissing", "FileUnreadable", "FileWithoutVideo"};
   const auto i = static_cast<std::size_t>(status);
   *os << (i < std::size(names) ? names[i] : "CaptureStatus?");
 }
@@ -54,8 +54,8 @@ bool WriteClip(const std::string& path, const ClipShape& shape, const Painter& p
 struct Size {
   int width, height;
 };
-bool WriteSizeChangingClip(const std::string& path, const std::vector<Size>& sizes,
-                           int framesEach, const Painter& paint);
+bool WriteSizeChangingClip(const std::string& path, const std::vector<Size>& sizes, int framesEach,
+                           const Painter& paint);
 
 // A clip with sound only: Vorbis in the muxer given ("oggmux", "webmmux").
 bool WriteSoundOnly(const std::string& path, const std::string& muxer = "oggmux");

@@ -157,8 +157,8 @@ void Announce(int handle, Plugged& plugged) {
 GstPadProbeReturn FailBeforeFirstPicture(GstPad*, GstPadProbeInfo*, gpointer element) {
   if (g_object_get_data(G_OBJECT(element), "pumo-failed") == nullptr) {
     g_object_set_data(G_OBJECT(element), "pumo-failed", GINT_TO_POINTER(1));
-    PostError(GST_ELEMENT(element), GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_BUSY,
-              "Device is busy", EBUSY);
+    PostError(GST_ELEMENT(element), GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_BUSY, "Device is busy",
+              EBUSY);
   }
   return GST_PAD_PROBE_DROP;
 }
@@ -179,9 +179,9 @@ GstElement* MakeSource(const FakeCamera& camera, const GatePtr& gate, const gcha
   GstElement* filter = gst_element_factory_make("capsfilter", nullptr);
   g_object_set(test, "is-live", TRUE, "foreground-color", camera.argb, nullptr);
   gst_util_set_object_arg(G_OBJECT(test), "pattern", "solid-color");
-  GstCaps* caps = gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, camera.width, "height",
-                                      G_TYPE_INT, camera.height, "framerate", GST_TYPE_FRACTION,
-                                      15, 1, nullptr);
+  GstCaps* caps =
+      gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, camera.width, "height", G_TYPE_INT,
+                          camera.height, "framerate", GST_TYPE_FRACTION, 15, 1, nullptr);
   g_object_set(filter, "caps", caps, nullptr);
   gst_caps_unref(caps);
   gst_bin_add_many(GST_BIN(bin), test, filter, nullptr);
@@ -192,8 +192,7 @@ GstElement* MakeSource(const FakeCamera& camera, const GatePtr& gate, const gcha
     gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, FailBeforeFirstPicture, bin, nullptr);
   if (camera.holdFirstFrame) {
     g_object_set_data_full(G_OBJECT(bin), kGateKey, new GatePtr(gate), DeleteGate);
-    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, HoldUntilOpen, new GatePtr(gate),
-                      DeleteGate);
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, HoldUntilOpen, new GatePtr(gate), DeleteGate);
   }
   gst_object_unref(pad);
   return bin;
@@ -292,8 +291,8 @@ void UnplugCamera(int handle, bool readError) {
     cameras.erase(it);
   }
   if (readError && source) {
-    PostError(source, GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_READ,
-              "Could not read from resource.", ENODEV);
+    PostError(source, GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_READ, "Could not read from resource.",
+              ENODEV);
   }
   if (device) {
     gst_device_provider_device_remove(provider, device);

@@ -24,15 +24,15 @@ TEST(FrameCopy, RowsFollowTheStrideAndEveryPixelBecomesOpaque) {
   for (const Case& c : cases) {
     const std::ptrdiff_t stride = 4 * c.width + c.padding;
     // Exactly as large as the rows need, so a read past the frame is a read past the buffer.
-    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(stride * (c.height - 1) + 4 * c.width),
-                                     0xEE);
+    std::vector<std::uint8_t> buffer(
+        static_cast<std::size_t>(stride * (c.height - 1) + 4 * c.width), 0xEE);
     for (int y = 0; y < c.height; ++y)
       for (int x = 0; x < c.width; ++x) {
         std::uint8_t* p = buffer.data() + y * stride + 4 * x;
-        p[0] = static_cast<std::uint8_t>(x);        // blue
-        p[1] = static_cast<std::uint8_t>(y);        // green
-        p[2] = static_cast<std::uint8_t>(x + y);    // red
-        p[3] = 0x00;                                // undefined in BGRx
+        p[0] = static_cast<std::uint8_t>(x);      // blue
+        p[1] = static_cast<std::uint8_t>(y);      // green
+        p[2] = static_cast<std::uint8_t>(x + y);  // red
+        p[3] = 0x00;                              // undefined in BGRx
       }
     Bitmap picture;
     picture.hasAlpha = true;
@@ -42,7 +42,8 @@ TEST(FrameCopy, RowsFollowTheStrideAndEveryPixelBecomesOpaque) {
     EXPECT_FALSE(picture.hasAlpha) << c.name;
     for (int y = 0; y < c.height; ++y)
       for (int x = 0; x < c.width; ++x)
-        EXPECT_EQ(picture.Row(y)[x], 0xFF000000u | static_cast<std::uint32_t>((x + y) << 16 | y << 8 | x))
+        EXPECT_EQ(picture.Row(y)[x],
+                  0xFF000000u | static_cast<std::uint32_t>((x + y) << 16 | y << 8 | x))
             << c.name << " at " << x << "," << y;
   }
 }

@@ -33,17 +33,17 @@ TEST(DeliveredFrameSize, KeepsSmallFramesAndScalesTallOnesToTheLargestViewHeight
   } cases[] = {
       {{1, 1}, {1, 1}},
       {{321, 241}, {321, 241}},
-      {{960, 720}, {960, 720}},        // exactly the largest view
-      {{5000, 720}, {5000, 720}},      // wide, but no taller than the view: kept
-      {{1280, 721}, {1278, 720}},      // one row too many: 1280 × 720 / 721 = 1278.2
+      {{960, 720}, {960, 720}},    // exactly the largest view
+      {{5000, 720}, {5000, 720}},  // wide, but no taller than the view: kept
+      {{1280, 721}, {1278, 720}},  // one row too many: 1280 × 720 / 721 = 1278.2
       {{1920, 1440}, {960, 720}},
       {{4000, 3000}, {960, 720}},
       {{8000, 6000}, {960, 720}},
       {{1920, 1080}, {1280, 720}},
-      {{3000, 4000}, {540, 720}},      // tall: the view shows it narrower than itself
-      {{321, 2410}, {95, 720}},        // 95.9 truncated
-      {{1, 8000}, {1, 720}},           // would be 0 columns
-      {{65535, 65535}, {720, 720}},    // no overflow on the way
+      {{3000, 4000}, {540, 720}},    // tall: the view shows it narrower than itself
+      {{321, 2410}, {95, 720}},      // 95.9 truncated
+      {{1, 8000}, {1, 720}},         // would be 0 columns
+      {{65535, 65535}, {720, 720}},  // no overflow on the way
       {{0, 0}, {0, 0}},
   };
   for (const auto& c : cases) {
@@ -127,8 +127,8 @@ TEST_P(StrangeVideo, GivesFramesOrTheFallbackPicture) {
       }
       for (auto [x, y] : {std::pair{w - 1, h - 1}, std::pair{w / 2, h / 2}, std::pair{0, h - 1},
                           std::pair{w - 1, 0}})
-        EXPECT_TRUE(Near(frame.PixelColour(x, y), kBackground)) << w << "x" << h << " at " << x
-                                                                << "," << y;
+        EXPECT_TRUE(Near(frame.PixelColour(x, y), kBackground))
+            << w << "x" << h << " at " << x << "," << y;
     }
     // Once every size has shown, a little longer: the file restarts meanwhile.
     if (!expected.empty() && seen == expected && watchUntil == giveUp)
@@ -172,11 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {}},
         // So few and slow pictures that the demuxer reaches the end before the pipeline plays:
         // restarting the file then must not wait on a picture that cannot move on.
-        StrangeCase{"ThreeSecondsAtTwoFramesASecond",
-                    [](const std::string& f) {
-                      return Clip(f, 1920, 1440, Codec::JpegInMatroska, 6, 2);
-                    },
-                    {{960, 720}}},
+        StrangeCase{
+            "ThreeSecondsAtTwoFramesASecond",
+            [](const std::string& f) { return Clip(f, 1920, 1440, Codec::JpegInMatroska, 6, 2); },
+            {{960, 720}}},
         StrangeCase{"SoundWithoutPictures",
                     [](const std::string& f) {
                       EXPECT_TRUE(WriteSoundOnly(f + "clip.webm", "webmmux"));
@@ -186,9 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Each picture at its own size: small ones as they are, the large one scaled down.
         StrangeCase{"SizeChangesMidStream",
                     [](const std::string& f) {
-                      EXPECT_TRUE(WriteSizeChangingClip(f + "clip.avi",
-                                                        {{320, 240}, {240, 320}, {1600, 1200}},
-                                                        3, PaintCorner));
+                      EXPECT_TRUE(WriteSizeChangingClip(
+                          f + "clip.avi", {{320, 240}, {240, 320}, {1600, 1200}}, 3, PaintCorner));
                       return f + "clip.avi";
                     },
                     {{320, 240}, {240, 320}, {960, 720}}},
@@ -198,11 +196,10 @@ INSTANTIATE_TEST_SUITE_P(
         StrangeCase{"OnePixel",
                     [](const std::string& f) { return Clip(f, 1, 1, Codec::JpegInMatroska); },
                     {{1, 1}}},
-        StrangeCase{"Huge8000x6000",
-                    [](const std::string& f) {
-                      return Clip(f, 8000, 6000, Codec::JpegInMatroska, 1);
-                    },
-                    {{960, 720}}},
+        StrangeCase{
+            "Huge8000x6000",
+            [](const std::string& f) { return Clip(f, 8000, 6000, Codec::JpegInMatroska, 1); },
+            {{960, 720}}},
         StrangeCase{"WideAndTall2400x800",
                     [](const std::string& f) { return Clip(f, 2400, 800, Codec::Jpeg, 2); },
                     {{2160, 720}}},

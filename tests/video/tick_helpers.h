@@ -32,7 +32,9 @@ class GameWithCapture : public GameFixture {
   }
   // Ticks until a picture shows (start-up does not wait for the first one); false if none came
   // within the limit.
-  bool TickUntilPicture() { return WaitFor([this] { return Tick(); }); }
+  bool TickUntilPicture() {
+    return WaitFor([this] { return Tick(); });
+  }
   // Waits without ticking until the capture thread holds its first frame, so that the next tick
   // is the first to draw into the view.
   bool WaitForFirstFrame() {

@@ -67,8 +67,8 @@ TEST_P(Aspect, CornerLandsMirroredWhereTheStretchPutsIt) {
   ASSERT_EQ(game.view.display.width, c.viewSize);
   for (const Probe& p : c.probes) {
     EXPECT_TRUE(Near(game.view.display.PixelColour(p.x, p.y), p.expected))
-        << "at " << p.x << "," << p.y << ": " << std::hex
-        << game.view.display.PixelColour(p.x, p.y) << " instead of " << p.expected;
+        << "at " << p.x << "," << p.y << ": " << std::hex << game.view.display.PixelColour(p.x, p.y)
+        << " instead of " << p.expected;
   }
   // The working image is the view scaled to 320 × 240: the corner is at its top right too.
   const int s = c.viewSize / 320;
@@ -82,30 +82,73 @@ TEST_P(Aspect, CornerLandsMirroredWhereTheStretchPutsIt) {
 INSTANTIATE_TEST_SUITE_P(
     Frames, Aspect,
     ::testing::Values(
-        AspectCase{"FourByThree", 640, 480, 320,
-                   {{300, 30, kCorner}, {245, 55, kCorner}, {230, 30, kBackground},
-                    {300, 70, kBackground}, {10, 10, kBackground}, {10, 230, kBackground}}},
-        AspectCase{"FourByThreeOnTheLargeView", 640, 480, 640,
-                   {{600, 60, kCorner}, {490, 110, kCorner}, {460, 60, kBackground},
-                    {600, 140, kBackground}, {20, 20, kBackground}}},
-        AspectCase{"Wide", 640, 360, 320,
-                   {{300, 30, kCorner}, {272, 55, kCorner}, {260, 30, kBackground},
-                    {300, 66, kBackground}, {10, 10, kBackground}}},
-        AspectCase{"Tall", 240, 320, 320,
-                   {{240, 30, kCorner}, {210, 55, kCorner}, {198, 30, kBackground},
-                    {240, 66, kBackground}, {72, 30, kBackground}, {248, 200, kBackground},
-                    {68, 30, clBlack}, {10, 200, clBlack}, {251, 30, clBlack},
+        AspectCase{"FourByThree",
+                   640,
+                   480,
+                   320,
+                   {{300, 30, kCorner},
+                    {245, 55, kCorner},
+                    {230, 30, kBackground},
+                    {300, 70, kBackground},
+                    {10, 10, kBackground},
+                    {10, 230, kBackground}}},
+        AspectCase{"FourByThreeOnTheLargeView",
+                   640,
+                   480,
+                   640,
+                   {{600, 60, kCorner},
+                    {490, 110, kCorner},
+                    {460, 60, kBackground},
+                    {600, 140, kBackground},
+                    {20, 20, kBackground}}},
+        AspectCase{"Wide",
+                   640,
+                   360,
+                   320,
+                   {{300, 30, kCorner},
+                    {272, 55, kCorner},
+                    {260, 30, kBackground},
+                    {300, 66, kBackground},
+                    {10, 10, kBackground}}},
+        AspectCase{"Tall",
+                   240,
+                   320,
+                   320,
+                   {{240, 30, kCorner},
+                    {210, 55, kCorner},
+                    {198, 30, kBackground},
+                    {240, 66, kBackground},
+                    {72, 30, kBackground},
+                    {248, 200, kBackground},
+                    {68, 30, clBlack},
+                    {10, 200, clBlack},
+                    {251, 30, clBlack},
                     {310, 200, clBlack}}},
         // Scaled to 960 × 720 in the pipeline, and still filling the largest view exactly.
-        AspectCase{"HugeFourByThreeOnTheLargestView", 8000, 6000, 960,
-                   {{900, 90, kCorner}, {735, 170, kCorner}, {950, 5, kCorner},
-                    {700, 90, kBackground}, {900, 200, kBackground}, {5, 5, kBackground},
-                    {5, 715, kBackground}, {955, 715, kBackground}},
+        AspectCase{"HugeFourByThreeOnTheLargestView",
+                   8000,
+                   6000,
+                   960,
+                   {{900, 90, kCorner},
+                    {735, 170, kCorner},
+                    {950, 5, kCorner},
+                    {700, 90, kBackground},
+                    {900, 200, kBackground},
+                    {5, 5, kBackground},
+                    {5, 715, kBackground},
+                    {955, 715, kBackground}},
                    Codec::JpegInMatroska},
         // 720 × 321 / 241 = 959 columns: c = 0, so the picture still covers the whole view.
-        AspectCase{"OddSizeOnTheLargestView", 321, 241, 960,
-                   {{900, 90, kCorner}, {735, 170, kCorner}, {700, 90, kBackground},
-                    {900, 200, kBackground}, {2, 5, kBackground}, {2, 715, kBackground},
+        AspectCase{"OddSizeOnTheLargestView",
+                   321,
+                   241,
+                   960,
+                   {{900, 90, kCorner},
+                    {735, 170, kCorner},
+                    {700, 90, kBackground},
+                    {900, 200, kBackground},
+                    {2, 5, kBackground},
+                    {2, 715, kBackground},
                     {957, 715, kBackground}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -161,30 +204,30 @@ TEST_P(UnusableFile, FallbackPictureNamesTheFileProblem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, UnusableFile,
-    ::testing::Values(
-        UnusableCase{"Missing", [](const std::string& f) { return f + "living-room.webm"; },
-                     "動画ファイルが見つかりません", true},
-        UnusableCase{"NoPermission",
-                     [](const std::string& f) {
-                       WriteFile(f + "clip.webm", "whatever it holds");
-                       ::chmod((f + "clip.webm").c_str(), 0);
-                       return f + "clip.webm";
-                     },
-                     "動画ファイルを開けません", true},
-        UnusableCase{"Folder", [](const std::string& f) { return f; }, "動画ファイルを開けません",
-                     true},
-        UnusableCase{"Text",
-                     [](const std::string& f) {
-                       WriteFile(f + "clip.webm", "no pictures in here\n");
-                       return f + "clip.webm";
-                     },
-                     "動画ファイルに映像がありません", false},
-        UnusableCase{"SoundOnly",
-                     [](const std::string& f) {
-                       EXPECT_TRUE(WriteSoundOnly(f + "clip.ogg"));
-                       return f + "clip.ogg";
-                     },
-                     "動画ファイルに映像がありません", false}),
+    ::testing::Values(UnusableCase{"Missing",
+                                   [](const std::string& f) { return f + "living-room.webm"; },
+                                   "動画ファイルが見つかりません", true},
+                      UnusableCase{"NoPermission",
+                                   [](const std::string& f) {
+                                     WriteFile(f + "clip.webm", "whatever it holds");
+                                     ::chmod((f + "clip.webm").c_str(), 0);
+                                     return f + "clip.webm";
+                                   },
+                                   "動画ファイルを開けません", true},
+                      UnusableCase{"Folder", [](const std::string& f) { return f; },
+                                   "動画ファイルを開けません", true},
+                      UnusableCase{"Text",
+                                   [](const std::string& f) {
+                                     WriteFile(f + "clip.webm", "no pictures in here\n");
+                                     return f + "clip.webm";
+                                   },
+                                   "動画ファイルに映像がありません", false},
+                      UnusableCase{"SoundOnly",
+                                   [](const std::string& f) {
+                                     EXPECT_TRUE(WriteSoundOnly(f + "clip.ogg"));
+                                     return f + "clip.ogg";
+                                   },
+                                   "動画ファイルに映像がありません", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

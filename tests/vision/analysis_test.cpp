@@ -206,8 +206,8 @@ TEST(AnalysisTest, MatchesTheStepByStepRulesWhereTheArithmeticWraps) {
   black.Fill(clBlack);
   Bitmap spot = black;
   spot.SetPixelColour(10, 10, clWhite);
-  ExpectSameAsReference({odd, flat, odd, odd, black, spot, black, Background(5), odd, spot},
-                        0.89f, 0.89f, 0.62f);
+  ExpectSameAsReference({odd, flat, odd, odd, black, spot, black, Background(5), odd, spot}, 0.89f,
+                        0.89f, 0.62f);
 }
 
 TEST(AnalysisTest, AUniformPictureKeepsGainOne) {
@@ -251,7 +251,7 @@ TEST(AnalysisTest, AStillSceneSettlesToNoMotion) {
     const std::vector<int> diffBefore = g.analyser.diffMap(), envBefore = g.analyser.envMap();
     g.Analyze(room);
     ASSERT_EQ(g.found.level, 0);
-        ASSERT_TRUE(g.analyser.diffMap() == diffBefore);
+    ASSERT_TRUE(g.analyser.diffMap() == diffBefore);
     ASSERT_TRUE(g.analyser.envMap() == envBefore);
   }
 }
@@ -262,7 +262,8 @@ TEST(AnalysisTest, TheSampledContrastOnlyWobblesAStillScene) {
   Scene scene;
   Scene& g = scene;
   const Bitmap room = Background(2);
-  Levels(g, [&](int) { return room; }, 300, 0);
+  Levels(
+      g, [&](int) { return room; }, 300, 0);
   int still = 0;
   for (int t = 0; t < 100; ++t) {
     const std::vector<int> diffBefore = g.analyser.diffMap(), envBefore = g.analyser.envMap();
@@ -281,16 +282,20 @@ TEST(AnalysisTest, AChangeOfLightIsNotMotion) {
   Scene scene;
   Scene& g = scene;
   const Bitmap room = Background(4);
-  Levels(g, [&](int) { return room; }, 100, 0);
+  Levels(
+      g, [&](int) { return room; }, 100, 0);
   // The light rises by 3 a tick for 30 ticks; the normalisation takes it out.
   double lightest = 0;
-  for (double d : Levels(g, [&](int t) { return Brighter(room, 3 * (t + 1)); }, 0, 30))
+  for (double d : Levels(
+           g, [&](int t) { return Brighter(room, 3 * (t + 1)); }, 0, 30))
     lightest = std::max(lightest, d);
   // A hand-sized square moving 9 pixels a tick, for comparison.
   Scene other;
-  Levels(other, [&](int) { return room; }, 100, 0);
+  Levels(
+      other, [&](int) { return room; }, 100, 0);
   double moving = 0;
-  for (double d : Levels(other, [&](int t) { return WithSquare(room, 40 + 9 * t, 80, 48); }, 0, 20))
+  for (double d : Levels(
+           other, [&](int t) { return WithSquare(room, 40 + 9 * t, 80, 48); }, 0, 20))
     moving = std::max(moving, d);
   EXPECT_LT(lightest, 3.0);
   EXPECT_GT(moving, 10 * lightest);
@@ -300,7 +305,8 @@ TEST(AnalysisTest, AMovingSquareRaisesGroundAroundIt) {
   Scene scene;
   Scene& g = scene;
   const Bitmap room = Background(6);
-  Levels(g, [&](int) { return room; }, 100, 0);
+  Levels(
+      g, [&](int) { return room; }, 100, 0);
   int x = 0;
   for (int t = 0; t < 12; ++t) {
     x = 60 + 6 * t;

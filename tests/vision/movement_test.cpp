@@ -201,8 +201,8 @@ TEST(MovementTest, AChangeOf3TwentyRowsAboveIsAStroke) {
   struct Case {
     int before, after, strength;  // strength 0: no stroke
   };
-  for (const Case& c : {Case{10, 13, 2}, Case{10, 12, 0}, Case{13, 10, 2}, Case{0, 20, 11},
-                        Case{30, 8, 12}}) {
+  for (const Case& c :
+       {Case{10, 13, 2}, Case{10, 12, 0}, Case{13, 10, 2}, Case{0, 20, 11}, Case{30, 8, 12}}) {
     SCOPED_TRACE(c.after);
     HandAbove scene(0, c.before);
     Scene& g = scene;
@@ -289,8 +289,8 @@ double Reenter(Scene& scene, int r) {
 TEST(MovementTest, ReentryLeapsToTheHighestStrongPlace) {
   Scene scene;
   Scene& g = scene;
-  scene.FillEnv(0, 160, kW, 180, 255);  // floor: (240 - 160) * 255 = 20400
-  scene.Env(40, 10) = 153;              // would score 35190, but 153 is too weak to count
+  scene.FillEnv(0, 160, kW, 180, 255);     // floor: (240 - 160) * 255 = 20400
+  scene.Env(40, 10) = 153;                 // would score 35190, but 153 is too weak to count
   scene.FillEnv(190, 120, 211, 121, 200);  // (240 - 120) * 200 = 24000, a row of ties
   EXPECT_NEAR(Reenter(scene, 0), 190, 1e-9);
   EXPECT_EQ(g.body.motionState, 2);

@@ -40,8 +40,8 @@ struct Scene {
   // One tick of movement on the ground, and the pet's response to it.
   MoveResult Move() {
     const MoveInput input{hand.heldFood, pet.rec.fullness, pet.figure.motion};
-    const MoveResult moved = mover.MovePet(
-        body, Ground{analyser.envMap().data(), kWidth, kHeight}, input, test.platform.rand);
+    const MoveResult moved = mover.MovePet(body, Ground{analyser.envMap().data(), kWidth, kHeight},
+                                           input, test.platform.rand);
     escapes += moved.roughTouch;
     touches += moved.strokeStrength > 0;
     ApplyMove(pet, moved, voiceBands);

@@ -107,8 +107,8 @@ QPointer<TFo_About> OpenAboutBoxAfterItsAnimation() {
 TEST(AboutBox, TextsFitTheirPlacesAtThisScale) {
   // A run started by the cases below says what it must be running with.
   const QByteArray expected = qgetenv("PUMO_EXPECT_PIXEL_RATIO");
-  const QStringList absentFaces = QString::fromUtf8(qgetenv("PUMO_EXPECT_NONE_OF"))
-                                      .split(',', Qt::SkipEmptyParts);
+  const QStringList absentFaces =
+      QString::fromUtf8(qgetenv("PUMO_EXPECT_NONE_OF")).split(',', Qt::SkipEmptyParts);
   QPointer<TFo_About> about = OpenAboutBoxAfterItsAnimation();
   const qreal dpr = about->devicePixelRatioF();
   if (!expected.isEmpty()) {
@@ -193,7 +193,9 @@ QString FontsWithout(const QTemporaryDir& dir, const QStringList& globs) {
   <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
   <selectfont><rejectfont>%1</rejectfont></selectfont>
 </fontconfig>
-)").arg(rejected).toUtf8());
+)")
+                 .arg(rejected)
+                 .toUtf8());
   return conf.fileName();
 }
 
@@ -210,9 +212,8 @@ TEST(AboutBox, TextsFitTheirPlacesInAWideFallbackFace) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   QProcessEnvironment env;
-  env.insert("FONTCONFIG_FILE",
-             FontsWithout(dir, {"*/NimbusSans*", "*/Liberation*", "*/[Aa]rial*", "*/[Tt]ahoma*",
-                                "*/[Hh]elvetica*"}));
+  env.insert("FONTCONFIG_FILE", FontsWithout(dir, {"*/NimbusSans*", "*/Liberation*", "*/[Aa]rial*",
+                                                   "*/[Tt]ahoma*", "*/[Hh]elvetica*"}));
   env.insert("PUMO_EXPECT_NONE_OF", "Nimbus Sans,Liberation Sans,Arial,Tahoma,Helvetica");
   ExpectFitCheckPassesWith(env);
   env.insert("QT_SCALE_FACTOR", "2");
@@ -245,19 +246,19 @@ TEST(AboutBox, LogoLettersStayInsideTheirBoxInAnyFace) {
   // minimal set of fonts (fonts-dejavu-core without fonts-dejavu-extra) has no oblique or
   // condensed DejaVu: Qt then slants the upright bold itself, and its "S" leans past the box at
   // full size. The letters must shrink to fit whatever face that is.
-  const QStringList extraDejaVu = {"*/DejaVuSansCondensed*", "*/DejaVuSerifCondensed*",
-                                   "*/DejaVuSans-*Oblique*", "*/DejaVuSans-Oblique*",
+  const QStringList extraDejaVu = {"*/DejaVuSansCondensed*",     "*/DejaVuSerifCondensed*",
+                                   "*/DejaVuSans-*Oblique*",     "*/DejaVuSans-Oblique*",
                                    "*/DejaVuSansMono-*Oblique*", "*/DejaVuSerif-*Italic*",
-                                   "*/DejaVuSans-ExtraLight*", "*/[Tt]ahoma*"};
+                                   "*/DejaVuSans-ExtraLight*",   "*/[Tt]ahoma*"};
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   QProcessEnvironment env;
   env.insert("FONTCONFIG_FILE", FontsWithout(dir, extraDejaVu));
   ExpectCasePassesWith("AboutBox.LogoLettersStayInsideTheirBox", env);
   // And with the wide fallback of a desktop without any face of Tahoma's or Arial's widths.
-  env.insert("FONTCONFIG_FILE", FontsWithout(dir, extraDejaVu + QStringList{
-                                                      "*/NimbusSans*", "*/Liberation*",
-                                                      "*/[Aa]rial*", "*/[Hh]elvetica*"}));
+  env.insert("FONTCONFIG_FILE",
+             FontsWithout(dir, extraDejaVu + QStringList{"*/NimbusSans*", "*/Liberation*",
+                                                         "*/[Aa]rial*", "*/[Hh]elvetica*"}));
   ExpectCasePassesWith("AboutBox.LogoLettersStayInsideTheirBox", env);
 }
 

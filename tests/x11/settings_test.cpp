@@ -43,8 +43,8 @@ QString RunTool(const QString& program, const QStringList& arguments) {
   QProcess process;
   process.start(program, arguments);
   EXPECT_TRUE(process.waitForFinished(10000)) << program.toStdString();
-  EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << " "
-                                   << process.readAllStandardError().toStdString();
+  EXPECT_EQ(process.exitCode(), 0)
+      << program.toStdString() << " " << process.readAllStandardError().toStdString();
   return QString::fromUtf8(process.readAllStandardOutput());
 }
 
@@ -66,9 +66,9 @@ QRect ClientOnScreen(const QWidget* window) {
 
 // The window manager's frame around a window's client area (left, top, right, bottom).
 QMargins FrameExtents(const QWidget* window) {
-  const QString out = RunTool(QStringLiteral("xprop"),
-                              {QStringLiteral("-id"), QString::number(window->winId()),
-                               QStringLiteral("_NET_FRAME_EXTENTS")});
+  const QString out =
+      RunTool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()),
+                                        QStringLiteral("_NET_FRAME_EXTENTS")});
   const QStringList v = out.section(QLatin1Char('='), 1).split(QLatin1Char(','));
   if (v.size() != 4) return {};
   return QMargins(v[0].trimmed().toInt(), v[2].trimmed().toInt(), v[1].trimmed().toInt(),
@@ -155,7 +155,8 @@ class SettingsX11 : public ::testing::Test {
                                         QString::number(handAt.y())});
     QTest::qWait(1500);
     QDir().mkpath(dir);
-    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QLatin1Char('/') + name));
+    EXPECT_TRUE(
+        QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QLatin1Char('/') + name));
   }
 
   TestPlatform tp;
@@ -172,8 +173,8 @@ TEST_F(SettingsX11, AfterOkTheWindowAndItsViewsTakeTheChosenSize) {
     SCOPED_TRACE(w);
     ChooseSize(button);
     // The client area fits the view under the toolbar; the window manager keeps that size.
-    ASSERT_TRUE(ClientBecomes(QSize(w, 32 + h))) << ClientOnScreen(window.get()).width() << "x"
-                                                 << ClientOnScreen(window.get()).height();
+    ASSERT_TRUE(ClientBecomes(QSize(w, 32 + h)))
+        << ClientOnScreen(window.get()).width() << "x" << ClientOnScreen(window.get()).height();
     EXPECT_EQ(window->PB_Original->geometry(), QRect(0, 32, w, h));
     ExpectTitleBarOnScreen();
     Game& g = window->game();
@@ -212,9 +213,9 @@ TEST_F(SettingsX11, ALargeViewStartsWithItsTitleBarOnTheScreen) {
 TEST_F(SettingsX11, AWindowGrowingPastTheScreenMovesUpToKeepItsTitleBarOnIt) {
   Open();
   // The player has put the small window low on the right.
-  RunTool(QStringLiteral("xdotool"), {QStringLiteral("windowmove"),
-                                      QString::number(window->winId()), QStringLiteral("900"),
-                                      QStringLiteral("400")});
+  RunTool(QStringLiteral("xdotool"),
+          {QStringLiteral("windowmove"), QString::number(window->winId()), QStringLiteral("900"),
+           QStringLiteral("400")});
   ASSERT_TRUE(QTest::qWaitFor([&] { return FrameOnScreen(window.get()).top() >= 300; }, 5000));
   ChooseSize(&TFo_Setting::RB_Size960);
   ASSERT_TRUE(ClientBecomes(QSize(960, 752)));
@@ -241,8 +242,8 @@ TEST_F(SettingsX11, TheDialogStaysOnTopCentredOnTheWindow) {
                                   .contains(QLatin1String("_NET_WM_STATE_ABOVE"));
                             },
                             5000));
-                        const QPoint offset = ClientOnScreen(&d).center() -
-                                              ClientOnScreen(window.get()).center();
+                        const QPoint offset =
+                            ClientOnScreen(&d).center() - ClientOnScreen(window.get()).center();
                         // The frames differ by a title bar at most.
                         EXPECT_LE(std::abs(offset.x()), 2) << offset.x();
                         EXPECT_LE(std::abs(offset.y()), 30) << offset.y();
@@ -265,8 +266,8 @@ TEST(SettingsDialogX11, AGreyedSoundButtonSaysWhatToInstallUnderThePointer) {
   ASSERT_FALSE(dialog.Bu_VolumeControl->isEnabled());
   const QPoint centre =
       dialog.Bu_VolumeControl->mapToGlobal(dialog.Bu_VolumeControl->rect().center());
-  RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(centre.x()),
-                                      QString::number(centre.y())});
+  RunTool(QStringLiteral("xdotool"),
+          {QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y())});
   EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000));
   EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("pavucontrol")))
       << QToolTip::text().toStdString();

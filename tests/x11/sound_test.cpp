@@ -29,8 +29,8 @@ namespace pumo {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using testing::ReadFile;
 using testing::Output;
+using testing::ReadFile;
 using testing::TempFolder;
 using testing::TestPlatform;
 
@@ -100,7 +100,8 @@ TEST_F(SoundProgram, RecordsUnderItsOwnNameAndEndsWithinTwoSecondsOfALogoutSigna
   std::string recording;
   ASSERT_TRUE(Eventually([&] { return !(recording = RecordingOf(game.pid())).empty(); },
                          std::chrono::seconds(20)))
-      << "no recording stream; standard error:\n" << game.Errors();
+      << "no recording stream; standard error:\n"
+      << game.Errors();
   EXPECT_NE(recording.find("application.name = \"pumo\""), std::string::npos) << recording;
   EXPECT_NE(recording.find(std::string("application.icon_name = \"") + kApplicationId + "\""),
             std::string::npos)
@@ -126,22 +127,22 @@ TEST_F(SoundProgram, RecordsUnderItsOwnNameAndEndsWithinTwoSecondsOfALogoutSigna
 TEST_F(SoundProgram, LosingTheDevicesWhileRecordingHangsNothing) {
   const auto before = std::filesystem::last_write_time(folder.path() + "pumo.dat");
   Program game(folder.path());
-  ASSERT_TRUE(Eventually([&] { return !RecordingOf(game.pid()).empty(); },
-                         std::chrono::seconds(20)))
-      << "no recording stream; standard error:\n" << game.Errors();
+  ASSERT_TRUE(
+      Eventually([&] { return !RecordingOf(game.pid()).empty(); }, std::chrono::seconds(20)))
+      << "no recording stream; standard error:\n"
+      << game.Errors();
   const std::string modules = Output("pactl list short modules");
   const std::size_t at = modules.find("module-null-sink");
   ASSERT_NE(at, std::string::npos) << modules;
   const std::size_t line = modules.rfind('\n', at) + 1;  // npos + 1 is 0: the first line
   const std::string index = modules.substr(line, modules.find('\t', line) - line);
   Output("pactl unload-module " + index);
-  ASSERT_TRUE(Eventually([&] { return RecordingOf(game.pid()).empty(); },
-                         std::chrono::seconds(10)))
+  ASSERT_TRUE(Eventually([&] { return RecordingOf(game.pid()).empty(); }, std::chrono::seconds(10)))
       << "the recording outlived its source";
   // A second of the game without its devices: the window's thread ticks on meanwhile.
   std::this_thread::sleep_for(std::chrono::seconds(1));
   ASSERT_EQ(game.WaitForExit(std::chrono::milliseconds(0)), -1) << "the game ended by itself:\n"
-                                                                 << game.Errors();
+                                                                << game.Errors();
 
   EndWithALogoutSignal(game, before);
   if (HasFatalFailure()) return;
@@ -157,7 +158,8 @@ TEST_F(SoundProgram, WithoutAServerToReachItRunsAndSaysNothing) {
   // The window shows once the capture and the sound devices have been tried.
   ASSERT_TRUE(Eventually([] { return !Output("xdotool search --name . 2>/dev/null").empty(); },
                          std::chrono::seconds(30)))
-      << "no window; standard error:\n" << game.Errors();
+      << "no window; standard error:\n"
+      << game.Errors();
   std::this_thread::sleep_for(std::chrono::seconds(1));
   game.Signal(SIGTERM);
   ASSERT_EQ(game.WaitForExit(std::chrono::seconds(10)), 0) << game.Errors();

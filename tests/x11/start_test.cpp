@@ -3,8 +3,8 @@
 // name is asked; a pet file that cannot be read at all stops the game with a box whose title
 // the window manager shows whole; a second start on the same pet brings the running game
 // forward, even minimised, and ends at once without a box.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -186,8 +186,8 @@ std::string ActiveWindow() {
 }
 
 bool Minimised(const std::string& window) {
-  return Output("xprop -id " + window + " _NET_WM_STATE 2>/dev/null").find("_NET_WM_STATE_HIDDEN") !=
-         std::string::npos;
+  return Output("xprop -id " + window + " _NET_WM_STATE 2>/dev/null")
+             .find("_NET_WM_STATE_HIDDEN") != std::string::npos;
 }
 
 // A pet saved in the folder at the present moment: no name dialog waits, and no years of

@@ -45,8 +45,8 @@ QString RunTool(const QString& program, const QStringList& arguments) {
   process.setProcessEnvironment(env);
   process.start(program, arguments);
   EXPECT_TRUE(process.waitForFinished(10000)) << program.toStdString();
-  EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << " "
-                                   << process.readAllStandardError().toStdString();
+  EXPECT_EQ(process.exitCode(), 0)
+      << program.toStdString() << " " << process.readAllStandardError().toStdString();
   return QString::fromUtf8(process.readAllStandardOutput());
 }
 
@@ -54,7 +54,7 @@ QString RunTool(const QString& program, const QStringList& arguments) {
 QString WmName(const QWidget* window) {
   const QString line =
       RunTool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()),
-                                    QStringLiteral("-notype"), QStringLiteral("_NET_WM_NAME")});
+                                        QStringLiteral("-notype"), QStringLiteral("_NET_WM_NAME")});
   // _NET_WM_NAME = "..."
   const qsizetype first = line.indexOf(QLatin1Char('"'));
   const qsizetype last = line.lastIndexOf(QLatin1Char('"'));
@@ -211,15 +211,33 @@ TEST_F(WindowTest, AltAloneOpensTheMenuAltDragIsTheWindowManagers) {
   const QPoint grip = window->PB_Original->mapToGlobal(QPoint(100, 100));
   // (The pauses let the window manager follow each step, as it would a hand.)
   const QString pause = QStringLiteral("0.1");
-  Xdotool({QStringLiteral("mousemove"), QString::number(grip.x()), QString::number(grip.y()),
-           QStringLiteral("keydown"), QStringLiteral("Alt_L"), QStringLiteral("sleep"), pause,
-           QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"), pause,
-           QStringLiteral("mousemove"), QString::number(grip.x() + 30),
-           QString::number(grip.y() + 20), QStringLiteral("sleep"), pause,
-           QStringLiteral("mousemove"), QString::number(grip.x() + 60),
-           QString::number(grip.y() + 40), QStringLiteral("sleep"), pause,
-           QStringLiteral("mouseup"), QStringLiteral("1"), QStringLiteral("sleep"), pause,
-           QStringLiteral("keyup"), QStringLiteral("Alt_L")});
+  Xdotool({QStringLiteral("mousemove"),
+           QString::number(grip.x()),
+           QString::number(grip.y()),
+           QStringLiteral("keydown"),
+           QStringLiteral("Alt_L"),
+           QStringLiteral("sleep"),
+           pause,
+           QStringLiteral("mousedown"),
+           QStringLiteral("1"),
+           QStringLiteral("sleep"),
+           pause,
+           QStringLiteral("mousemove"),
+           QString::number(grip.x() + 30),
+           QString::number(grip.y() + 20),
+           QStringLiteral("sleep"),
+           pause,
+           QStringLiteral("mousemove"),
+           QString::number(grip.x() + 60),
+           QString::number(grip.y() + 40),
+           QStringLiteral("sleep"),
+           pause,
+           QStringLiteral("mouseup"),
+           QStringLiteral("1"),
+           QStringLiteral("sleep"),
+           pause,
+           QStringLiteral("keyup"),
+           QStringLiteral("Alt_L")});
   EXPECT_TRUE(QTest::qWaitFor([&] { return window->pos() != before; }, 5000))
       << "the window manager did not move the window";
   QTest::qWait(300);
@@ -281,7 +299,8 @@ TEST_F(WindowTest, APhotographFlashesTheScreenAndOpensAsAJpegOfTheViewsSize) {
   QTest::qWait(200);
   const QRect view(window->PB_Original->mapToGlobal(QPoint(0, 0)), window->PB_Original->size());
   auto screenShows = [&] {
-    return window->screen()->grabWindow(0, view.x(), view.y(), view.width(), view.height())
+    return window->screen()
+        ->grabWindow(0, view.x(), view.y(), view.width(), view.height())
         .toImage();
   };
   auto black = [](const QImage& image) {
