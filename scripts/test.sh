@@ -22,6 +22,8 @@ export QT_QPA_PLATFORM=offscreen
 # Each build and its tests' options are in CMakePresets.json. The tests and benchmarks are
 # asked for by name (the preset "tests"): a build folder that ./scripts/run.sh configured
 # without them keeps that choice in its cache otherwise.
+# The house style first: a file clang-format would change fails the run before anything builds.
+scripts/check-format.sh
 scripts/build.sh --preset tests
 ctest --preset tests --parallel "$(nproc)"
 if [ "${CI:-}" = "true" ] || [ "${PUMO_SANITIZE:-}" = "1" ]; then
