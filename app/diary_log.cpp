@@ -57,8 +57,7 @@ std::optional<Notice> DiaryLog::TakeNotice() {
           "ディスクの空き容量と、ぷものファイルがあるフォルダーを確認してください。\n"
           "ぷもはこのまま元気に暮らせますが、書き込めるようになるまで日記は付きません。",
           "日記"};
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 

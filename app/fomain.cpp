@@ -66,15 +66,11 @@ std::unique_ptr<QMessageBox> NewMessageBox(QMessageBox::Icon icon, const QString
   box->setTextFormat(Qt::PlainText);
   box->setText(text);
   switch (buttons) {
-    case MsgButtons::Ok:
-      box->setStandardButtons(QMessageBox::Ok);
-      break;
+    case MsgButtons::Ok: box->setStandardButtons(QMessageBox::Ok); break;
     case MsgButtons::OkCancel:
       box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
       break;
-    case MsgButtons::YesNo:
-      box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-      break;
+    case MsgButtons::YesNo: box->setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
   }
   return box;
 }
@@ -318,12 +314,9 @@ void TFo_Main::CloseOnSignal() {
     std::fprintf(stderr, "pumo: %s: %s\n", caption.c_str(), text.c_str());
     std::fflush(stderr);
     switch (buttons) {
-      case MsgButtons::OkCancel:
-        return MsgResult::Cancel;
-      case MsgButtons::YesNo:
-        return MsgResult::No;
-      default:
-        return MsgResult::Ok;
+      case MsgButtons::OkCancel: return MsgResult::Cancel;
+      case MsgButtons::YesNo: return MsgResult::No;
+      default: return MsgResult::Ok;
     }
   };
   // A box or dialog that is open now answers as if dismissed, so its caller goes on and the
@@ -395,14 +388,10 @@ MsgResult TFo_Main::MessageBox(const std::string& text, const std::string& capti
   const auto box = NewMessageBox(QMessageBox::Information, QString::fromStdString(caption),
                                  QString::fromStdString(text), buttons, this);
   switch (box->exec()) {
-    case QMessageBox::Ok:
-      return MsgResult::Ok;
-    case QMessageBox::Yes:
-      return MsgResult::Yes;
-    case QMessageBox::No:
-      return MsgResult::No;
-    default:
-      return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Cancel;
+    case QMessageBox::Ok: return MsgResult::Ok;
+    case QMessageBox::Yes: return MsgResult::Yes;
+    case QMessageBox::No: return MsgResult::No;
+    default: return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Cancel;
   }
 }
 

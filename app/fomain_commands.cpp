@@ -190,10 +190,8 @@ bool TFo_Main::eventFilter(QObject* watched, QEvent* event) {
         QWidget* first = focusWidget() ? focusWidget() : this;
         if (widget->window() == this && widget == first) {
           auto* key = static_cast<QKeyEvent*>(event);
-          if (event->type() == QEvent::KeyPress)
-            FormKeyDown(key);
-          else
-            FormKeyUp(key);
+          if (event->type() == QEvent::KeyPress) FormKeyDown(key);
+          else FormKeyUp(key);
         }
       }
       break;
@@ -211,8 +209,7 @@ bool TFo_Main::eventFilter(QObject* watched, QEvent* event) {
       // into the window manager's grab and back.
       if (watched == this) altAlone_ = false;
       break;
-    default:
-      break;
+    default: break;
   }
   // The event goes on to its control as usual.
   return QWidget::eventFilter(watched, event);
@@ -225,23 +222,16 @@ void TFo_Main::FormKeyDown(QKeyEvent* event) {
   const int key = VirtualKeyFromQt(event->key(), event->modifiers(), event->nativeScanCode(),
                                    ScanCodesArePositional());
   switch (game_->FormKeyDown(key)) {
-    case KeyAction::Observe:
-      SB_CheckClick();
-      break;
-    case KeyAction::Help:
-      PM_HelpClick();
-      break;
-    case KeyAction::Photograph:
-      SB_CaptureClick();
-      break;
+    case KeyAction::Observe: SB_CheckClick(); break;
+    case KeyAction::Help: PM_HelpClick(); break;
+    case KeyAction::Photograph: SB_CaptureClick(); break;
     case KeyAction::PopupMenu:
       // The menu waits for the release, when it is clear that Alt was pressed alone. A held
       // Alt repeats its press; that neither starts nor ends the wait.
       if (alt && !event->isAutoRepeat())
         altAlone_ = (event->modifiers() & ~(Qt::AltModifier | Qt::KeypadModifier)) == 0;
       break;
-    default:
-      break;
+    default: break;
   }
   // Ctrl+Q is how a Linux program is quit: the window closes as by its close button.
   if (event->key() == Qt::Key_Q &&

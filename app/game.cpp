@@ -28,12 +28,9 @@ Caution CautionFor(CaptureStatus status) {
                                                    "使用するカメラを選択してください"};
   static constexpr const char* kCheckFile = "起動するときに指定した動画ファイルを確認してください";
   switch (status) {
-    case CaptureStatus::Starting:
-      return {{"映像を準備しています", nullptr, nullptr}};
-    case CaptureStatus::FileMissing:
-      return {{"動画ファイルが見つかりません", kCheckFile, nullptr}};
-    case CaptureStatus::FileUnreadable:
-      return {{"動画ファイルを開けません", kCheckFile, nullptr}};
+    case CaptureStatus::Starting: return {{"映像を準備しています", nullptr, nullptr}};
+    case CaptureStatus::FileMissing: return {{"動画ファイルが見つかりません", kCheckFile, nullptr}};
+    case CaptureStatus::FileUnreadable: return {{"動画ファイルを開けません", kCheckFile, nullptr}};
     case CaptureStatus::FileWithoutVideo:
       return {{"動画ファイルに映像がありません", kCheckFile, nullptr}};
     case CaptureStatus::Busy:
@@ -42,8 +39,7 @@ Caution CautionFor(CaptureStatus status) {
       return {{"カメラを使用する権限がありません", kChooseCamera[0], kChooseCamera[1]}};
     case CaptureStatus::Disconnected:
       return {{"カメラの接続が切れました", kChooseCamera[0], kChooseCamera[1]}};
-    default:
-      return {{"カメラが接続されていません", kChooseCamera[0], kChooseCamera[1]}};
+    default: return {{"カメラが接続されていません", kChooseCamera[0], kChooseCamera[1]}};
   }
 }
 
@@ -139,15 +135,9 @@ float Game::param(int index) const {
 
 void Game::InitCapture() {
   switch (controls.viewSize) {
-    case 640:
-      view.width = 640, view.height = 480;
-      break;
-    case 960:
-      view.width = 960, view.height = 720;
-      break;
-    default:
-      view.width = 320, view.height = 240;
-      break;
+    case 640: view.width = 640, view.height = 480; break;
+    case 960: view.width = 960, view.height = 720; break;
+    default: view.width = 320, view.height = 240; break;
   }
   workWidth_ = kWorkWidth;
   workHeight_ = kWorkHeight;

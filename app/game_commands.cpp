@@ -46,17 +46,13 @@ KeyAction Game::FormKeyDown(int key) {
   }
 
   switch (key) {
-    case kVkSpace:
-      return KeyAction::Observe;
-    case kVkReturn:
-      return KeyAction::Photograph;
-    case kVkAlt:
-      return KeyAction::PopupMenu;
+    case kVkSpace: return KeyAction::Observe;
+    case kVkReturn: return KeyAction::Photograph;
+    case kVkAlt: return KeyAction::PopupMenu;
     case kVkF1:
       // The shortcut of the menu's help item, which works whether or not the menu is open.
       return KeyAction::Help;
-    default:
-      break;
+    default: break;
   }
 
   if (pet.figure.motion == 0 && key >= '1' && key <= '7') {

@@ -103,10 +103,8 @@ std::optional<Meaning> FindKey(std::string_view text, std::string_view section,
   bool inSection = false;
   while (lines.Next(&line)) {
     const Meaning m = Understand(text, line);
-    if (m.kind == Kind::Section)
-      inSection = SameName(m.name, section);
-    else if (m.kind == Kind::Key && inSection && SameName(m.name, key))
-      return m;
+    if (m.kind == Kind::Section) inSection = SameName(m.name, section);
+    else if (m.kind == Kind::Key && inSection && SameName(m.name, key)) return m;
   }
   return std::nullopt;
 }
@@ -159,10 +157,8 @@ void IniText::Set(std::string_view section, std::string_view key, std::string_vi
     }
   }
   if (after) {
-    if (after->terminated)
-      bytes_.insert(after->next, entry + eol);
-    else
-      bytes_.insert(after->next, LineEndAfter(*after, eol) + entry);
+    if (after->terminated) bytes_.insert(after->next, entry + eol);
+    else bytes_.insert(after->next, LineEndAfter(*after, eol) + entry);
     return;
   }
 

@@ -34,15 +34,12 @@ int main(int argc, char* argv[]) {
   pumo::DropSoundLibraryDebugLines();
   const pumo::CommandLine command = pumo::ParseCommandLine(argc, argv);
   switch (command.action) {
-    case pumo::CommandLine::Action::Play:
-      break;
+    case pumo::CommandLine::Action::Play: break;
     case pumo::CommandLine::Action::Help:
     case pumo::CommandLine::Action::Version:
       std::fputs(command.text.c_str(), stdout);
       return std::fflush(stdout) == 0 ? 0 : 1;
-    case pumo::CommandLine::Action::Misused:
-      std::fputs(command.text.c_str(), stderr);
-      return 2;
+    case pumo::CommandLine::Action::Misused: std::fputs(command.text.c_str(), stderr); return 2;
   }
 
   // Qt gets the program's name only: the line has been read above, and Qt would otherwise take

@@ -104,11 +104,8 @@ void RunningGameChannel::Accept() {
       received->append(connection->read(room).toStdString());
       const RaiseRequestReading reading = ReadRaiseRequest(*received);
       switch (reading.state) {
-        case RaiseRequestReading::State::Incomplete:
-          return;
-        case RaiseRequestReading::State::Invalid:
-          drop();
-          return;
+        case RaiseRequestReading::State::Incomplete: return;
+        case RaiseRequestReading::State::Invalid: drop(); return;
         case RaiseRequestReading::State::Complete:
           connection->write(kRaiseAccepted.data(), static_cast<qint64>(kRaiseAccepted.size()));
           connection->disconnectFromServer();

@@ -140,16 +140,11 @@ void Question(QPainter& p) {
 
 QMessageBox::Icon BoxIconOf(QStyle::StandardPixmap which) {
   switch (which) {
-    case QStyle::SP_MessageBoxInformation:
-      return QMessageBox::Information;
-    case QStyle::SP_MessageBoxWarning:
-      return QMessageBox::Warning;
-    case QStyle::SP_MessageBoxCritical:
-      return QMessageBox::Critical;
-    case QStyle::SP_MessageBoxQuestion:
-      return QMessageBox::Question;
-    default:
-      return QMessageBox::NoIcon;
+    case QStyle::SP_MessageBoxInformation: return QMessageBox::Information;
+    case QStyle::SP_MessageBoxWarning: return QMessageBox::Warning;
+    case QStyle::SP_MessageBoxCritical: return QMessageBox::Critical;
+    case QStyle::SP_MessageBoxQuestion: return QMessageBox::Question;
+    default: return QMessageBox::NoIcon;
   }
 }
 
@@ -196,20 +191,11 @@ QImage RenderScaled(const QSize& pixels, const QSizeF& units,
 QIcon MessageBoxIcon(QMessageBox::Icon icon) {
   void (*draw)(QPainter&) = nullptr;
   switch (icon) {
-    case QMessageBox::Information:
-      draw = Information;
-      break;
-    case QMessageBox::Warning:
-      draw = Warning;
-      break;
-    case QMessageBox::Critical:
-      draw = Critical;
-      break;
-    case QMessageBox::Question:
-      draw = Question;
-      break;
-    default:
-      return {};
+    case QMessageBox::Information: draw = Information; break;
+    case QMessageBox::Warning: draw = Warning; break;
+    case QMessageBox::Critical: draw = Critical; break;
+    case QMessageBox::Question: draw = Question; break;
+    default: return {};
   }
   return DrawnIcon(QSize(32, 32), [draw](const QSize& pixels) {
     return RenderScaled(pixels, QSizeF(kUnits, kUnits), draw);

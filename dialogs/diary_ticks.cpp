@@ -15,14 +15,10 @@ using Unit = DiaryTickStep::Unit;
 // a day of a summer-time switch has 23 hours, February 28 days.
 long long ShortestSeconds(Unit unit) {
   switch (unit) {
-    case Unit::Hour:
-      return 3600;
-    case Unit::Day:
-      return 23 * 3600;
-    case Unit::Month:
-      return 28 * 86400LL;
-    case Unit::Year:
-      return 365 * 86400LL;
+    case Unit::Hour: return 3600;
+    case Unit::Day: return 23 * 3600;
+    case Unit::Month: return 28 * 86400LL;
+    case Unit::Year: return 365 * 86400LL;
   }
   return 3600;
 }

@@ -59,20 +59,13 @@ constexpr int kRowCount = sizeof(kRows) / sizeof(kRows[0]);
 
 const char* KindName(DiaryEventKind kind) {
   switch (kind) {
-    case DiaryEventKind::Meal:
-      return "食事";
-    case DiaryEventKind::Stroke:
-      return "なでた";
-    case DiaryEventKind::RoughTouch:
-      return "乱暴にさわった";
-    case DiaryEventKind::VoiceTaught:
-      return "声を教えた";
-    case DiaryEventKind::VoiceAnswered:
-      return "声に答えた";
-    case DiaryEventKind::Photograph:
-      return "写真";
-    case DiaryEventKind::NewPet:
-      return "誕生";
+    case DiaryEventKind::Meal: return "食事";
+    case DiaryEventKind::Stroke: return "なでた";
+    case DiaryEventKind::RoughTouch: return "乱暴にさわった";
+    case DiaryEventKind::VoiceTaught: return "声を教えた";
+    case DiaryEventKind::VoiceAnswered: return "声に答えた";
+    case DiaryEventKind::Photograph: return "写真";
+    case DiaryEventKind::NewPet: return "誕生";
   }
   return "";
 }
@@ -84,14 +77,11 @@ QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 QImage MarkerImage(DiaryEventKind kind, int food) {
   const int size = kMarkerSize;
   switch (kind) {
-    case DiaryEventKind::Meal:
-      return FoodImage(std::clamp(food, 0, kFoodCount - 1), size);
+    case DiaryEventKind::Meal: return FoodImage(std::clamp(food, 0, kFoodCount - 1), size);
     case DiaryEventKind::Photograph:
       return ToolGlyphIcon(ToolGlyph::Camera).pixmap(QSize(size, size)).toImage();
-    case DiaryEventKind::NewPet:
-      return IconImage(size);
-    default:
-      break;
+    case DiaryEventKind::NewPet: return IconImage(size);
+    default: break;
   }
   QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
@@ -145,8 +135,7 @@ QImage MarkerImage(DiaryEventKind kind, int food) {
             1.3);
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return image;
 }
@@ -198,8 +187,7 @@ QString MarkText(const DiaryMark& mark) {
   QString text = U(KindName(mark.kind));
   if (mark.kind == DiaryEventKind::Meal && mark.value >= 0 && mark.value < kFoodCount)
     text += U(": ") + U(foodTable[static_cast<std::size_t>(mark.value)].name);
-  else if (!mark.text.empty())
-    text += U(": ") + QString::fromStdString(mark.text);
+  else if (!mark.text.empty()) text += U(": ") + QString::fromStdString(mark.text);
   return text;
 }
 
@@ -364,10 +352,8 @@ void TFo_Diary::SetRange(DiaryRange range) {
 
 void TFo_Diary::Refresh() {
   DiaryPage page;
-  if (services_.read)
-    page = services_.read(range_);
-  else
-    page.status = DiaryPage::Status::Missing;
+  if (services_.read) page = services_.read(range_);
+  else page.status = DiaryPage::Status::Missing;
   Draw(page);
   page_ = std::move(page);
 }
@@ -529,8 +515,7 @@ bool TFo_Diary::eventFilter(QObject* watched, QEvent* event) {
   if (watched == view_->viewport()) {
     if (event->type() == QEvent::MouseMove)
       FollowPointer(static_cast<QMouseEvent*>(event)->position().toPoint());
-    else if (event->type() == QEvent::Leave)
-      HideReadout();
+    else if (event->type() == QEvent::Leave) HideReadout();
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -108,8 +108,7 @@ int LabelWidth(const QFont& font, const QString& text, int* lead) {
 int NeededWidth(QWidget* widget, TextPlace::Kind kind, const QFont& font, int* lead) {
   *lead = 0;
   switch (kind) {
-    case TextPlace::Label:
-      return LabelWidth(font, static_cast<QLabel*>(widget)->text(), lead);
+    case TextPlace::Label: return LabelWidth(font, static_cast<QLabel*>(widget)->text(), lead);
     case TextPlace::Check: {
       // The indicator, its spacing and the text, as the style lays them out.
       const QFont old = widget->font();
@@ -150,10 +149,8 @@ void FitText(QWidget* widget, const TextPlace& place) {
   const int height =
       d.height() > 0 ? d.height() : static_cast<int>(std::ceil(QFontMetricsF(font).height()));
   int width = std::min(room, need);
-  if (place.kind == TextPlace::Button)
-    width = d.width();
-  else if (d.width() > 0)
-    width = std::max(width, d.width());
+  if (place.kind == TextPlace::Button) width = d.width();
+  else if (d.width() > 0) width = std::max(width, d.width());
   if (auto* label = qobject_cast<QLabel*>(widget)) label->setContentsMargins(lead, 0, 0, 0);
   widget->setGeometry(d.left(), d.top(), width, height);
 }

@@ -227,18 +227,10 @@ DiaryPage ReadDiary(const std::string& path, DiaryRange range, long long nowUtc,
   DiaryPage page;
   page.toUtc = nowUtc;
   switch (range) {
-    case DiaryRange::Day:
-      page.fromUtc = nowUtc - kDay;
-      break;
-    case DiaryRange::Week:
-      page.fromUtc = nowUtc - 7 * kDay;
-      break;
-    case DiaryRange::Month:
-      page.fromUtc = nowUtc - 30 * kDay;
-      break;
-    case DiaryRange::Life:
-      page.fromUtc = nowUtc;
-      break;
+    case DiaryRange::Day: page.fromUtc = nowUtc - kDay; break;
+    case DiaryRange::Week: page.fromUtc = nowUtc - 7 * kDay; break;
+    case DiaryRange::Month: page.fromUtc = nowUtc - 30 * kDay; break;
+    case DiaryRange::Life: page.fromUtc = nowUtc; break;
   }
   if (!Exists(path)) {
     page.status = DiaryPage::Status::Missing;
@@ -337,20 +329,13 @@ constexpr CsvColumn kCsvColumns[] = {
 // the interface (the values are the diary's, which never change).
 QByteArray KindWord(int kind) {
   switch (static_cast<DiaryEventKind>(kind)) {
-    case DiaryEventKind::Meal:
-      return "meal";
-    case DiaryEventKind::Stroke:
-      return "stroke";
-    case DiaryEventKind::RoughTouch:
-      return "rough_touch";
-    case DiaryEventKind::VoiceTaught:
-      return "voice_taught";
-    case DiaryEventKind::VoiceAnswered:
-      return "voice_answered";
-    case DiaryEventKind::Photograph:
-      return "photograph";
-    case DiaryEventKind::NewPet:
-      return "new_pet";
+    case DiaryEventKind::Meal: return "meal";
+    case DiaryEventKind::Stroke: return "stroke";
+    case DiaryEventKind::RoughTouch: return "rough_touch";
+    case DiaryEventKind::VoiceTaught: return "voice_taught";
+    case DiaryEventKind::VoiceAnswered: return "voice_answered";
+    case DiaryEventKind::Photograph: return "photograph";
+    case DiaryEventKind::NewPet: return "new_pet";
   }
   return QByteArray::number(kind);  // a newer diary's kind
 }

@@ -99,10 +99,8 @@ void DrawMarks(const TPumo& pet, Canvas& canvas, int width, int height) {
     for (int j = wisp.start; j <= wisp.end; ++j) {
       const int x = round(wisp.x + 6 * std::cos(0.2 * j + wisp.phase));
       const int y = round(static_cast<double>(wisp.y) - j);
-      if (j == wisp.start)
-        canvas.MoveTo(x, y);
-      else
-        canvas.LineTo(x, y);
+      if (j == wisp.start) canvas.MoveTo(x, y);
+      else canvas.LineTo(x, y);
     }
   }
 }

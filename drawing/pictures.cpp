@@ -167,10 +167,8 @@ void Noodles(QPainter& p) {
   for (int k = 0; k <= 24; ++k) {
     const double a = k * 0.5, r = 0.12 * k;
     const QPointF pt(15 + r * std::cos(a), 21 + 0.75 * r * std::sin(a));
-    if (k == 0)
-      swirl.moveTo(pt);
-    else
-      swirl.lineTo(pt);
+    if (k == 0) swirl.moveTo(pt);
+    else swirl.lineTo(pt);
   }
   p.drawPath(swirl);
   p.setPen(Outline(0.8, QColor(40, 90, 30)));
@@ -315,10 +313,8 @@ void Vegetable(QPainter& p) {
     // Narrower toward the stem (at the left).
     const double rx = 20, ry = 13.5 * (0.82 + 0.18 * std::cos(t));
     const QPointF pt(rx * std::cos(t) * ruffle, ry * std::sin(t) * ruffle);
-    if (k == 0)
-      leaf.moveTo(pt);
-    else
-      leaf.lineTo(pt);
+    if (k == 0) leaf.moveTo(pt);
+    else leaf.lineTo(pt);
   }
   leaf.closeSubpath();
   QRadialGradient g(QPointF(-3, 0), 22);
@@ -411,10 +407,8 @@ void Candy(QPainter& p) {
       const double a = k * 0.05;  // 10 radians: about 1.6 turns
       const double rr = 1.75 * a;
       const QPointF pt(c.x() + rr * std::cos(a + s * kPi), c.y() + rr * std::sin(a + s * kPi));
-      if (k == 0)
-        spiral.moveTo(pt);
-      else
-        spiral.lineTo(pt);
+      if (k == 0) spiral.moveTo(pt);
+      else spiral.lineTo(pt);
     }
     p.setPen(Stroke(colours[s], 4.6));
     p.setBrush(Qt::NoBrush);
@@ -486,32 +480,15 @@ QImage FoodImage(int index, int size) {
   Canvas48 c(std::max(size, 1), 48);
   QPainter& p = c.painter;
   switch (index) {
-    case 0:
-      Rice(p);
-      break;
-    case 1:
-      Noodles(p);
-      break;
-    case 2:
-      Meat(p);
-      break;
-    case 3:
-      Fish(p);
-      break;
-    case 4:
-      Vegetable(p);
-      break;
-    case 5:
-      Fruit(p);
-      break;
-    case 6:
-      Candy(p);
-      break;
-    case 7:
-      Milk(p);
-      break;
-    default:
-      break;
+    case 0: Rice(p); break;
+    case 1: Noodles(p); break;
+    case 2: Meat(p); break;
+    case 3: Fish(p); break;
+    case 4: Vegetable(p); break;
+    case 5: Fruit(p); break;
+    case 6: Candy(p); break;
+    case 7: Milk(p); break;
+    default: break;
   }
   return c.Finish();
 }
@@ -645,10 +622,8 @@ QImage IconImage(int size) {
     QRadialGradient g(e.gradientCentre, e.gradientRadius);
     g.setColorAt(0, e.inner);
     g.setColorAt(1, e.outer);
-    if (e.outlineWidth > 0)
-      p.setPen(Outline(e.outlineWidth, e.outline));
-    else
-      p.setPen(Qt::NoPen);
+    if (e.outlineWidth > 0) p.setPen(Outline(e.outlineWidth, e.outline));
+    else p.setPen(Qt::NoPen);
     p.setBrush(g);
     p.drawEllipse(e.centre, e.rx, e.ry);
   }

@@ -280,10 +280,8 @@ bool ClipSegment(double& ax, double& ay, double& bx, double& by, double x0, doub
       continue;
     }
     const double t = q[i] / p[i];
-    if (p[i] < 0)
-      t0 = std::max(t0, t);
-    else
-      t1 = std::min(t1, t);
+    if (p[i] < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
   }
   if (t0 > t1) return false;
   const double nax = ax + t0 * dx, nay = ay + t0 * dy;
@@ -375,10 +373,8 @@ void Pie(Bitmap& dst, int left, int top, int right, int bottom, int x1, int y1, 
 void Line(Bitmap& dst, int x0, int y0, int x1, int y1, Colour colour, int width) {
   if (dst.Empty()) return;
   const std::uint32_t pixel = PixelOf(colour);
-  if (width <= 1)
-    ThinLine(dst, x0, y0, x1, y1, pixel);
-  else
-    WideLine(dst, x0, y0, x1, y1, width, pixel);
+  if (width <= 1) ThinLine(dst, x0, y0, x1, y1, pixel);
+  else WideLine(dst, x0, y0, x1, y1, width, pixel);
 }
 
 void Draw(Bitmap& dst, int x, int y, const Bitmap& picture, bool transparent) {

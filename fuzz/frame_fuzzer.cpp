@@ -71,8 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t filled = std::min(n, bytes);
     for (std::size_t i = 0; i < filled; ++i)
       buffer[i] = pixels[(i + static_cast<std::size_t>(t) * 7) % n];
-    if (n == 0)
-      std::fill(buffer.begin(), buffer.end(), 0);
+    if (n == 0) std::fill(buffer.begin(), buffer.end(), 0);
     else
       while (filled < bytes) {
         const std::size_t chunk = std::min(filled, bytes - filled);

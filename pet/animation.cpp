@@ -115,10 +115,8 @@ void StepFigure(TPumo& pet) {
   }
   if (fig.motion & 8) {  // grow or shrink
     const double d = fig.motionParams[3];
-    if (p < 0.5)
-      Add(fig.sizeScale, (std::pow(4.0, 2 * d - 1) - fig.sizeScale) * 0.05);
-    else
-      Add(fig.sizeScale, (1 - static_cast<double>(fig.sizeScale)) * 0.2);
+    if (p < 0.5) Add(fig.sizeScale, (std::pow(4.0, 2 * d - 1) - fig.sizeScale) * 0.05);
+    else Add(fig.sizeScale, (1 - static_cast<double>(fig.sizeScale)) * 0.2);
     gain = gain / fig.sizeScale;
     fig.screenY += RoundNear(2.0 * fig.sizeScale);
   }
@@ -175,16 +173,11 @@ void StepFigure(TPumo& pet) {
   if (fig.motion & 32) {  // flip: sink flat, stand on the tip, hold, and come back upright
     for (int i = 0; i < n; ++i) {
       float& y = discs[static_cast<std::size_t>(i)].offsetY;
-      if (p < 0.2)
-        Set(y, y * Ease(1 - 5 * p));
-      else if (p < 0.4)
-        Set(y, Ease(5 * (p - 0.2)) * (-V - y));
-      else if (p < 0.6)
-        Set(y, -V - y);
-      else if (p < 0.8)
-        Set(y, Ease(1 - 5 * (p - 0.6)) * (-V - y));
-      else
-        Set(y, y * Ease(5 * (p - 0.8)));
+      if (p < 0.2) Set(y, y * Ease(1 - 5 * p));
+      else if (p < 0.4) Set(y, Ease(5 * (p - 0.2)) * (-V - y));
+      else if (p < 0.6) Set(y, -V - y);
+      else if (p < 0.8) Set(y, Ease(1 - 5 * (p - 0.6)) * (-V - y));
+      else Set(y, y * Ease(5 * (p - 0.8)));
     }
   }
   if (fig.motion & 64) {  // stretch up
@@ -316,14 +309,10 @@ void StepMarks(TPumo& pet) {
       Set(fly.targetY, pet.figure.screenY - 75 + pet.platform.random(100));
     }
     const double vx = fly.vx, vy = fly.vy;
-    if (fly.x < fly.targetX)
-      Add(fly.vx, (20 - vx) * 0.05);
-    else
-      Add(fly.vx, -(vx + 20) * 0.05);
-    if (fly.y < fly.targetY)
-      Add(fly.vy, (20 - vy) * 0.05);
-    else
-      Add(fly.vy, -(vy + 20) * 0.05);
+    if (fly.x < fly.targetX) Add(fly.vx, (20 - vx) * 0.05);
+    else Add(fly.vx, -(vx + 20) * 0.05);
+    if (fly.y < fly.targetY) Add(fly.vy, (20 - vy) * 0.05);
+    else Add(fly.vy, -(vy + 20) * 0.05);
     Add(fly.x, fly.vx);
     Add(fly.y, fly.vy);
   }
@@ -347,10 +336,8 @@ void StepMarks(TPumo& pet) {
     marks.shownWisps[k] = wisp;
     Add(wisp.y, -0.5);
     Add(wisp.phase, 0.1);
-    if (wisp.end < wisp.length)
-      wisp.end += 1;
-    else
-      wisp.start += 1;
+    if (wisp.end < wisp.length) wisp.end += 1;
+    else wisp.start += 1;
   }
 }
 

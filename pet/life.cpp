@@ -22,10 +22,8 @@ Colour StepColourToward(Colour a, Colour b) {
   const int t[3] = {RedOf(b), GreenOf(b), BlueOf(b)};
   for (int k = 0; k < 3; ++k) {
     // Moving n units toward the target, stopping there.
-    if (c[k] < t[k])
-      c[k] = std::min(t[k], c[k] + n);
-    else if (c[k] > t[k])
-      c[k] = std::max(t[k], c[k] - n);
+    if (c[k] < t[k]) c[k] = std::min(t[k], c[k] + n);
+    else if (c[k] > t[k]) c[k] = std::max(t[k], c[k] - n);
   }
   return MakeColour(c[0], c[1], c[2]);
 }
@@ -164,17 +162,14 @@ void TPumo::LifeStep(double t) {
   // 5. Health from colour.
   Add(r.health, -(ColourDistance(r.bodyColour, 0x00000080) * k768 * k259200));
   // 6. Health drift.
-  if (r.healthDeclining == 0)
-    Add(r.health, kPerDay43200);
-  else
-    Add(r.health, -kPerDay86400);
+  if (r.healthDeclining == 0) Add(r.health, kPerDay43200);
+  else Add(r.health, -kPerDay86400);
   // 7. Smell from food; an angry or wet pet picks up smell faster.
   if (r.smellSteps > 0) {
     if (r.smellRate > 0)
       Add(r.smell, static_cast<double>(r.smellRate) *
                        (1 + static_cast<double>(r.anger) + static_cast<double>(r.moisture)));
-    else
-      Add(r.smell, r.smellRate);
+    else Add(r.smell, r.smellRate);
     r.smellSteps -= 1;
   }
   // 8. Digestion.
@@ -193,10 +188,8 @@ void TPumo::LifeStep(double t) {
   const double w = r.weight;
   if (2 * w > r.flyCount) Add(r.loneliness, (1 - r.flyCount / (2 * w)) * k10080);
   // 13. Too many flies.
-  if (8 * static_cast<double>(r.weight) >= r.flyCount)
-    Add(r.anger, -k4320);
-  else
-    Add(r.anger, (r.flyCount / (8 * static_cast<double>(r.weight)) - 1) * k1440);
+  if (8 * static_cast<double>(r.weight) >= r.flyCount) Add(r.anger, -k4320);
+  else Add(r.anger, (r.flyCount / (8 * static_cast<double>(r.weight)) - 1) * k1440);
   // 14. Sickness.
   Add(r.sickness, (0.4 - static_cast<double>(r.health)) * k14400);
   Add(r.sickness, static_cast<double>(r.anger) * k518400);
@@ -214,10 +207,8 @@ void TPumo::LifeStep(double t) {
       RoundNear(static_cast<double>(r.weight) * 5 * (1 + static_cast<double>(r.smell)));
   const int roll = platform.random(2880);
   if (roll < std::abs(static_cast<long long>(r.flyCount) - target)) {
-    if (target < r.flyCount)
-      r.flyCount -= 1;
-    else if (r.flyCount < 50)
-      r.flyCount += 1;
+    if (target < r.flyCount) r.flyCount -= 1;
+    else if (r.flyCount < 50) r.flyCount += 1;
   }
   // 19.
   ClampStats();

@@ -40,38 +40,22 @@ Condition ConditionOf(const PumoRecord& r) {
 
 const char* ConditionText(Condition condition) {
   switch (condition) {
-    case Condition::DancingWildly:
-      return "踊り狂っています";
-    case Condition::Dancing:
-      return "踊っています";
-    case Condition::Hungry:
-      return "おなかがすいているようです";
-    case Condition::Sick:
-      return "病気です";
-    case Condition::Feverish:
-      return "熱があるようです";
-    case Condition::Unhealthy:
-      return "健康状態があまりよくないようです";
-    case Condition::Soggy:
-      return "ふやけているようです";
-    case Condition::Dry:
-      return "乾燥しているようです";
-    case Condition::Smelly:
-      return "臭っているようです";
-    case Condition::Crying:
-      return "泣いています";
-    case Condition::Depressed:
-      return "落ち込んでいるようです";
-    case Condition::Furious:
-      return "激怒しています";
-    case Condition::Angry:
-      return "怒っているようです";
-    case Condition::Lonely:
-      return "寂しいようです";
-    case Condition::HighSpirits:
-      return "ご機嫌です";
-    case Condition::Fine:
-      break;
+    case Condition::DancingWildly: return "踊り狂っています";
+    case Condition::Dancing: return "踊っています";
+    case Condition::Hungry: return "おなかがすいているようです";
+    case Condition::Sick: return "病気です";
+    case Condition::Feverish: return "熱があるようです";
+    case Condition::Unhealthy: return "健康状態があまりよくないようです";
+    case Condition::Soggy: return "ふやけているようです";
+    case Condition::Dry: return "乾燥しているようです";
+    case Condition::Smelly: return "臭っているようです";
+    case Condition::Crying: return "泣いています";
+    case Condition::Depressed: return "落ち込んでいるようです";
+    case Condition::Furious: return "激怒しています";
+    case Condition::Angry: return "怒っているようです";
+    case Condition::Lonely: return "寂しいようです";
+    case Condition::HighSpirits: return "ご機嫌です";
+    case Condition::Fine: break;
   }
   return "元気です";
 }

@@ -17,10 +17,8 @@ void TPumo::RespondRoughTouch() {
   }
   // Rough handling pushes happiness further the way it already leans.
   const double happiness = rec.happiness;
-  if (happiness < 0.4)
-    Set(rec.happiness, happiness - 0.05);
-  else if (happiness > 0.6)
-    Set(rec.happiness, happiness + 0.02);
+  if (happiness < 0.4) Set(rec.happiness, happiness - 0.05);
+  else if (happiness > 0.6) Set(rec.happiness, happiness + 0.02);
   Set(rec.anger, rec.anger + 0.05);
   Set(rec.loneliness, rec.loneliness * 0.3);
   figure.waveSpeed = 1.0f;

@@ -303,22 +303,15 @@ int RemoveLeftoverTempsIn(const std::string& folder, const std::string& extensio
 
 std::string WriteFailureReason(int error) {
   switch (error) {
-    case ENOENT:
-      return "フォルダが見つかりません。";
-    case ENOTDIR:
-      return "フォルダではなくファイルです。";
+    case ENOENT: return "フォルダが見つかりません。";
+    case ENOTDIR: return "フォルダではなくファイルです。";
     case EACCES:
-    case EPERM:
-      return "フォルダに書き込む権限がありません。";
-    case EROFS:
-      return "読み取り専用の場所です。";
+    case EPERM: return "フォルダに書き込む権限がありません。";
+    case EROFS: return "読み取り専用の場所です。";
     case ENOSPC:
-    case EDQUOT:
-      return "ディスクの空き容量が足りません。";
-    case ENAMETOOLONG:
-      return "フォルダの名前が長すぎます。";
-    case EIO:
-      return "ディスクの読み書きでエラーが起きました。";
+    case EDQUOT: return "ディスクの空き容量が足りません。";
+    case ENAMETOOLONG: return "フォルダの名前が長すぎます。";
+    case EIO: return "ディスクの読み書きでエラーが起きました。";
     default:
       // No words of our own for it: the system's, which the player can look up.
       return std::string("書き込めませんでした（") + std::strerror(error) + "）。";

@@ -269,10 +269,8 @@ PUMO_FFT_INLINE Lanes Passes(Lanes a, Lanes b, int n, const double* passTwiddles
     MiddlePass<L>(a, b, length, stride, passTwiddles + PassOffset(length));
     std::swap(a, b);
   }
-  if (length == 4)
-    LastRadix4Pass<L>(a, b, stride);
-  else
-    LastRadix2Pass<L>(a, b, stride);
+  if (length == 4) LastRadix4Pass<L>(a, b, stride);
+  else LastRadix2Pass<L>(a, b, stride);
   return b;
 }
 

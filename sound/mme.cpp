@@ -124,10 +124,8 @@ bool TMME::Stop() {
   }
   // Stuck inside the device: the thread keeps its block (through its own reference) and ends,
   // closing the device, should the device ever let go.
-  if (stopResult_)
-    thread_.join();
-  else
-    thread_.detach();
+  if (stopResult_) thread_.join();
+  else thread_.detach();
   return stopResult_;
 }
 

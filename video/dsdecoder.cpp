@@ -580,32 +580,21 @@ bool TDSDecoder::Playing() const {
 // they are not the pipeline's, and they matter while no pipeline runs.
 void TDSDecoder::Handle(GstMessage* message) {
   switch (GST_MESSAGE_TYPE(message)) {
-    case GST_MESSAGE_DEVICE_REMOVED:
-      return HandleDeviceRemoved(message);
-    case GST_MESSAGE_DEVICE_ADDED:
-      return HandleDeviceAdded(message);
-    default:
-      break;
+    case GST_MESSAGE_DEVICE_REMOVED: return HandleDeviceRemoved(message);
+    case GST_MESSAGE_DEVICE_ADDED: return HandleDeviceAdded(message);
+    default: break;
   }
   if (!FromPipeline(message)) return;  // a wake-up, or left over from a pipeline now gone
 
   switch (GST_MESSAGE_TYPE(message)) {
-    case GST_MESSAGE_ERROR:
-      return HandleError(message);
-    case GST_MESSAGE_ASYNC_DONE:
-      return HandleAsyncDone(message);
-    case GST_MESSAGE_APPLICATION:
-      return HandleApplication(message);
-    case GST_MESSAGE_SEGMENT_DONE:
-      return HandleSegmentDone();
-    case GST_MESSAGE_EOS:
-      return HandleEndOfStream();
-    case GST_MESSAGE_LATENCY:
-      return HandleLatency();
-    case GST_MESSAGE_CLOCK_LOST:
-      return HandleClockLost();
-    default:
-      return;  // state changes, stream starts, warnings, QoS: nothing to do
+    case GST_MESSAGE_ERROR: return HandleError(message);
+    case GST_MESSAGE_ASYNC_DONE: return HandleAsyncDone(message);
+    case GST_MESSAGE_APPLICATION: return HandleApplication(message);
+    case GST_MESSAGE_SEGMENT_DONE: return HandleSegmentDone();
+    case GST_MESSAGE_EOS: return HandleEndOfStream();
+    case GST_MESSAGE_LATENCY: return HandleLatency();
+    case GST_MESSAGE_CLOCK_LOST: return HandleClockLost();
+    default: return;  // state changes, stream starts, warnings, QoS: nothing to do
   }
 }
 

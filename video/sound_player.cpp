@@ -100,15 +100,9 @@ void SoundPlayer::Run() {
     guard.lock();
     busy_ = false;
     switch (outcome) {
-      case Outcome::Ended:
-        ++tally_.ended;
-        break;
-      case Outcome::Failed:
-        ++tally_.failed;
-        break;
-      case Outcome::CutShort:
-        ++tally_.cutShort;
-        break;
+      case Outcome::Ended: ++tally_.ended; break;
+      case Outcome::Failed: ++tally_.failed; break;
+      case Outcome::CutShort: ++tally_.cutShort; break;
     }
     changed_.notify_all();
   }
@@ -136,14 +130,9 @@ SoundPlayer::Outcome SoundPlayer::PlayOne(const std::string& path) {
       if (const video::Owned<GstMessage> message{
               gst_bus_timed_pop_filtered(bus.get(), kLongestSound, types)}) {
         switch (GST_MESSAGE_TYPE(message.get())) {
-          case GST_MESSAGE_EOS:
-            outcome = Outcome::Ended;
-            break;
-          case GST_MESSAGE_APPLICATION:
-            outcome = Outcome::CutShort;
-            break;
-          default:
-            break;
+          case GST_MESSAGE_EOS: outcome = Outcome::Ended; break;
+          case GST_MESSAGE_APPLICATION: outcome = Outcome::CutShort; break;
+          default: break;
         }
       }
     }

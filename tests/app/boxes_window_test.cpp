@@ -77,10 +77,8 @@ class Player {
     }
     const Turn& turn = turns_[next_++];
     if (turn.look) turn.look(*box);
-    if (QAbstractButton* button = box->button(turn.answer))
-      button->click();
-    else
-      box->reject();
+    if (QAbstractButton* button = box->button(turn.answer)) button->click();
+    else box->reject();
   }
 
   Seen& seen_;

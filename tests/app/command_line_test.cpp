@@ -74,9 +74,7 @@ TEST_P(ParseCommandLineTest, FindsTheFileOrTheAnswer) {
   EXPECT_EQ(line.action, c.action) << line.text;
   EXPECT_EQ(line.videoFile, c.videoFile);
   switch (c.action) {
-    case Action::Play:
-      EXPECT_EQ(line.text, "");
-      break;
+    case Action::Play: EXPECT_EQ(line.text, ""); break;
     case Action::Help:
       EXPECT_EQ(line.text.rfind("Usage: pumo [options] [[--] video-file]\n", 0), 0u) << line.text;
       EXPECT_NE(line.text.find("--version"), std::string::npos) << line.text;

@@ -465,10 +465,8 @@ class ScopedZone {
     ::tzset();
   }
   ~ScopedZone() {
-    if (old_)
-      ::setenv("TZ", old_->c_str(), 1);
-    else
-      ::unsetenv("TZ");
+    if (old_) ::setenv("TZ", old_->c_str(), 1);
+    else ::unsetenv("TZ");
     ::tzset();
   }
   ScopedZone(const ScopedZone&) = delete;

@@ -264,10 +264,8 @@ TEST(HiDpiPaintBox, APartialRepaintWritesOnlyItsPart) {
   for (int j = 0; j < target.height(); ++j)
     for (int i = 0; i < target.width(); ++i) {
       const QRgb got = target.pixel(i, j);
-      if (!inDevice.contains(i, j))
-        outside += got != untouched;
-      else
-        wrong += got != whole.pixel(i, j);
+      if (!inDevice.contains(i, j)) outside += got != untouched;
+      else wrong += got != whole.pixel(i, j);
     }
   EXPECT_EQ(outside, 0);
   EXPECT_EQ(wrong, 0);

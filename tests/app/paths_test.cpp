@@ -36,10 +36,8 @@ class ScopedEnv {
     ::setenv(name, value.c_str(), 1);
   }
   ~ScopedEnv() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
+    if (old_) ::setenv(name_, old_->c_str(), 1);
+    else ::unsetenv(name_);
   }
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
@@ -153,12 +151,8 @@ class ExistingTest : public FoldersTest, public ::testing::WithParamInterface<Ex
   }
   static void ExpectLeft(AlreadyThere what, const std::string& path, const std::string& copy) {
     switch (what) {
-      case AlreadyThere::Nothing:
-        EXPECT_EQ(ReadFile(path), copy) << path;
-        break;
-      case AlreadyThere::File:
-        EXPECT_EQ(ReadFile(path), "mine") << path;
-        break;
+      case AlreadyThere::Nothing: EXPECT_EQ(ReadFile(path), copy) << path; break;
+      case AlreadyThere::File: EXPECT_EQ(ReadFile(path), "mine") << path; break;
       case AlreadyThere::DanglingLink:
         ASSERT_TRUE(fs::is_symlink(path)) << path;
         EXPECT_EQ(fs::read_symlink(path), "gone/elsewhere");
@@ -330,10 +324,8 @@ class ReadOnlyFolder {
       failure = std::string("read-only remount not permitted: ") + std::strerror(errno);
   }
   ~ReadOnlyFolder() {
-    if (mounted_)
-      ::umount2(folder_.c_str(), MNT_DETACH);
-    else if (::geteuid() != 0)
-      ::chmod(folder_.c_str(), 0755);
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+    else if (::geteuid() != 0) ::chmod(folder_.c_str(), 0755);
   }
   ReadOnlyFolder(const ReadOnlyFolder&) = delete;
   ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;

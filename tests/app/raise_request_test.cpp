@@ -21,23 +21,18 @@ void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 const std::string kToken(kMaxTokenBytes, 'T');
 
+// clang-format off
 const ReadCase kCases[] = {
     {"Nothing", "", State::Incomplete},
     {"HalfTheFirstLine", "pumo come-", State::Incomplete},
     {"JustTheWord", "pumo come-forward\n", State::Incomplete},
     {"TheWordAlone", "pumo come-forward\n\n", State::Complete},
-    {"BothTokens",
-     "pumo come-forward\nXDG_ACTIVATION_TOKEN=a:b/1\nDESKTOP_STARTUP_ID=x_TIME42\n\n",
-     State::Complete,
-     {"a:b/1", "x_TIME42"}},
-    {"TokensInEitherOrder",
-     "pumo come-forward\nDESKTOP_STARTUP_ID=s\nXDG_ACTIVATION_TOKEN=t\n\n",
-     State::Complete,
-     {"t", "s"}},
-    {"TheLongestToken",
-     "pumo come-forward\nXDG_ACTIVATION_TOKEN=" + kToken + "\n\n",
-     State::Complete,
-     {kToken, ""}},
+    {"BothTokens", "pumo come-forward\nXDG_ACTIVATION_TOKEN=a:b/1\nDESKTOP_STARTUP_ID=x_TIME42\n\n",
+     State::Complete, {"a:b/1", "x_TIME42"}},
+    {"TokensInEitherOrder", "pumo come-forward\nDESKTOP_STARTUP_ID=s\nXDG_ACTIVATION_TOKEN=t\n\n",
+     State::Complete, {"t", "s"}},
+    {"TheLongestToken", "pumo come-forward\nXDG_ACTIVATION_TOKEN=" + kToken + "\n\n",
+     State::Complete, {kToken, ""}},
     {"HalfAToken", "pumo come-forward\nXDG_ACTIVATION_TO", State::Incomplete},
     {"ATokenBeingWritten", "pumo come-forward\nDESKTOP_STARTUP_ID=abc", State::Incomplete},
     {"AnotherWord", "pumo quit\n\n", State::Invalid},
@@ -48,11 +43,12 @@ const ReadCase kCases[] = {
      State::Invalid},
     {"AnEmptyToken", "pumo come-forward\nXDG_ACTIVATION_TOKEN=\n\n", State::Invalid},
     {"ASpaceInAToken", "pumo come-forward\nXDG_ACTIVATION_TOKEN=a b\n\n", State::Invalid},
-    {"AControlByteInAToken",
-     std::string("pumo come-forward\nDESKTOP_STARTUP_ID=a") + '\0' + "b\n\n", State::Invalid},
+    {"AControlByteInAToken", std::string("pumo come-forward\nDESKTOP_STARTUP_ID=a") + '\0' + "b\n\n",
+     State::Invalid},
     {"ATokenTooLong", "pumo come-forward\nXDG_ACTIVATION_TOKEN=" + kToken + "T", State::Invalid},
     {"BytesAfterTheEnd", "pumo come-forward\n\nmore", State::Invalid},
 };
+// clang-format on
 
 class ReadRaiseRequestTest : public ::testing::TestWithParam<ReadCase> {};
 

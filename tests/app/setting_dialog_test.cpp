@@ -46,10 +46,8 @@ class EnvScope {
     qputenv(name, value);
   }
   ~EnvScope() {
-    if (old_)
-      qputenv(name_, *old_);
-    else
-      qunsetenv(name_);
+    if (old_) qputenv(name_, *old_);
+    else qunsetenv(name_);
   }
   EnvScope(const EnvScope&) = delete;
   EnvScope& operator=(const EnvScope&) = delete;
@@ -161,8 +159,7 @@ TEST_P(SettingReadTest, ControlsShowWhatTheFileHolds) {
   EXPECT_EQ(d->Co_VideoInput->isEnabled(), c.listEnabled);
   if (c.devices.empty())
     EXPECT_EQ(Items(d->Co_VideoInput), QStringList{QString::fromUtf8(TFo_Setting::kNoVideoInput)});
-  else
-    EXPECT_EQ(Items(d->Co_VideoInput).size(), static_cast<int>(c.devices.size()));
+  else EXPECT_EQ(Items(d->Co_VideoInput).size(), static_cast<int>(c.devices.size()));
   EXPECT_EQ(d->Ed_AlbumDir->text(), QString::fromUtf8(c.albumDir));
   // Reading never makes the file.
   EXPECT_EQ(std::filesystem::exists(ini()), c.file != nullptr);
@@ -170,82 +167,38 @@ TEST_P(SettingReadTest, ControlsShowWhatTheFileHolds) {
 
 const std::vector<std::string> kTwoCameras = {"USB Camera", "Integrated Webcam"};
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettingReadTest,
     ::testing::Values(
         ReadCase{"NoFileGivesTheDefaults", nullptr, {}, 320, false, false, false, 0, false, ""},
-        ReadCase{"NoFileWithCamerasSelectsTheFirst", nullptr, kTwoCameras, 320, false, false, false,
-                 0, true, ""},
+        ReadCase{"NoFileWithCamerasSelectsTheFirst", nullptr, kTwoCameras, 320, false, false,
+                 false, 0, true, ""},
         ReadCase{"EverySettingStored",
                  "[Screen]\nSize=640\nShowClock=1\nNoCameraCaution=1\n"
                  "[Video]\nInputDeviceIndex=1\nDontUseVideo=1\n"
                  "[Album]\nAlbumDir=/home/tama/Pictures\n",
                  kTwoCameras, 640, true, true, true, 1, true, "/home/tama/Pictures"},
         ReadCase{"Size960", "[Screen]\nSize=960\n", {}, 960, false, false, false, 0, false, ""},
-        ReadCase{"Size800ChecksThe320Button",
-                 "[Screen]\nSize=800\n",
-                 {},
-                 320,
-                 false,
-                 false,
-                 false,
-                 0,
-                 false,
-                 ""},
-        ReadCase{"ASizeThatIsNoNumberChecksThe320Button",
-                 "[Screen]\nSize=big\n",
-                 {},
-                 320,
-                 false,
-                 false,
-                 false,
-                 0,
-                 false,
-                 ""},
+        ReadCase{"Size800ChecksThe320Button", "[Screen]\nSize=800\n", {}, 320, false, false,
+                 false, 0, false, ""},
+        ReadCase{"ASizeThatIsNoNumberChecksThe320Button", "[Screen]\nSize=big\n", {}, 320, false,
+                 false, false, 0, false, ""},
         ReadCase{"AFolderWithCommasAndSemicolonsIsReadWhole",
-                 "[Album]\nAlbumDir=/home/me/My Photos;old,2010\n",
-                 {},
-                 320,
-                 false,
-                 false,
-                 false,
-                 0,
-                 false,
-                 "/home/me/My Photos;old,2010"},
+                 "[Album]\nAlbumDir=/home/me/My Photos;old,2010\n", {}, 320, false, false,
+                 false, 0, false, "/home/me/My Photos;old,2010"},
         ReadCase{"NamesInAnyCase",
-                 "[screen]\nsize=960\nSHOWCLOCK=1\n[ALBUM]\nalbumdir=/home/me/Pictures\n",
-                 {},
-                 960,
-                 true,
-                 false,
-                 false,
-                 0,
-                 false,
-                 "/home/me/Pictures"},
+                 "[screen]\nsize=960\nSHOWCLOCK=1\n[ALBUM]\nalbumdir=/home/me/Pictures\n", {},
+                 960, true, false, false, 0, false, "/home/me/Pictures"},
         ReadCase{"AnyNonZeroValueChecksABox",
-                 "[Screen]\nShowClock=7\nNoCameraCaution=-1\n[Video]\nDontUseVideo=2\n",
-                 {},
-                 320,
-                 true,
-                 true,
-                 true,
-                 0,
-                 false,
-                 ""},
-        ReadCase{"AnIndexPastTheListSelectsNothing", "[Video]\nInputDeviceIndex=3\n", kTwoCameras,
+                 "[Screen]\nShowClock=7\nNoCameraCaution=-1\n[Video]\nDontUseVideo=2\n", {},
+                 320, true, true, true, 0, false, ""},
+        ReadCase{"AnIndexPastTheListSelectsNothing", "[Video]\nInputDeviceIndex=3\n",
+                 kTwoCameras, 320, false, false, false, -1, true, ""},
+        ReadCase{"ANegativeIndexSelectsNothing", "[Video]\nInputDeviceIndex=-1\n", kTwoCameras,
                  320, false, false, false, -1, true, ""},
-        ReadCase{"ANegativeIndexSelectsNothing", "[Video]\nInputDeviceIndex=-1\n", kTwoCameras, 320,
-                 false, false, false, -1, true, ""},
-        ReadCase{"WithoutDevicesTheIndexIsNotRead",
-                 "[Video]\nInputDeviceIndex=3\n",
-                 {},
-                 320,
-                 false,
-                 false,
-                 false,
-                 0,
-                 false,
-                 ""}),
+        ReadCase{"WithoutDevicesTheIndexIsNotRead", "[Video]\nInputDeviceIndex=3\n", {}, 320,
+                 false, false, false, 0, false, ""}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SettingDialogTest, AMissingKeyLeavesTheCheckBoxesAsTheyAre) {
@@ -359,8 +312,7 @@ TEST_F(SettingDialogTest, AFileThatCannotBeWrittenIsNamedAndTheChoiceStillHolds)
   d.RB_Size640->setChecked(true);
   d.Bu_OK->click();
   ASSERT_EQ(told.size(), 1u);
-  EXPECT_TRUE(told[0].contains(QString::fromStdString(blocked + "/setting.ini")))
-      << told[0].toStdString();
+  EXPECT_TRUE(told[0].contains(QString::fromStdString(blocked + "/setting.ini"))) << told[0].toStdString();
   EXPECT_EQ(d.result(), QDialog::Accepted);
   EXPECT_EQ(d.Values().viewSize, 640);
 }
@@ -475,17 +427,10 @@ TEST(InputLevel, SixDecibelsPerHalvingTruncatedAndLimitedToMinus36) {
     float peak;
     int db;
   } cases[] = {
-      {1.0f, 0},
-      {0.5f, -6},
-      {0.3f, -10},
-      {0.25f, -12},
+      {1.0f, 0},    {0.5f, -6},    {0.3f, -10},   {0.25f, -12},
       // Exact powers of two sit exactly on their mark, never a step above it.
-      {0.125f, -18},
-      {0.015625f, -36},
-      {0.015f, -36},
-      {0.0f, -36},
-      {-0.5f, -36},
-      {1.5f, 0},
+      {0.125f, -18}, {0.015625f, -36},
+      {0.015f, -36}, {0.0f, -36},  {-0.5f, -36},  {1.5f, 0},
       {std::numeric_limits<float>::quiet_NaN(), -36},
       {std::numeric_limits<float>::infinity(), 0},
   };
@@ -534,6 +479,7 @@ class FakePath {
   TempFolder folder_;
   EnvScope path_;
 };
+// clang-format on
 
 struct ProgramCase {
   const char* name;
@@ -774,6 +720,7 @@ TEST_F(SettingDialogTest, ControlsKeepTheirDesignedPlacesAndShowTheirWholeTexts)
     QWidget* group;
     QRect designed;  // width 0: no designed width; height 0: no designed height
     const char* text;
+    // clang-format off
   } places[] = {
       {d->GB_Screen, d.get(), {8, 9, 353, 64}, "画面表示"},
       {d->Label6, d->GB_Screen, {8, 20, 0, 0}, "画面サイズ:"},
@@ -790,9 +737,7 @@ TEST_F(SettingDialogTest, ControlsKeepTheirDesignedPlacesAndShowTheirWholeTexts)
       {d->Label2, d->GB_Sound, {8, 24, 0, 0}, "音声入力レベル:"},
       {d->PB_InputLevel, d->GB_Sound, {95, 20, 250, 17}, nullptr},
       {d->Label4, d->GB_Sound, {216, 41, 0, 0}, "▲"},
-      {d->Label3,
-       d->GB_Sound,
-       {8, 60, 0, 0},
+      {d->Label3, d->GB_Sound, {8, 60, 0, 0},
        "発話時の入力レベルが▲を越えるようにマイクの音量を調節してください"},
       {d->Bu_VolumeControl, d->GB_Sound, {71, 79, 146, 25}, "ボリュームコントロールを開く"},
       {d->Bu_SoundProperty, d->GB_Sound, {223, 79, 123, 25}, "サウンドの設定を開く"},
@@ -803,6 +748,7 @@ TEST_F(SettingDialogTest, ControlsKeepTheirDesignedPlacesAndShowTheirWholeTexts)
       {d->Bu_OK, d.get(), {223, 329, 66, 25}, "OK"},
       {d->Bu_Cancel, d.get(), {295, 329, 66, 25}, "キャンセル"},
   };
+  // clang-format on
   for (const auto& p : places) {
     SCOPED_TRACE(p.control->metaObject()->className() +
                  (p.text ? std::string(" ") + p.text : std::string()));

@@ -189,20 +189,14 @@ TEST(SettingIni, IntegersAreDecimal) {
   const struct {
     const char* text;
     std::optional<int> value;
+    // clang-format off
   } cases[] = {
-      {"640", 640},
-      {"-1", -1},
-      {"+5", 5},
-      {"0", 0},
-      {"", std::nullopt},
-      {"-", std::nullopt},
-      {"12a", std::nullopt},
-      {"0x10", std::nullopt},
-      {"1 2", std::nullopt},
-      {"1.5", std::nullopt},
-      {"2147483647", 2147483647},
-      {"2147483648", std::nullopt},
+      {"640", 640},           {"-1", -1},           {"+5", 5},
+      {"0", 0},               {"", std::nullopt},   {"-", std::nullopt},
+      {"12a", std::nullopt},  {"0x10", std::nullopt}, {"1 2", std::nullopt},
+      {"1.5", std::nullopt},  {"2147483647", 2147483647}, {"2147483648", std::nullopt},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(ParseDecimal(c.text), c.value) << '"' << c.text << '"';
 }
 

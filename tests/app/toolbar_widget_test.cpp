@@ -80,21 +80,17 @@ TEST_F(ToolbarTest, ButtonsStandInTheirPlacesWithTheirHints) {
     QToolButton* button;
     int x, width;
     const char* hint;
+    // clang-format off
   } buttons[] = {
-      {window->SB_Check, 4, 24, "観察 (Space)"},
-      {window->SB_Observe, 28, 24, "検査"},
-      {window->Bu_Food[0], 64, 24, "ご飯"},
-      {window->Bu_Food[1], 88, 24, "麺"},
-      {window->Bu_Food[2], 112, 24, "肉"},
-      {window->Bu_Food[3], 136, 24, "魚"},
-      {window->Bu_Food[4], 160, 24, "野菜"},
-      {window->Bu_Food[5], 184, 24, "果物"},
-      {window->Bu_Food[6], 208, 24, "お菓子"},
-      {window->Bu_Food[7], 232, 24, "牛乳"},
-      {window->SB_Debug, 256, 13, ""},
-      {window->SB_Capture, 270, 24, "写真 (Enter)"},
+      {window->SB_Check, 4, 24, "観察 (Space)"}, {window->SB_Observe, 28, 24, "検査"},
+      {window->Bu_Food[0], 64, 24, "ご飯"},      {window->Bu_Food[1], 88, 24, "麺"},
+      {window->Bu_Food[2], 112, 24, "肉"},       {window->Bu_Food[3], 136, 24, "魚"},
+      {window->Bu_Food[4], 160, 24, "野菜"},     {window->Bu_Food[5], 184, 24, "果物"},
+      {window->Bu_Food[6], 208, 24, "お菓子"},   {window->Bu_Food[7], 232, 24, "牛乳"},
+      {window->SB_Debug, 256, 13, ""},           {window->SB_Capture, 270, 24, "写真 (Enter)"},
       {window->SB_Help, 294, 24, "ヘルプ、設定"},
   };
+  // clang-format on
   for (const auto& b : buttons) {
     EXPECT_EQ(b.button->parentWidget(), window->Pa_Top) << b.hint;
     EXPECT_EQ(b.button->x(), b.x) << b.hint;
@@ -345,11 +341,13 @@ TEST_F(ToolbarTest, StandardButtonsSpeakJapanese) {
   const struct {
     MsgButtons buttons;
     QStringList texts;
+    // clang-format off
   } cases[] = {
       {MsgButtons::Ok, {QStringLiteral("OK")}},
       {MsgButtons::OkCancel, {QStringLiteral("OK"), QString::fromUtf8("キャンセル")}},
       {MsgButtons::YesNo, {QString::fromUtf8("はい(&Y)"), QString::fromUtf8("いいえ(&N)")}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     const auto box = NewMessageBox(QMessageBox::Information, QStringLiteral("t"),
                                    QStringLiteral("x"), c.buttons);
@@ -408,6 +406,7 @@ TEST_F(ToolbarTest, StartUpOfTheShownWindowRunsOnce) {
   const struct {
     const char* way;
     std::function<void()> hideAndShow;
+    // clang-format off
   } ways[] = {
       {"minimise and restore",
        [&] {
@@ -420,6 +419,7 @@ TEST_F(ToolbarTest, StartUpOfTheShownWindowRunsOnce) {
          window->show();
        }},
   };
+  // clang-format on
   for (const auto& w : ways) {
     // The player moves the window; the timer is stopped to see whether a show starts it.
     window->move(placed);
@@ -441,6 +441,7 @@ TEST(VirtualKeys, TheDigitRowCountsByPlaceOnEveryLayout) {
     int key;
     Qt::KeyboardModifiers modifiers;
     int code;
+    // clang-format off
   } cases[] = {
       {"US 1", 10, Qt::Key_1, none, '1'},
       {"US Shift+1 !", 10, Qt::Key_Exclam, shift, '1'},
@@ -469,6 +470,7 @@ TEST(VirtualKeys, TheDigitRowCountsByPlaceOnEveryLayout) {
       {"French Shift+1", 10, Qt::Key_1, shift, '1'},
       {"French Shift+7", 16, Qt::Key_7, shift, '7'},
   };
+  // clang-format on
   for (const auto& c : cases)
     EXPECT_EQ(VirtualKeyFromQt(c.key, c.modifiers, c.scanCode, true), c.code) << c.name;
 }
@@ -483,6 +485,7 @@ TEST(VirtualKeys, OtherKeysGoByWhatTheyAre) {
     int key;
     Qt::KeyboardModifiers modifiers;
     int code;
+    // clang-format off
   } cases[] = {
       // Letters follow their labels: AZERTY's A sits where QWERTY has Q.
       {"AZERTY A", 24, true, Qt::Key_A, none, 'A'},
@@ -505,6 +508,7 @@ TEST(VirtualKeys, OtherKeysGoByWhatTheyAre) {
       // A scan code in the digit row range means nothing where codes are not positional.
       {"not positional", 10, false, Qt::Key_Ampersand, none, 0},
   };
+  // clang-format on
   for (const auto& c : cases)
     EXPECT_EQ(VirtualKeyFromQt(c.key, c.modifiers, c.scanCode, c.positional), c.code) << c.name;
 }
@@ -516,6 +520,7 @@ TEST_F(ToolbarTest, AltAloneOpensTheMenuWhenReleased) {
     const char* name;
     std::function<void()> between;  // what happens between Alt's press and its release
     bool opens;
+    // clang-format off
   } cases[] = {
       {"Alt alone", [] {}, true},
       {"Alt held (repeating)",
@@ -532,6 +537,7 @@ TEST_F(ToolbarTest, AltAloneOpensTheMenuWhenReleased) {
        },
        false},
   };
+  // clang-format on
   for (const auto& c : cases) {
     window->PM->hide();
     QTest::keyPress(w, Qt::Key_Alt);

@@ -340,10 +340,8 @@ TEST(LocalToUtcConverter, AgreesWithTheZoneAcrossSummerTimeSwitches) {
       const double t = first + minute / 1440.0;
       ASSERT_EQ(convert(t), LocalToUtc(t)) << minute << " minutes after " << first;
     }
-  if (was)
-    ::setenv("TZ", saved.c_str(), 1);
-  else
-    ::unsetenv("TZ");
+  if (was) ::setenv("TZ", saved.c_str(), 1);
+  else ::unsetenv("TZ");
   ::tzset();
 }
 

@@ -153,6 +153,7 @@ class Installed : public ::testing::Test {
 };
 
 TEST_F(Installed, PutsEveryFileWhereTheDesktopLooksForIt) {
+  // clang-format off
   std::set<std::string> expected = {
       "bin/pumo",
       "share/pumo/help.html",
@@ -164,6 +165,7 @@ TEST_F(Installed, PutsEveryFileWhereTheDesktopLooksForIt) {
       "share/doc/pumo/README.md",
       "share/doc/pumo/LICENSE",
   };
+  // clang-format on
   const std::vector<int> sizes = {16, 22, 24, 32, 48, 64, 128, 256};
   for (int size : sizes) {
     expected.insert("share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) +
@@ -283,34 +285,21 @@ const std::string kVersionLine = std::string("pumo ") + kApplicationVersion + "\
 // "ぷも.webm" in Shift-JIS: not UTF-8.
 const char kShiftJisName[] = "\x82\xd5\x82\xe0.webm";
 
+// clang-format off
 const CommandCase kCommandCases[] = {
     {"Help", {"--help"}, false, nullptr, 0, "Usage: pumo [options] [[--] video-file]\n", ""},
     {"ShortHelp", {"-h"}, false, nullptr, 0, "Usage: pumo", ""},
     {"Version", {"--version"}, false, nullptr, 0, kVersionLine.c_str(), ""},
     {"UnknownOption", {"--bogus"}, false, nullptr, 2, "", "pumo: Unknown option '--bogus'."},
-    {"QtsOwnOption",
-     {"-platform", "offscreen"},
-     false,
-     nullptr,
-     2,
-     "",
+    {"QtsOwnOption", {"-platform", "offscreen"}, false, nullptr, 2, "",
      "pumo: Unknown option '-platform'."},
     {"TwoFiles", {"a.webm", "b.webm"}, false, nullptr, 2, "", "one video file at most"},
-    {"FileAfterDoubleDash",
-     {"--", "-clip.webm"},
-     true,
-     "-clip.webm",
-     kRuns,
-     "",
+    {"FileAfterDoubleDash", {"--", "-clip.webm"}, true, "-clip.webm", kRuns, "",
      "pumo: cannot play the video file \"-clip.webm\": the file is empty\n"},
-    {"NotUtf8FileName",
-     {kShiftJisName},
-     true,
-     kShiftJisName,
-     kRuns,
-     "",
+    {"NotUtf8FileName", {kShiftJisName}, true, kShiftJisName, kRuns, "",
      "pumo: cannot play the video file \"\x82\xd5\x82\xe0.webm\": the file is empty\n"},
 };
+// clang-format on
 
 class InstalledCommandLine : public Installed, public ::testing::WithParamInterface<CommandCase> {};
 
@@ -329,15 +318,11 @@ TEST_P(InstalledCommandLine, DoesWhatTheLineAsks) {
     // No display is needed for any of these: a terminal over ssh can ask for help too.
     EXPECT_EQ(game.WaitForExit(20s), c.status) << game.Err();
     EXPECT_NE(game.Err().find(c.err), std::string::npos) << game.Err();
-    if (c.status != 0)
-      EXPECT_NE(game.Err().find("Try 'pumo --help'"), std::string::npos);
-    else
-      EXPECT_EQ(game.Err(), "");
+    if (c.status != 0) EXPECT_NE(game.Err().find("Try 'pumo --help'"), std::string::npos);
+    else EXPECT_EQ(game.Err(), "");
   }
-  if (*c.out)
-    EXPECT_EQ(game.Out().rfind(c.out, 0), 0u) << game.Out();
-  else
-    EXPECT_EQ(game.Out(), "");
+  if (*c.out) EXPECT_EQ(game.Out().rfind(c.out, 0), 0u) << game.Out();
+  else EXPECT_EQ(game.Out(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InstalledCommandLine, ::testing::ValuesIn(kCommandCases),

@@ -69,150 +69,38 @@ TEST_F(ReportTest, ObservationStatusRulesInOrder) {
   const auto at = [](int h, int m, int s, int ms) {
     return EncodeDateTime(2010, 3, 6, h, m, s, ms);
   };
+  // clang-format off
   const StatusCase cases[] = {
-      {"dance over hunger",
-       [&](PumoRecord& r) {
-         r.lastStep = at(1, 30, 0, 0);
-         r.happiness = 0.9f;
-         r.danceStage = 2;
-       },
+      {"dance over hunger", [&](PumoRecord& r) { r.lastStep = at(1, 30, 0, 0); r.happiness = 0.9f; r.danceStage = 2; },
        "踊っています"},
-      {"dance hour begins at 01:00:00.000",
-       [&](PumoRecord& r) {
-         r.lastStep = at(1, 0, 0, 0);
-         r.happiness = 0.9f;
-         r.danceStage = 2;
-       },
+      {"dance hour begins at 01:00:00.000", [&](PumoRecord& r) { r.lastStep = at(1, 0, 0, 0); r.happiness = 0.9f; r.danceStage = 2; },
        "踊っています"},
-      {"dance hour over at 02:00:00.000",
-       [&](PumoRecord& r) {
-         r.lastStep = at(2, 0, 0, 0);
-         r.happiness = 0.9f;
-         r.danceStage = 2;
-       },
+      {"dance hour over at 02:00:00.000", [&](PumoRecord& r) { r.lastStep = at(2, 0, 0, 0); r.happiness = 0.9f; r.danceStage = 2; },
        "おなかがすいているようです"},
-      {"no dancing without stage 2",
-       [&](PumoRecord& r) {
-         r.lastStep = at(1, 30, 0, 0);
-         r.happiness = 0.9f;
-         r.danceStage = 1;
-       },
+      {"no dancing without stage 2", [&](PumoRecord& r) { r.lastStep = at(1, 30, 0, 0); r.happiness = 0.9f; r.danceStage = 1; },
        "おなかがすいているようです"},
-      {"dancing wildly",
-       [&](PumoRecord& r) {
-         r.lastStep = at(1, 59, 59, 999);
-         r.happiness = 0.8f;
-         r.anger = 0.9f;
-         r.danceStage = 2;
-         r.danceLevel = 36;
-       },
+      {"dancing wildly", [&](PumoRecord& r) { r.lastStep = at(1, 59, 59, 999); r.happiness = 0.8f; r.anger = 0.9f; r.danceStage = 2; r.danceLevel = 36; },
        "踊り狂っています"},
-      {"dance level 35 is not wild",
-       [&](PumoRecord& r) {
-         r.lastStep = at(1, 30, 0, 0);
-         r.happiness = 0.9f;
-         r.anger = 0.9f;
-         r.danceStage = 2;
-         r.danceLevel = 35;
-       },
+      {"dance level 35 is not wild", [&](PumoRecord& r) { r.lastStep = at(1, 30, 0, 0); r.happiness = 0.9f; r.anger = 0.9f; r.danceStage = 2; r.danceLevel = 35; },
        "踊っています"},
       {"fullness exactly 0.5 is not hungry", [](PumoRecord& r) { r.fullness = 0.5f; }, "元気です"},
-      {"sick over unhealthy",
-       [](PumoRecord& r) {
-         r.fullness = 1;
-         r.sickness = 0.85f;
-         r.health = 0.1f;
-       },
-       "病気です"},
-      {"fever",
-       [](PumoRecord& r) {
-         r.fullness = 1;
-         r.temperature = 38.5f;
-         r.health = 0.1f;
-       },
-       "熱があるようです"},
-      {"38 degrees is no fever",
-       [](PumoRecord& r) {
-         r.fullness = 1;
-         r.temperature = 38;
-       },
-       "元気です"},
-      {"poor health",
-       [](PumoRecord& r) {
-         r.fullness = 1;
-         r.health = 0.1f;
-         r.moisture = 0.9f;
-       },
-       "健康状態があまりよくないようです"},
-      {"soggy",
-       [](PumoRecord& r) {
-         r.fullness = 1;
-         r.moisture = 0.85f;
-         r.smell = 0.9f;
-       },
-       "ふやけているようです"},
-      {"dried out",
-       [](PumoRecord& r) {
-         r.fullness = 1;
-         r.moisture = 0.1f;
-         r.smell = 0.9f;
-       },
-       "乾燥しているようです"},
-      {"smelly",
-       [](PumoRecord& r) {
-         r.fullness = 1;
-         r.smell = 0.9f;
-         r.happiness = 0.1f;
-       },
-       "臭っているようです"},
-      {"crying",
-       [](PumoRecord& r) {
-         r.fullness = 1;
-         r.happiness = 0.1f;
-       },
-       "泣いています"},
-      {"happiness 0.2f lies above 0.2",
-       [](PumoRecord& r) {
-         r.fullness = 1;
-         r.happiness = 0.2f;
-       },
-       "落ち込んでいるようです"},
-      {"depressed over furious",
-       [](PumoRecord& r) {
-         r.fullness = 1;
-         r.happiness = 0.3f;
-         r.anger = 0.9f;
-       },
-       "落ち込んでいるようです"},
-      {"furious",
-       [](PumoRecord& r) {
-         r.fullness = 1;
-         r.anger = 0.9f;
-         r.loneliness = 0.9f;
-       },
-       "激怒しています"},
-      {"angry",
-       [](PumoRecord& r) {
-         r.fullness = 1;
-         r.anger = 0.6f;
-         r.loneliness = 0.9f;
-       },
-       "怒っているようです"},
-      {"lonely",
-       [](PumoRecord& r) {
-         r.fullness = 1;
-         r.loneliness = 0.7f;
-         r.happiness = 0.9f;
-       },
-       "寂しいようです"},
-      {"high spirits at 0.8f, which lies above 0.8",
-       [](PumoRecord& r) {
-         r.fullness = 1;
-         r.happiness = 0.8f;
-       },
-       "ご機嫌です"},
+      {"sick over unhealthy", [](PumoRecord& r) { r.fullness = 1; r.sickness = 0.85f; r.health = 0.1f; }, "病気です"},
+      {"fever", [](PumoRecord& r) { r.fullness = 1; r.temperature = 38.5f; r.health = 0.1f; }, "熱があるようです"},
+      {"38 degrees is no fever", [](PumoRecord& r) { r.fullness = 1; r.temperature = 38; }, "元気です"},
+      {"poor health", [](PumoRecord& r) { r.fullness = 1; r.health = 0.1f; r.moisture = 0.9f; }, "健康状態があまりよくないようです"},
+      {"soggy", [](PumoRecord& r) { r.fullness = 1; r.moisture = 0.85f; r.smell = 0.9f; }, "ふやけているようです"},
+      {"dried out", [](PumoRecord& r) { r.fullness = 1; r.moisture = 0.1f; r.smell = 0.9f; }, "乾燥しているようです"},
+      {"smelly", [](PumoRecord& r) { r.fullness = 1; r.smell = 0.9f; r.happiness = 0.1f; }, "臭っているようです"},
+      {"crying", [](PumoRecord& r) { r.fullness = 1; r.happiness = 0.1f; }, "泣いています"},
+      {"happiness 0.2f lies above 0.2", [](PumoRecord& r) { r.fullness = 1; r.happiness = 0.2f; }, "落ち込んでいるようです"},
+      {"depressed over furious", [](PumoRecord& r) { r.fullness = 1; r.happiness = 0.3f; r.anger = 0.9f; }, "落ち込んでいるようです"},
+      {"furious", [](PumoRecord& r) { r.fullness = 1; r.anger = 0.9f; r.loneliness = 0.9f; }, "激怒しています"},
+      {"angry", [](PumoRecord& r) { r.fullness = 1; r.anger = 0.6f; r.loneliness = 0.9f; }, "怒っているようです"},
+      {"lonely", [](PumoRecord& r) { r.fullness = 1; r.loneliness = 0.7f; r.happiness = 0.9f; }, "寂しいようです"},
+      {"high spirits at 0.8f, which lies above 0.8", [](PumoRecord& r) { r.fullness = 1; r.happiness = 0.8f; }, "ご機嫌です"},
       {"fine", [](PumoRecord& r) { r.fullness = 1; }, "元気です"},
   };
+  // clang-format on
   const PumoRecord fresh = pet.rec;
   for (const StatusCase& c : cases) {
     pet.rec = fresh;
@@ -225,11 +113,13 @@ TEST_F(ReportTest, ObservationRoundsValuesUpFromAboveHalf) {
   const struct {
     float weight, moisture, smell;
     const char* lines;
+    // clang-format off
   } cases[] = {
       {0.5f, 0.5f, 0.125f, "体重\t100g\nハエ\t3匹\n水分\t50%\n臭い\t12%\n"},
       {0.8f, 0.0f, 0.12501f, "体重\t160g\nハエ\t3匹\n水分\t0%\n臭い\t13%\n"},
       {1.2345f, 1.0f, 0.0f, "体重\t247g\nハエ\t3匹\n水分\t100%\n臭い\t0%\n"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     pet.rec.weight = c.weight;
     pet.rec.moisture = c.moisture;
@@ -301,47 +191,29 @@ struct AdviceCase {
 };
 
 TEST_F(ReportTest, ExaminationAdviceFromTheFirstRulesThatHold) {
+  // clang-format off
   const AdviceCase cases[] = {
       {"two flies at weight 0.8", [](PumoRecord& r) { r.flyCount = 2; }, kTooFewFlies},
       {"sick and unhealthy, whatever else",
-       [](PumoRecord& r) {
-         r.sickness = 0.7f;
-         r.health = 0.2f;
-         r.happiness = 0.1f;
-         r.anger = 0.9f;
-         r.flyCount = 0;
-       },
+       [](PumoRecord& r) { r.sickness = 0.7f; r.health = 0.2f; r.happiness = 0.1f; r.anger = 0.9f; r.flyCount = 0; },
        std::string(kSick) + kUnhealthy},
       {"sick and unhappy, not angry",
-       [](PumoRecord& r) {
-         r.sickness = 0.7f;
-         r.health = 0.5f;
-         r.happiness = 0.2f;
-         r.anger = 0.9f;
-       },
+       [](PumoRecord& r) { r.sickness = 0.7f; r.health = 0.5f; r.happiness = 0.2f; r.anger = 0.9f; },
        std::string(kSick) + kUnhappy},
       {"too wet", [](PumoRecord& r) { r.moisture = 0.7f; }, kTooWet},
       {"too dry", [](PumoRecord& r) { r.moisture = 0.3f; }, kTooDry},
-      {"six flies at weight 0.8 are too many (5.6)",
-       [](PumoRecord& r) {
-         r.flyCount = 6;
-         r.moisture = 0.3f;
-       },
+      {"six flies at weight 0.8 are too many (5.6)", [](PumoRecord& r) { r.flyCount = 6; r.moisture = 0.3f; },
        std::string("\n\nぷもはハエが多すぎると、ストレスで怒ってしまうようです。\n"
                    "ハエは臭いが強いほどたかりやすいようです。\n"
-                   "ぷもを触っていると、時々ハエが減ることがあるようです。") +
-           kTooDry},
+                   "ぷもを触っていると、時々ハエが減ることがあるようです。") + kTooDry},
       {"0.65f lies below 0.65 and 0.35f below 0.35",
-       [](PumoRecord& r) {
-         r.smell = 0.65f;
-         r.moisture = 0.35f;
-       },
-       kTooDry},
+       [](PumoRecord& r) { r.smell = 0.65f; r.moisture = 0.35f; }, kTooDry},
       {"strong smell", [](PumoRecord& r) { r.smell = 0.66f; },
        "\n\n臭いが強いと、ハエがたかりやすくなります。\n"
        "水分や怒りが大きいと、臭いがつきやすくなるようです。\n"
        "臭いを和らげるには、果物や魚、特に牛乳を与えます。"},
   };
+  // clang-format on
   const PumoRecord fresh = pet.rec;
   for (const AdviceCase& c : cases) {
     pet.rec = fresh;

@@ -75,10 +75,8 @@ std::string ChildStderr(bool debug) {
   const pid_t child = fork();
   if (child == 0) {
     dup2(fd, STDERR_FILENO);
-    if (debug)
-      setenv("PUMO_AUDIO_DEBUG", "1", 1);
-    else
-      unsetenv("PUMO_AUDIO_DEBUG");
+    if (debug) setenv("PUMO_AUDIO_DEBUG", "1", 1);
+    else unsetenv("PUMO_AUDIO_DEBUG");
     DropSoundLibraryDebugLines();
     DropSoundLibraryDebugLines();  // a second call changes nothing
     std::fputs("before\n", stderr);

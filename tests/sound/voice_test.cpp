@@ -70,28 +70,15 @@ TEST(VoiceAnalysis, PeakIsTheLargestPositiveSampleOfTheBufferInEitherChannel) {
     std::function<Frame(int)> frame;
     float peak;
   };
+  // clang-format off
   const Case cases[] = {
-      {"all negative",
-       [](int f) {
-         return Frame{-1 - f % 700, -32768};
-       },
-       0.0f},
-      {"full scale left",
-       [](int f) {
-         return Frame{f == 2500 ? 32767 : -5, 3};
-       },
+      {"all negative", [](int f) { return Frame{-1 - f % 700, -32768}; }, 0.0f},
+      {"full scale left", [](int f) { return Frame{f == 2500 ? 32767 : -5, 3}; }, 32767 / 32768.0f},
+      {"full scale right, last frame", [](int f) { return Frame{100, f == 8191 ? 32767 : 0}; },
        32767 / 32768.0f},
-      {"full scale right, last frame",
-       [](int f) {
-         return Frame{100, f == 8191 ? 32767 : 0};
-       },
-       32767 / 32768.0f},
-      {"quiet",
-       [](int f) {
-         return Frame{f % 17, -(f % 300)};
-       },
-       16 / 32768.0f},
+      {"quiet", [](int f) { return Frame{f % 17, -(f % 300)}; }, 16 / 32768.0f},
   };
+  // clang-format on
   Analysis a;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -145,21 +132,15 @@ TEST(VoiceAnalysis, SignalsLandInTheirBandsAndEachRowSumsToOne) {
     int band;
     double share;  // at least this much of the row
   };
+  // clang-format off
   const Case cases[] = {
       // The Hann window leaves an offset only in bins 0 and 1; bin 0 belongs to no band.
-      {"offset",
-       [](int) {
-         return Frame{1000, 1000};
-       },
-       0, 0.9999},
+      {"offset", [](int) { return Frame{1000, 1000}; }, 0, 0.9999},
       {"1000 Hz", Tone(1000, 12000), 7, 0.99},
-      {"440 Hz on the left only",
-       [](int f) {
-         return Frame{Tone(440, 9000)(f)[0], 0};
-       },
-       6, 0.99},
+      {"440 Hz on the left only", [](int f) { return Frame{Tone(440, 9000)(f)[0], 0}; }, 6, 0.99},
       {"6 kHz", Tone(6500, 3000), 10, 0.99},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Analysis a;
@@ -177,16 +158,16 @@ TEST(VoiceAnalysis, StepsRunAtEveryMultipleOf4096FramesWhateverTheBufferLengths)
     std::vector<int> buffers;  // frames per call
     int steps;
   };
+  // clang-format off
   const Case cases[] = {
       {"one buffer of 8192", {8192}, 2},
       {"4095 frames", {4095}, 0},
       {"4095 then 1", {4095, 1}, 1},
       {"three of 3000", {3000, 3000, 3000}, 2},
       {"three buffers of 8192", {8192, 8192, 8192}, 6},
-      {"eight buffers of 8192: the marked row is gone",
-       {8192, 8192, 8192, 8192, 8192, 8192, 8192, 8192},
-       16},
+      {"eight buffers of 8192: the marked row is gone", {8192, 8192, 8192, 8192, 8192, 8192, 8192, 8192}, 16},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Analysis a;

@@ -32,10 +32,8 @@ inline void WhenTheBoxShows(const std::function<void()>& action,
       EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
     }
     look(*box);
-    if (QAbstractButton* button = box->button(answer))
-      button->click();
-    else
-      box->reject();
+    if (QAbstractButton* button = box->button(answer)) button->click();
+    else box->reject();
   });
   timer.start(0);
   action();

@@ -175,6 +175,7 @@ TEST_P(CameraFailure, GameStartsOnTheFallbackAndNamesTheCause) {
   EXPECT_EQ(run.LastCaution(), Caution(c.firstLine));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Causes, CameraFailure,
     ::testing::Values(FailureCase{"Busy", CameraKind::Busy, CaptureStatus::Busy,
@@ -217,6 +218,7 @@ TEST_P(Unplugging, ViewFallsBackAndCaptureResumesWhenTheCameraReturns) {
 INSTANTIATE_TEST_SUITE_P(Ways, Unplugging, ::testing::Bool(), [](const auto& info) {
   return std::string(info.param ? "WithReadError" : "RemovedOnly");
 });
+// clang-format on
 
 // The chosen camera (green) is pulled out and another one (red) is plugged in, taking its
 // position in the list; the other one is never opened. Then the chosen camera comes back and
@@ -272,6 +274,7 @@ TEST_P(Replugging, OnlyTheChosenCameraIsOpenedAgain) {
 
 constexpr unsigned kGreen = 0xFF00FF00, kRed = 0xFFFF0000;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Identities, Replugging,
     ::testing::Values(
@@ -295,6 +298,7 @@ struct IdentityCase {
   video::DeviceIdentity was, now;
   bool same;
 };
+// clang-format on
 void PrintTo(const IdentityCase& c, std::ostream* os) { *os << c.name; }
 
 class Identity : public ::testing::TestWithParam<IdentityCase> {};

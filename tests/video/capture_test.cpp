@@ -46,17 +46,12 @@ struct SizeCase {
 
 const char* CodecName(Codec codec) {
   switch (codec) {
-    case Codec::Jpeg:
-      return "Jpeg";
-    case Codec::Vp8:
-      return "Vp8";
-    case Codec::Theora:
-      return "Theora";
-    case Codec::JpegInMatroska:
-      return "JpegInMatroska";
+    case Codec::Jpeg: return "Jpeg";
+    case Codec::Vp8: return "Vp8";
+    case Codec::Theora: return "Theora";
+    case Codec::JpegInMatroska: return "JpegInMatroska";
     case Codec::Mpeg4:
-    case Codec::Mpeg4IndexFirst:
-      return "Mpeg4";
+    case Codec::Mpeg4IndexFirst: return "Mpeg4";
   }
   return "Codec";
 }

@@ -96,18 +96,13 @@ namespace {
 
 std::string EncoderAndMuxer(Codec codec) {
   switch (codec) {
-    case Codec::Jpeg:
-      return "jpegenc quality=95 ! avimux";
-    case Codec::JpegInMatroska:
-      return "jpegenc quality=95 ! matroskamux";
+    case Codec::Jpeg: return "jpegenc quality=95 ! avimux";
+    case Codec::JpegInMatroska: return "jpegenc quality=95 ! matroskamux";
     case Codec::Vp8:
       return "vp8enc deadline=1 cpu-used=8 target-bitrate=4000000 keyframe-max-dist=30 ! webmmux";
-    case Codec::Theora:
-      return "theoraenc quality=60 ! oggmux";
-    case Codec::Mpeg4:
-      return "avenc_mpeg4 ! mp4mux";
-    case Codec::Mpeg4IndexFirst:
-      return "avenc_mpeg4 ! mp4mux faststart=true";
+    case Codec::Theora: return "theoraenc quality=60 ! oggmux";
+    case Codec::Mpeg4: return "avenc_mpeg4 ! mp4mux";
+    case Codec::Mpeg4IndexFirst: return "avenc_mpeg4 ! mp4mux faststart=true";
   }
   return "";
 }

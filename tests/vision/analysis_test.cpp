@@ -70,10 +70,8 @@ struct Reference {
     double level = total;
     if (level > 0) level = std::sqrt(level / kN);
     if (0 < level && level < 32) {
-      if (noiseLevel > 0)
-        noiseLevel = noiseLevel * 0.999 + level * 0.001;
-      else
-        noiseLevel = level;
+      if (noiseLevel > 0) noiseLevel = noiseLevel * 0.999 + level * 0.001;
+      else noiseLevel = level;
     }
     if (level < noiseLevel) level = 0;
     this->level = level;
