@@ -33,7 +33,7 @@ struct Photograph {
   std::optional<Notice> notice;
 };
 
-// "yyyymmdd_hhnnss.jpg" for a local date and time (TDateTime).
+// "yyyymmdd_hhnnss.jpg" for a local date and time (day time).
 std::string PhotographName(double now);
 
 }  // namespace pumo

@@ -1,5 +1,5 @@
 // The pending diary batch and the spells that keep a stroke a second from becoming an event a
-// second. Times are the platform's local TDateTime, as everywhere in the game.
+// second. Times are the platform's local day time, as everywhere in the game.
 #include "app/diary_log.h"
 
 #include <cmath>

@@ -199,41 +199,41 @@ void PaintBox::MouseAt(const QPointF& inWindow) {
   onMouseMove(pixel.x(), pixel.y());
 }
 
-TFo_Main::TFo_Main(const Folders& folders, const std::string& sourceFile, Platform platform,
-                   PlayerDialogs dialogs)
+MainWindow::MainWindow(const Folders& folders, const std::string& sourceFile, Platform platform,
+                       PlayerDialogs dialogs)
     : platform_(std::move(platform)), dialogs_(std::move(dialogs)), folders_(folders) {
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setMouseTracking(true);  // see mouseMoveEvent
 
-  Pa_Top = new QWidget(this);
-  Pa_Top->setGeometry(0, 0, 666, 32);
-  PB_Original = new PaintBox(this);
-  PB_Original->move(0, 32);
-  Pa_Debug = new QWidget(this);
-  Pa_Debug->setGeometry(326, 32, 321, 154);
-  La_EscapeCount = new QLabel(Pa_Debug);
-  La_EscapeCount->move(16, 16);
-  La_TouchCount = new QLabel(Pa_Debug);
-  La_TouchCount->move(16, 35);
-  La_Test = new QLabel(Pa_Debug);
-  La_Test->setGeometry(128, 35, 180, 16);
+  toolbar = new QWidget(this);
+  toolbar->setGeometry(0, 0, 666, 32);
+  viewBox = new PaintBox(this);
+  viewBox->move(0, 32);
+  debugPanel = new QWidget(this);
+  debugPanel->setGeometry(326, 32, 321, 154);
+  escapeCountLabel = new QLabel(debugPanel);
+  escapeCountLabel->move(16, 16);
+  touchCountLabel = new QLabel(debugPanel);
+  touchCountLabel->move(16, 35);
+  motionLevelLabel = new QLabel(debugPanel);
+  motionLevelLabel->setGeometry(128, 35, 180, 16);
   // What the game reports is shown as written, never read as markup.
-  for (QLabel* label : {La_EscapeCount, La_TouchCount, La_Test})
+  for (QLabel* label : {escapeCountLabel, touchCountLabel, motionLevelLabel})
     label->setTextFormat(Qt::PlainText);
-  Ch_Preview = new QCheckBox(QStringLiteral("Preview"), Pa_Debug);
-  Ch_Preview->move(14, 54);
+  previewCheck = new QCheckBox(QStringLiteral("Preview"), debugPanel);
+  previewCheck->move(14, 54);
   CreateCommandControls();
-  PB_Sound = new PaintBox(this);
-  PB_Sound->setGeometry(326, 192, 320, 80);
-  PB_Diff = new PaintBox(this);
-  PB_Diff->setGeometry(0, 278, 320, 240);
-  PB_Env = new PaintBox(this);
-  PB_Env->setGeometry(326, 278, 320, 240);
-  Ti_Timer = new QTimer(this);
-  Ti_Timer->setInterval(41);
-  Ti_Timer->setTimerType(Qt::PreciseTimer);
-  connect(Ti_Timer, &QTimer::timeout, this, &TFo_Main::Ti_TimerTimer);
+  soundBox = new PaintBox(this);
+  soundBox->setGeometry(326, 192, 320, 80);
+  diffBox = new PaintBox(this);
+  diffBox->setGeometry(0, 278, 320, 240);
+  envBox = new PaintBox(this);
+  envBox->setGeometry(326, 278, 320, 240);
+  frameTimer = new QTimer(this);
+  frameTimer->setInterval(41);
+  frameTimer->setTimerType(Qt::PreciseTimer);
+  connect(frameTimer, &QTimer::timeout, this, &MainWindow::Tick);
 
   // The pet is settled here, before the window shows and before any tick: the box about a short
   // save file, then a new pet's name dialog, and the game makes the pet with that name.
@@ -248,17 +248,17 @@ TFo_Main::TFo_Main(const Folders& folders, const std::string& sourceFile, Platfo
   for (int i = 0; i < kFoodCount; ++i)
     game_->pictures.foods[static_cast<std::size_t>(i)] = BitmapFromImage(FoodImage(i), true);
   game_->pictures.hand = BitmapFromImage(HandImage(), false);
-  PB_Original->onMouseMove = [this](int x, int y) {
+  viewBox->onMouseMove = [this](int x, int y) {
     game_->hand.x = x;
     game_->hand.y = y;
   };
-  FormCreate();
+  Start();
   ConnectCommandControls();
 }
 
-TFo_Main::~TFo_Main() {
+MainWindow::~MainWindow() {
   qApp->removeEventFilter(this);
-  Ti_Timer->stop();
+  frameTimer->stop();
   // The capture thread ends before the pictures go.
   game_->FreeCapture();
   const std::optional<Notice> failed = game_->SaveOnExit();
@@ -267,48 +267,48 @@ TFo_Main::~TFo_Main() {
   if (failed) AskNow(*failed, MsgButtons::Ok);
 }
 
-void TFo_Main::FormCreate() {
+void MainWindow::Start() {
   // The capture chain is built from the settings.
   CreateSettingDialog();
-  game_->FormCreate();
-  SB_DebugClick();
+  game_->Start();
+  LayOutDebugPanel();
   // Placed before the window exists, so that the window manager takes every position we give
   // for the corner of its frame, title bar included.
   PlaceOnScreen(true);
 }
 
-void TFo_Main::SB_DebugClick() {
+void MainWindow::LayOutDebugPanel() {
   const bool down = game_->controls.debugDown;
-  Pa_Debug->setVisible(down);
-  PB_Sound->setVisible(down);
-  PB_Diff->setVisible(down);
-  PB_Env->setVisible(down);
-  PB_Original->resize(game_->view.width, game_->view.height);
-  const QWidget* last = down ? static_cast<QWidget*>(PB_Env) : PB_Original;
+  debugPanel->setVisible(down);
+  soundBox->setVisible(down);
+  diffBox->setVisible(down);
+  envBox->setVisible(down);
+  viewBox->resize(game_->view.width, game_->view.height);
+  const QWidget* last = down ? static_cast<QWidget*>(envBox) : viewBox;
   const QRect r = last->geometry();
   setFixedSize(std::max(r.right() + 1, 0), r.bottom() + 1);
-  Pa_Top->resize(width(), 32);
+  toolbar->resize(width(), 32);
 }
 
-void TFo_Main::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // Restoring the minimised window shows it again; that is no new start.
-  if (formShown_) return;
-  formShown_ = true;
-  FormShow();
+  if (shownOnce_) return;
+  shownOnce_ = true;
+  FirstShow();
 }
 
-void TFo_Main::FormShow() {
+void MainWindow::FirstShow() {
   setWindowTitle(LiteralTitle(QString::fromStdString(game_->pet.Name())));
-  SB_DebugClick();
+  LayOutDebugPanel();
   PlaceOnScreen(true);
   // Take the keyboard at once, also where no window manager hands it over (after the name
   // dialog of a new pet, for instance), so Space and Enter work from the start.
   activateWindow();
-  Ti_Timer->start();
+  frameTimer->start();
 }
 
-void TFo_Main::CloseOnSignal() {
+void MainWindow::CloseOnSignal() {
   dialogs_.messageBox = [](const std::string& text, const std::string& caption,
                            MsgButtons buttons) {
     std::fprintf(stderr, "pumo: %s: %s\n", caption.c_str(), text.c_str());
@@ -324,67 +324,67 @@ void TFo_Main::CloseOnSignal() {
   for (QWidget* widget : QApplication::topLevelWidgets())
     if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
       dialog->reject();
-  PM->hide();
+  menu->hide();
   close();
 }
 
-void TFo_Main::mouseMoveEvent(QMouseEvent* event) {
+void MainWindow::mouseMoveEvent(QMouseEvent* event) {
   // Qt picks the widget under the mouse by its rounded position: on a screen scaled by 2, the
   // right half of the view's last column (and the lower half of its last row) rounds to just
   // past the view, where the window has nothing, and the move comes here.
   const QPointF at = event->scenePosition();
-  if (QRectF(PB_Original->geometry()).contains(at)) PB_Original->MouseAt(at);
+  if (QRectF(viewBox->geometry()).contains(at)) viewBox->MouseAt(at);
   QWidget::mouseMoveEvent(event);
 }
 
-void TFo_Main::closeEvent(QCloseEvent* event) {
-  Ti_Timer->stop();
+void MainWindow::closeEvent(QCloseEvent* event) {
+  frameTimer->stop();
   QWidget::closeEvent(event);
 }
 
-void TFo_Main::Ti_TimerTimer() {
+void MainWindow::Tick() {
   Game& g = *game_;
   const TickResult& result = g.Tick();
 
   if (result.releaseFoodButtons)
-    for (QToolButton* button : Bu_Food) button->setChecked(false);
-  PB_Original->Show(&g.view.composed);
+    for (QToolButton* button : foodButtons) button->setChecked(false);
+  viewBox->Show(&g.view.composed);
   if (g.controls.preview) {
-    if (PB_Sound->isVisible()) PB_Sound->Show(&g.view.sound);
-    if (PB_Diff->isVisible()) PB_Diff->Show(&g.view.diffView);
-    if (PB_Env->isVisible()) PB_Env->Show(&g.view.envView);
+    if (soundBox->isVisible()) soundBox->Show(&g.view.sound);
+    if (diffBox->isVisible()) diffBox->Show(&g.view.diffView);
+    if (envBox->isVisible()) envBox->Show(&g.view.envView);
   }
   if (result.cursorHidden != cursorHidden_) {
     cursorHidden_ = result.cursorHidden;
-    PB_Original->setCursor(cursorHidden_ ? Qt::BlankCursor : Qt::ArrowCursor);
+    viewBox->setCursor(cursorHidden_ ? Qt::BlankCursor : Qt::ArrowCursor);
   }
   if (g.controls.debugDown) {
-    La_EscapeCount->setText(QStringLiteral("Escape : %1").arg(g.touchCounts().escapes));
-    La_TouchCount->setText(QStringLiteral("Touch : %1").arg(g.touchCounts().touches));
-    La_Test->setText(QString::fromStdString(result.laTest));
+    escapeCountLabel->setText(QStringLiteral("Escape : %1").arg(g.touchCounts().escapes));
+    touchCountLabel->setText(QStringLiteral("Touch : %1").arg(g.touchCounts().touches));
+    motionLevelLabel->setText(QString::fromStdString(result.motionLevelText));
   }
   // The boxes wait until this slot has returned, so the timer goes on under them.
   for (const Notice& notice : result.notices) Queue(notice);
 }
 
-void TFo_Main::Queue(const Notice& notice, MsgButtons buttons,
-                     std::function<void(MsgResult)> then) {
+void MainWindow::Queue(const Notice& notice, MsgButtons buttons,
+                       std::function<void(MsgResult)> then) {
   queuedMessages_.push_back({notice, buttons, std::move(then)});
   // A queue being shown takes the new box after the open one; otherwise the queue is shown
   // once the event loop is back.
   if (showingQueued_ || showScheduled_) return;
   showScheduled_ = true;
-  QMetaObject::invokeMethod(this, &TFo_Main::ShowQueuedMessages, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, &MainWindow::ShowQueuedMessages, Qt::QueuedConnection);
 }
 
-MsgResult TFo_Main::AskNow(const Notice& notice, MsgButtons buttons) {
+MsgResult MainWindow::AskNow(const Notice& notice, MsgButtons buttons) {
   // Through dialogs_: after a signal the box goes to standard error instead.
   if (dialogs_.messageBox) return dialogs_.messageBox(notice.text, notice.caption, buttons);
   return MessageBox(notice.text, notice.caption, buttons);
 }
 
-MsgResult TFo_Main::MessageBox(const std::string& text, const std::string& caption,
-                               MsgButtons buttons) {
+MsgResult MainWindow::MessageBox(const std::string& text, const std::string& caption,
+                                 MsgButtons buttons) {
   const auto box = NewMessageBox(QMessageBox::Information, QString::fromStdString(caption),
                                  QString::fromStdString(text), buttons, this);
   switch (box->exec()) {
@@ -395,7 +395,7 @@ MsgResult TFo_Main::MessageBox(const std::string& text, const std::string& capti
   }
 }
 
-void TFo_Main::ShowQueuedMessages() {
+void MainWindow::ShowQueuedMessages() {
   showScheduled_ = false;
   if (showingQueued_) return;
   showingQueued_ = true;

@@ -95,17 +95,17 @@ struct PlayerDialogs {
   std::function<std::string()> askPetName;
 };
 
-class TFo_Main : public QWidget {
+class MainWindow : public QWidget {
   Q_OBJECT
  public:
   // Builds the controls, then the pet (which may throw SaveFileUnreadable): the box about a
   // short save file and a new pet's name dialog are asked here, before any tick runs, and the
   // game gets the chosen name. Then runs the create handler.
-  TFo_Main(const Folders& folders, const std::string& sourceFile,
-           Platform platform = DesktopPlatform(), PlayerDialogs dialogs = {});
+  MainWindow(const Folders& folders, const std::string& sourceFile,
+             Platform platform = DesktopPlatform(), PlayerDialogs dialogs = {});
   // Saves the pet; a failure is shown (or after a signal written to standard error) once the
   // game is gone.
-  ~TFo_Main() override;
+  ~MainWindow() override;
 
   Game& game() { return *game_; }
   Platform& platform() { return platform_; }
@@ -118,70 +118,70 @@ class TFo_Main : public QWidget {
   void CloseOnSignal();
 
   // One frame tick. Its boxes are queued (Queue), never shown inside it.
-  void Ti_TimerTimer();
-  void SB_DebugClick();
+  void Tick();
+  void LayOutDebugPanel();
 
   // Toolbar, popup menu, debug panel and keys.
-  void SB_FeedClick(QToolButton* sender);
+  void FoodClicked(QToolButton* sender);
   // The observation, shown once the click has returned.
-  void SB_CheckClick();
+  void Observe();
   // The examination's OK/Cancel question is shown once the click has returned; only after an
   // OK does the game examine the pet, and its result is shown next.
-  void SB_ObserveClick();
+  void Examine();
   // The photograph (toolbar and Enter): with an album folder, the view flashes black at once,
   // the shutter sounds, and the game writes the photograph and opens it (app/fomain_album.cpp).
-  void SB_CaptureClick();
-  void SB_HelpClick();
-  void PM_HelpClick();
+  void TakePhotograph();
+  void PopUpMenu();
+  void ShowHelp();
   // The settings dialog, modal; after OK the view, the window and the capture chain are built
   // again from the accepted settings (even when nothing changed), with the timer stopped
   // meanwhile.
-  void PM_ConfigClick();
+  void ShowSettings();
   // Opens the album folder in the desktop's file manager.
-  void PM_OpenAlbumClick();
+  void OpenAlbum();
   // The diary window, modeless: made at the first call, shown and raised at every call.
-  void PM_DiaryClick();
-  void PM_AboutClick();
-  void Ch_DebugClick();
-  void Button1Click();
+  void ShowDiary();
+  void ShowAbout();
+  void ApplyDebugChecks();
+  void FillUp();
   // Every key pressed while this window is active, whichever control has the focus.
-  void FormKeyDown(QKeyEvent* event);
+  void KeyPressed(QKeyEvent* event);
   // Every key released likewise: a lone Alt opens the popup menu when it is let go.
-  void FormKeyUp(QKeyEvent* event);
+  void KeyReleased(QKeyEvent* event);
 
-  QWidget* Pa_Top;
-  PaintBox* PB_Original;
-  QWidget* Pa_Debug;
-  QCheckBox* Ch_Preview;
-  QLabel* La_EscapeCount;
-  QLabel* La_TouchCount;
-  QLabel* La_Test;
-  PaintBox* PB_Sound;
-  PaintBox* PB_Diff;
-  PaintBox* PB_Env;
-  QTimer* Ti_Timer;
+  QWidget* toolbar;
+  PaintBox* viewBox;
+  QWidget* debugPanel;
+  QCheckBox* previewCheck;
+  QLabel* escapeCountLabel;
+  QLabel* touchCountLabel;
+  QLabel* motionLevelLabel;
+  PaintBox* soundBox;
+  PaintBox* diffBox;
+  PaintBox* envBox;
+  QTimer* frameTimer;
 
-  QToolButton* SB_Check;
-  QToolButton* SB_Observe;
-  QToolButton* Bu_Food[8];  // Bu_Rice ... Bu_Milk, Tag = food index
-  QToolButton* SB_Debug;
-  QToolButton* SB_Capture;
-  QToolButton* SB_Help;
-  QMenu* PM;
-  QAction* PM_Help;
-  QAction* PM_Config;
-  QAction* PM_OpenAlbum;
-  QAction* PM_Diary;
-  QAction* PM_About;
-  QCheckBox* Ch_Debug;
-  QCheckBox* Ch_Stealth;
-  QPushButton* Button1;
-  QSlider* TB_Param[4];  // TB_Param1 ... TB_Param4
-  QLabel* La_Param[4];   // La_Param1 ... La_Param4
+  QToolButton* observeButton;
+  QToolButton* examineButton;
+  QToolButton* foodButtons[8];  // riceButton ... milkButton, Tag = food index
+  QToolButton* debugButton;
+  QToolButton* photographButton;
+  QToolButton* helpButton;
+  QMenu* menu;
+  QAction* helpAction;
+  QAction* settingsAction;
+  QAction* openAlbumAction;
+  QAction* diaryAction;
+  QAction* aboutAction;
+  QCheckBox* debugCheck;
+  QCheckBox* stealthCheck;
+  QPushButton* fillUpButton;
+  QSlider* paramSliders[4];  // the four analysis parameters
+  QLabel* paramLabels[4];    // their values
   // The settings dialog, made before the capture chain and kept as long as the window.
-  TFo_Setting* Fo_Setting = nullptr;
+  SettingsDialog* settingsDialog = nullptr;
   // The diary window once opened; the main window owns it.
-  TFo_Diary* Fo_Diary = nullptr;
+  DiaryWindow* diaryWindow = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -190,10 +190,10 @@ class TFo_Main : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void FormCreate();
+  void Start();
   // The start-up part of showing the window: caption, layout, centring, focus, timer. Runs at
   // the first show only; a window restored from the task bar stays where the player put it.
-  void FormShow();
+  void FirstShow();
   // The toolbar, popup menu and debug panel controls; their handlers once the game exists.
   void CreateCommandControls();
   void ConnectCommandControls();
@@ -227,7 +227,7 @@ class TFo_Main : public QWidget {
   Folders folders_;
   std::unique_ptr<Game> game_;
   bool cursorHidden_ = false;
-  bool formShown_ = false;
+  bool shownOnce_ = false;
   // An Alt press with nothing else since (no other key, no mouse button, no other window
   // activated, no window manager's grab or move): its release opens the popup menu.
   bool altAlone_ = false;

@@ -8,36 +8,36 @@
 
 namespace pumo {
 
-std::string TFo_Main::GetAlbumFolder() {
+std::string MainWindow::GetAlbumFolder() {
   const AlbumFolder album = game_->GetAlbumFolder();
   // The settings open only once the question has closed with a Yes.
   if (album.question)
     Queue(*album.question, MsgButtons::YesNo, [this](MsgResult answer) {
-      if (answer == MsgResult::Yes) PM_ConfigClick();
+      if (answer == MsgResult::Yes) ShowSettings();
     });
   return album.path;
 }
 
-void TFo_Main::SB_CaptureClick() {
+void MainWindow::TakePhotograph() {
   const std::string folder = GetAlbumFolder();
   if (folder.empty()) return;
   // The flash is painted now: an update would wait for the event loop and merge with the next
   // tick's paint, and the black would never be seen. The next tick is put off by a whole
   // interval from here, so the black stays up at least that long even when a tick was due.
-  PB_Original->Show(nullptr);
-  PB_Original->repaint();
-  if (Ti_Timer->isActive()) Ti_Timer->start();
+  viewBox->Show(nullptr);
+  viewBox->repaint();
+  if (frameTimer->isActive()) frameTimer->start();
   PlayShutter();
   if (const std::optional<Notice> notice = game_->TakePhotograph(folder).notice) Queue(*notice);
 }
 
-void TFo_Main::PM_OpenAlbumClick() {
+void MainWindow::OpenAlbum() {
   const std::string folder = GetAlbumFolder();
   if (folder.empty()) return;
   if (const std::optional<Notice> notice = game_->OpenAlbum(folder)) Queue(*notice);
 }
 
-void TFo_Main::PlayShutter() {
+void MainWindow::PlayShutter() {
   const std::string sound = folders_.resources + "shutter.wav";
   std::error_code ec;
   if (!std::filesystem::is_regular_file(sound, ec)) {

@@ -25,100 +25,103 @@ QToolButton* SpeedButton(QWidget* parent, int x, int width, const char* hint, co
 
 }  // namespace
 
-void TFo_Main::CreateCommandControls() {
-  SB_Check = SpeedButton(Pa_Top, 4, 24, "観察 (Space)", ToolGlyphIcon(ToolGlyph::Observe),
-                         GlyphSize(ToolGlyph::Observe));
-  SB_Observe = SpeedButton(Pa_Top, 28, 24, "検査", ToolGlyphIcon(ToolGlyph::Examine),
-                           GlyphSize(ToolGlyph::Examine));
+void MainWindow::CreateCommandControls() {
+  observeButton = SpeedButton(toolbar, 4, 24, "観察 (Space)", ToolGlyphIcon(ToolGlyph::Observe),
+                              GlyphSize(ToolGlyph::Observe));
+  examineButton = SpeedButton(toolbar, 28, 24, "検査", ToolGlyphIcon(ToolGlyph::Examine),
+                              GlyphSize(ToolGlyph::Examine));
   static const char* const kFoodHints[8] = {"ご飯", "麺",   "肉",     "魚",
                                             "野菜", "果物", "お菓子", "牛乳"};
-  static const char* const kFoodNames[8] = {"Bu_Rice",      "Bu_Noodle", "Bu_Meat",  "Bu_Fish",
-                                            "Bu_Vegetable", "Bu_Fruits", "Bu_Candy", "Bu_Milk"};
+  static const char* const kFoodNames[8] = {"riceButton",  "noodleButton",    "meatButton",
+                                            "fishButton",  "vegetableButton", "fruitsButton",
+                                            "candyButton", "milkButton"};
   for (int i = 0; i < 8; ++i) {
-    Bu_Food[i] = SpeedButton(Pa_Top, 64 + 24 * i, 24, kFoodHints[i], FoodGlyph(i), kFoodGlyphSize);
-    Bu_Food[i]->setObjectName(QString::fromLatin1(kFoodNames[i]));
-    Bu_Food[i]->setCheckable(true);
-    Bu_Food[i]->setProperty("Tag", i);
+    foodButtons[i] =
+        SpeedButton(toolbar, 64 + 24 * i, 24, kFoodHints[i], FoodGlyph(i), kFoodGlyphSize);
+    foodButtons[i]->setObjectName(QString::fromLatin1(kFoodNames[i]));
+    foodButtons[i]->setCheckable(true);
+    foodButtons[i]->setProperty("food", i);
   }
-  SB_Debug = SpeedButton(Pa_Top, 256, 13, nullptr, ToolGlyphIcon(ToolGlyph::Debug),
-                         GlyphSize(ToolGlyph::Debug));
-  SB_Debug->setCheckable(true);
+  debugButton = SpeedButton(toolbar, 256, 13, nullptr, ToolGlyphIcon(ToolGlyph::Debug),
+                            GlyphSize(ToolGlyph::Debug));
+  debugButton->setCheckable(true);
   // The debug panel is for development: nothing enables its button.
-  SB_Debug->setEnabled(false);
-  SB_Capture = SpeedButton(Pa_Top, 270, 24, "写真 (Enter)", ToolGlyphIcon(ToolGlyph::Camera),
-                           GlyphSize(ToolGlyph::Camera));
-  SB_Help = SpeedButton(Pa_Top, 294, 24, "ヘルプ、設定", ToolGlyphIcon(ToolGlyph::Help),
-                        GlyphSize(ToolGlyph::Help));
-  SB_Check->setObjectName(QStringLiteral("SB_Check"));
-  SB_Observe->setObjectName(QStringLiteral("SB_Observe"));
-  SB_Debug->setObjectName(QStringLiteral("SB_Debug"));
-  SB_Capture->setObjectName(QStringLiteral("SB_Capture"));
-  SB_Help->setObjectName(QStringLiteral("SB_Help"));
+  debugButton->setEnabled(false);
+  photographButton = SpeedButton(toolbar, 270, 24, "写真 (Enter)", ToolGlyphIcon(ToolGlyph::Camera),
+                                 GlyphSize(ToolGlyph::Camera));
+  helpButton = SpeedButton(toolbar, 294, 24, "ヘルプ、設定", ToolGlyphIcon(ToolGlyph::Help),
+                           GlyphSize(ToolGlyph::Help));
+  observeButton->setObjectName(QStringLiteral("observeButton"));
+  examineButton->setObjectName(QStringLiteral("examineButton"));
+  debugButton->setObjectName(QStringLiteral("debugButton"));
+  photographButton->setObjectName(QStringLiteral("photographButton"));
+  helpButton->setObjectName(QStringLiteral("helpButton"));
 
-  PM = new QMenu(this);
-  PM_Help = PM->addAction(QString::fromUtf8("ヘルプ(&H)"));
+  menu = new QMenu(this);
+  helpAction = menu->addAction(QString::fromUtf8("ヘルプ(&H)"));
   // Shown in the menu; the key itself is handled with the window's other keys, so it works
   // whether or not the menu is open and whichever control has the focus.
-  PM_Help->setShortcut(QKeySequence(Qt::Key_F1));
-  PM_Help->setShortcutContext(Qt::WidgetShortcut);
-  PM->addSeparator();  // N1
-  PM_Config = PM->addAction(QString::fromUtf8("設定(&C)..."));
-  PM_OpenAlbum = PM->addAction(QString::fromUtf8("アルバムを開く(&O)"));
-  PM_Diary = PM->addAction(QString::fromUtf8("日記(&D)..."));
-  PM->addSeparator();  // N2
-  PM_About = PM->addAction(QString::fromUtf8("バージョン情報(&A)..."));
+  helpAction->setShortcut(QKeySequence(Qt::Key_F1));
+  helpAction->setShortcutContext(Qt::WidgetShortcut);
+  menu->addSeparator();  // N1
+  settingsAction = menu->addAction(QString::fromUtf8("設定(&C)..."));
+  openAlbumAction = menu->addAction(QString::fromUtf8("アルバムを開く(&O)"));
+  diaryAction = menu->addAction(QString::fromUtf8("日記(&D)..."));
+  menu->addSeparator();  // N2
+  aboutAction = menu->addAction(QString::fromUtf8("バージョン情報(&A)..."));
 
   // The counters grow with their numbers.
-  La_EscapeCount->resize(110, 16);
-  La_TouchCount->resize(110, 16);
-  Button1 = new QPushButton(QStringLiteral("Button1"), Pa_Debug);
-  Button1->setGeometry(230, 11, 75, 25);
-  Ch_Debug = new QCheckBox(QStringLiteral("Debug"), Pa_Debug);
-  Ch_Debug->move(126, 54);
-  Ch_Stealth = new QCheckBox(QStringLiteral("Stealth"), Pa_Debug);
-  Ch_Stealth->move(208, 54);
+  escapeCountLabel->resize(110, 16);
+  touchCountLabel->resize(110, 16);
+  fillUpButton = new QPushButton(QStringLiteral("fillUpButton"), debugPanel);
+  fillUpButton->setGeometry(230, 11, 75, 25);
+  debugCheck = new QCheckBox(QStringLiteral("Debug"), debugPanel);
+  debugCheck->move(126, 54);
+  stealthCheck = new QCheckBox(QStringLiteral("Stealth"), debugPanel);
+  stealthCheck->move(208, 54);
   const QPoint trackbarAt[4] = {{43, 77}, {203, 77}, {43, 109}, {203, 109}};
   const QPoint labelAt[4] = {{16, 82}, {166, 82}, {16, 115}, {166, 115}};
   for (int i = 0; i < 4; ++i) {
-    TB_Param[i] = new QSlider(Qt::Horizontal, Pa_Debug);
-    TB_Param[i]->setGeometry(trackbarAt[i].x(), trackbarAt[i].y(), 109, 32);
-    TB_Param[i]->setRange(0, 100);
-    TB_Param[i]->setTickInterval(10);
-    TB_Param[i]->setTickPosition(QSlider::TicksBelow);
-    La_Param[i] = new QLabel(Pa_Debug);
-    La_Param[i]->setTextFormat(Qt::PlainText);
-    La_Param[i]->move(labelAt[i]);
+    paramSliders[i] = new QSlider(Qt::Horizontal, debugPanel);
+    paramSliders[i]->setGeometry(trackbarAt[i].x(), trackbarAt[i].y(), 109, 32);
+    paramSliders[i]->setRange(0, 100);
+    paramSliders[i]->setTickInterval(10);
+    paramSliders[i]->setTickPosition(QSlider::TicksBelow);
+    paramLabels[i] = new QLabel(debugPanel);
+    paramLabels[i]->setTextFormat(Qt::PlainText);
+    paramLabels[i]->move(labelAt[i]);
     ShowParamLabel(i, QStringLiteral("0.0"));
   }
 }
 
-void TFo_Main::ConnectCommandControls() {
+void MainWindow::ConnectCommandControls() {
   Game& g = *game_;
-  connect(SB_Check, &QToolButton::clicked, this, &TFo_Main::SB_CheckClick);
-  connect(SB_Observe, &QToolButton::clicked, this, &TFo_Main::SB_ObserveClick);
-  for (QToolButton* button : Bu_Food)
-    connect(button, &QToolButton::clicked, this, [this, button] { SB_FeedClick(button); });
-  connect(SB_Debug, &QToolButton::toggled, this, [this](bool down) {
+  connect(observeButton, &QToolButton::clicked, this, &MainWindow::Observe);
+  connect(examineButton, &QToolButton::clicked, this, &MainWindow::Examine);
+  for (QToolButton* button : foodButtons)
+    connect(button, &QToolButton::clicked, this, [this, button] { FoodClicked(button); });
+  connect(debugButton, &QToolButton::toggled, this, [this](bool down) {
     game_->controls.debugDown = down;
-    SB_DebugClick();
+    LayOutDebugPanel();
   });
-  connect(SB_Capture, &QToolButton::clicked, this, &TFo_Main::SB_CaptureClick);
-  connect(SB_Help, &QToolButton::clicked, this, &TFo_Main::SB_HelpClick);
-  connect(PM_Help, &QAction::triggered, this, &TFo_Main::PM_HelpClick);
-  connect(PM_Config, &QAction::triggered, this, &TFo_Main::PM_ConfigClick);
-  connect(PM_OpenAlbum, &QAction::triggered, this, &TFo_Main::PM_OpenAlbumClick);
-  connect(PM_Diary, &QAction::triggered, this, &TFo_Main::PM_DiaryClick);
-  connect(PM_About, &QAction::triggered, this, &TFo_Main::PM_AboutClick);
-  connect(Ch_Preview, &QCheckBox::toggled, this, [this](bool on) { game_->controls.preview = on; });
-  connect(Ch_Debug, &QCheckBox::toggled, this, &TFo_Main::Ch_DebugClick);
-  connect(Ch_Stealth, &QCheckBox::toggled, this, &TFo_Main::Ch_DebugClick);
-  connect(Button1, &QPushButton::clicked, this, &TFo_Main::Button1Click);
+  connect(photographButton, &QToolButton::clicked, this, &MainWindow::TakePhotograph);
+  connect(helpButton, &QToolButton::clicked, this, &MainWindow::PopUpMenu);
+  connect(helpAction, &QAction::triggered, this, &MainWindow::ShowHelp);
+  connect(settingsAction, &QAction::triggered, this, &MainWindow::ShowSettings);
+  connect(openAlbumAction, &QAction::triggered, this, &MainWindow::OpenAlbum);
+  connect(diaryAction, &QAction::triggered, this, &MainWindow::ShowDiary);
+  connect(aboutAction, &QAction::triggered, this, &MainWindow::ShowAbout);
+  connect(previewCheck, &QCheckBox::toggled, this,
+          [this](bool on) { game_->controls.preview = on; });
+  connect(debugCheck, &QCheckBox::toggled, this, &MainWindow::ApplyDebugChecks);
+  connect(stealthCheck, &QCheckBox::toggled, this, &MainWindow::ApplyDebugChecks);
+  connect(fillUpButton, &QPushButton::clicked, this, &MainWindow::FillUp);
 
   // The trackbars show the start positions the game chose; moving one sets its parameter.
   for (int i = 0; i < 4; ++i) {
-    TB_Param[i]->setValue(g.trackbarPosition(i));
+    paramSliders[i]->setValue(g.trackbarPosition(i));
     ShowParamLabel(i, QString::fromStdString(g.paramLabel(i)));
-    connect(TB_Param[i], &QSlider::valueChanged, this, [this, i](int position) {
+    connect(paramSliders[i], &QSlider::valueChanged, this, [this, i](int position) {
       ShowParamLabel(i, QString::fromStdString(game_->SetParam(i, position)));
     });
   }
@@ -127,59 +130,57 @@ void TFo_Main::ConnectCommandControls() {
   qApp->installEventFilter(this);
 }
 
-void TFo_Main::ShowParamLabel(int index, const QString& text) {
+void MainWindow::ShowParamLabel(int index, const QString& text) {
   // A parameter reads like 0.299999982118607: the label grows with it, so it shows whole.
-  La_Param[index]->setText(text);
-  La_Param[index]->adjustSize();
+  paramLabels[index]->setText(text);
+  paramLabels[index]->adjustSize();
 }
 
-void TFo_Main::SB_FeedClick(QToolButton* sender) {
+void MainWindow::FoodClicked(QToolButton* sender) {
   // Group 1: at most one food button is down, and the pressed one may be released.
   const bool down = sender->isChecked();
   if (down)
-    for (QToolButton* button : Bu_Food)
+    for (QToolButton* button : foodButtons)
       if (button != sender) button->setChecked(false);
-  game_->SB_FeedClick(sender->property("Tag").toInt(), down);
+  game_->HoldFood(sender->property("food").toInt(), down);
 }
 
-void TFo_Main::SB_CheckClick() {
-  Queue({ObservationText(game_->SB_CheckClick()), kObservationCaption});
-}
+void MainWindow::Observe() { Queue({ObservationText(game_->Observe()), kObservationCaption}); }
 
-void TFo_Main::SB_ObserveClick() {
+void MainWindow::Examine() {
   // The examination changes the pet (it clamps the stats), so it runs only after the OK, once
   // the question has closed: never while a box is open, never in the middle of a tick.
   Queue({ExaminationQuestion(game_->pet.Name()), kExaminationCaption}, MsgButtons::OkCancel,
         [this](MsgResult answer) {
           if (answer != MsgResult::Ok) return;
-          Queue({ExaminationText(game_->SB_ObserveClick()), kExaminationCaption});
+          Queue({ExaminationText(game_->Examine()), kExaminationCaption});
         });
 }
 
-void TFo_Main::SB_HelpClick() {
+void MainWindow::PopUpMenu() {
   // Just below the button's lower left corner.
-  const QPoint corner(SB_Help->x(), SB_Help->y() + SB_Help->height());
-  PM->popup(Pa_Top->mapToGlobal(corner));
+  const QPoint corner(helpButton->x(), helpButton->y() + helpButton->height());
+  menu->popup(toolbar->mapToGlobal(corner));
 }
 
-void TFo_Main::PM_HelpClick() {
-  if (const std::optional<Notice> notice = game_->PM_HelpClick()) Queue(*notice);
+void MainWindow::ShowHelp() {
+  if (const std::optional<Notice> notice = game_->ShowHelp()) Queue(*notice);
 }
 
-void TFo_Main::PM_AboutClick() {
+void MainWindow::ShowAbout() {
   // The box frees itself when closed; ticks go on underneath it.
-  Fo_About = new TFo_About(this);
-  Fo_About->exec();
+  aboutDialog = new AboutDialog(this);
+  aboutDialog->exec();
 }
 
-void TFo_Main::Ch_DebugClick() {
-  game_->Ch_DebugClick(Ch_Debug->isChecked());
-  game_->controls.stealth = Ch_Stealth->isChecked();
+void MainWindow::ApplyDebugChecks() {
+  game_->SetDebugMode(debugCheck->isChecked());
+  game_->controls.stealth = stealthCheck->isChecked();
 }
 
-void TFo_Main::Button1Click() { game_->Button1Click(); }
+void MainWindow::FillUp() { game_->FillUp(); }
 
-bool TFo_Main::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
@@ -190,8 +191,8 @@ bool TFo_Main::eventFilter(QObject* watched, QEvent* event) {
         QWidget* first = focusWidget() ? focusWidget() : this;
         if (widget->window() == this && widget == first) {
           auto* key = static_cast<QKeyEvent*>(event);
-          if (event->type() == QEvent::KeyPress) FormKeyDown(key);
-          else FormKeyUp(key);
+          if (event->type() == QEvent::KeyPress) KeyPressed(key);
+          else KeyReleased(key);
         }
       }
       break;
@@ -215,16 +216,16 @@ bool TFo_Main::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void TFo_Main::FormKeyDown(QKeyEvent* event) {
+void MainWindow::KeyPressed(QKeyEvent* event) {
   const bool alt = event->key() == Qt::Key_Alt;
   // Any other key between Alt's press and release makes it a combination (Alt+Tab, Alt+F4).
   if (!alt) altAlone_ = false;
   const int key = VirtualKeyFromQt(event->key(), event->modifiers(), event->nativeScanCode(),
                                    ScanCodesArePositional());
-  switch (game_->FormKeyDown(key)) {
-    case KeyAction::Observe: SB_CheckClick(); break;
-    case KeyAction::Help: PM_HelpClick(); break;
-    case KeyAction::Photograph: SB_CaptureClick(); break;
+  switch (game_->KeyPressed(key)) {
+    case KeyAction::Observe: Observe(); break;
+    case KeyAction::Help: ShowHelp(); break;
+    case KeyAction::Photograph: TakePhotograph(); break;
     case KeyAction::PopupMenu:
       // The menu waits for the release, when it is clear that Alt was pressed alone. A held
       // Alt repeats its press; that neither starts nor ends the wait.
@@ -239,10 +240,10 @@ void TFo_Main::FormKeyDown(QKeyEvent* event) {
     close();
 }
 
-void TFo_Main::FormKeyUp(QKeyEvent* event) {
+void MainWindow::KeyReleased(QKeyEvent* event) {
   if (event->key() != Qt::Key_Alt || event->isAutoRepeat() || !altAlone_) return;
   altAlone_ = false;
-  SB_HelpClick();
+  PopUpMenu();
 }
 
 }  // namespace pumo

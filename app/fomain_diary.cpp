@@ -7,11 +7,11 @@
 
 namespace pumo {
 
-void TFo_Main::PM_DiaryClick() {
-  if (!Fo_Diary) {
+void MainWindow::ShowDiary() {
+  if (!diaryWindow) {
     // The diary lies beside the pet's file, whichever folder that is.
     const std::string path = folders_.data + kDiaryFileName;
-    TFo_Diary::Services services;
+    DiaryWindow::Services services;
     services.read = [path](DiaryRange range) {
       return ReadDiary(path, range, QDateTime::currentSecsSinceEpoch());
     };
@@ -21,12 +21,12 @@ void TFo_Main::PM_DiaryClick() {
     // Queued like every box of the window: after a logout signal it goes to standard error.
     services.tell = [this](const Notice& notice) { Queue(notice); };
     services.startFolder = [this] { return QString::fromStdString(game_->controls.albumDir); };
-    Fo_Diary = new TFo_Diary(std::move(services), this);
+    diaryWindow = new DiaryWindow(std::move(services), this);
   }
   // Shown again, it reads the diary anew; already open, it comes to the front.
-  Fo_Diary->show();
-  Fo_Diary->raise();
-  Fo_Diary->activateWindow();
+  diaryWindow->show();
+  diaryWindow->raise();
+  diaryWindow->activateWindow();
 }
 
 }  // namespace pumo

@@ -12,35 +12,35 @@
 
 namespace pumo {
 
-void TFo_Main::CreateSettingDialog() {
-  TFo_Setting::Services services;
+void MainWindow::CreateSettingDialog() {
+  SettingsDialog::Services services;
   services.listVideoInputs = [] { return ListVideoDevices(); };
   services.inputPeak = [this] { return game_ ? game_->inputPeak() : 0.0f; };
-  Fo_Setting = new TFo_Setting(QString::fromStdString(folders_.config + "setting.ini"),
-                               std::move(services), this);
+  settingsDialog = new SettingsDialog(QString::fromStdString(folders_.config + "setting.ini"),
+                                      std::move(services), this);
   // The check boxes act at once, also while the dialog is open; the size and the video input
   // wait for the rebuild after OK.
-  connect(Fo_Setting, &TFo_Setting::settingsChanged, this,
+  connect(settingsDialog, &SettingsDialog::settingsChanged, this,
           [this](const Settings& settings) { game_->ApplySettings(settings); });
-  game_->ApplySettings(Fo_Setting->Values());
+  game_->ApplySettings(settingsDialog->Values());
 }
 
-void TFo_Main::PM_ConfigClick() {
+void MainWindow::ShowSettings() {
   // Ticks go on while the dialog is open, drawing what its check boxes choose.
-  const std::optional<Settings> accepted = Fo_Setting->Edit();
+  const std::optional<Settings> accepted = settingsDialog->Edit();
   if (!accepted) return;
   // The timer stays off while the capture chain is rebuilt, so no tick sees it half made; the
   // old capture ends before the new one opens the camera.
-  Ti_Timer->stop();
+  frameTimer->stop();
   game_->ApplySettings(*accepted);
   game_->FreeCapture();
   game_->InitCapture();
-  SB_DebugClick();
+  LayOutDebugPanel();
   PlaceOnScreen(false);
-  Ti_Timer->start();
+  frameTimer->start();
 }
 
-void TFo_Main::PlaceOnScreen(bool centre) {
+void MainWindow::PlaceOnScreen(bool centre) {
   const QScreen* screen = this->screen();
   if (!screen) return;
   const QRect available = screen->availableGeometry();

@@ -90,7 +90,7 @@ std::optional<Notice> Game::SaveOnExit() {
   return store_.SaveOnExit(pet.rec);
 }
 
-void Game::FormCreate() {
+void Game::Start() {
   // The parameters start at these single-precision values; the trackbars show them truncated
   // (0.9f and 0.63f lie just below 0.9 and 0.63), and setting a trackbar sets its parameter
   // to position / 100, so the values in force afterwards are 0.30, 0.89, 0.89 and 0.62.
@@ -106,11 +106,11 @@ void Game::FormCreate() {
   // are ready before it.
   soundAnalyzer_.reset();
   spectrumHistory_.Clear();
-  fft_ = std::make_unique<TFFT>(8192);
+  fft_ = std::make_unique<Fft>(8192);
   voiceAnalyser_ = std::make_unique<VoiceAnalyser>(*fft_, spectrumHistory_);
   // The thread opens the device itself, so a slow sound server never delays the window.
-  soundAnalyzer_ = std::make_unique<TMME>(*voiceAnalyser_, platform_.openSoundInput,
-                                          RecordingClock{platform_.milliseconds, nullptr});
+  soundAnalyzer_ = std::make_unique<Microphone>(*voiceAnalyser_, platform_.openSoundInput,
+                                                RecordingClock{platform_.milliseconds, nullptr});
   body = PetBody{};
   hand = Hand{};
   touchCounts_ = TouchCounts{};
@@ -192,7 +192,7 @@ std::optional<Notice> Game::OpenHelp() {
       "ヘルプ"};
 }
 
-std::optional<Notice> Game::PM_HelpClick() { return OpenHelp(); }
+std::optional<Notice> Game::ShowHelp() { return OpenHelp(); }
 
 void Game::SimulateScene() {
   // The front end sizes the hand square from its hand picture; 32 pixels until it has one.
@@ -240,7 +240,7 @@ void Game::AnalyzeMotion() {
   motionLevel_ = found.level;
   char text[40];
   std::snprintf(text, sizeof text, "%.15g", found.level);
-  result_.laTest = text;
+  result_.motionLevelText = text;
   // Drawn now: without a camera the simulated scene replaces the ground right after.
   if (controls.preview) {
     RenderDiffView(analyser_.diffMap(), workWidth_, workHeight_, found.meanDiff, view.diffView);
@@ -282,7 +282,7 @@ OverlayScene Game::ViewScene() const {
   return scene;
 }
 
-void Game::PB_OriginalPaint() {
+void Game::StepAndDrawView() {
   // Step, then draw: the view shows the frame just stepped, and drawing it again (a photograph,
   // a repaint) moves nothing. In stealth mode the pet stands still behind its marker.
   if (!controls.stealth) StepAnimation(pet, body);
@@ -301,7 +301,7 @@ void Game::PB_OriginalPaint() {
   }
 }
 
-void Game::PB_SoundPaint() {
+void Game::DrawSoundPanel() {
   // Drawn off-screen and shown in one piece by the window.
   view.sound.SetSize(320, 80);
   spectrumHistory_.Copy(soundViewHistory_);
@@ -367,10 +367,10 @@ const TickResult& Game::Tick() {
   // 6. Movement.
   MovePet();
   // 7. The pet's animation stepped, then the view drawn; a food that reached the pet is fed.
-  PB_OriginalPaint();
+  StepAndDrawView();
 
   // 8. The sound view, while the debug panel shows it with the preview on.
-  if (controls.preview && controls.debugDown) PB_SoundPaint();
+  if (controls.preview && controls.debugDown) DrawSoundPanel();
 
   // 9. The cursor hides while a food is held or the hand picture stands in for the camera.
   result_.cursorHidden = hand.heldFood >= 0 || view.noCamera;

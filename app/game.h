@@ -2,8 +2,8 @@
 // The main window's state and frame tick, free of any user-interface toolkit. The Qt window
 // (app/fomain) owns one Game, sets its `controls` as the player changes them, and does
 // what the tick's result asks: show the picture it composed, release the food buttons, hide
-// the cursor, show La_Test and the boxes. The commands, too, hand back what the player is to
-// see or answer; the game never shows a box or asks anything itself. The game only orchestrates:
+// the cursor, show motionLevelLabel and the boxes. The commands, too, hand back what the player is
+// to see or answer; the game never shows a box or asks anything itself. The game only orchestrates:
 // the analysis, the movement, the overlay and the pet each work on what they are handed.
 #include <array>
 #include <cstdint>
@@ -37,11 +37,11 @@ struct GameProbe;
 enum class KeyAction {
   None,
   DebugToggled,  // the access code was completed: debugMode toggled, nothing else
-  Observe,       // Space: the window runs the observation (SB_CheckClick)
+  Observe,       // Space: the window runs the observation (Observe)
   Photograph,    // Enter: the window takes a photograph
   PopupMenu,     // Alt: the window pops the menu up under the help button once Alt is
                  // released with nothing pressed in between
-  Help,          // F1: the window opens the help (PM_HelpClick)
+  Help,          // F1: the window opens the help (ShowHelp)
   Motion,        // a digit 1..7 requested a motion
 };
 
@@ -54,9 +54,9 @@ constexpr int kVkReturn = 13, kVkAlt = 18, kVkSpace = 32, kVkF1 = 112;
 // at the next tick or command that reads them), the debug panel's toggles and the command line.
 struct Controls : Settings {
   // Debug panel.
-  bool debugDown = false;  // SB_Debug
-  bool preview = false;    // Ch_Preview
-  bool stealth = false;    // Ch_Stealth
+  bool debugDown = false;  // debugButton
+  bool preview = false;    // previewCheck
+  bool stealth = false;    // stealthCheck
   // Command line: a video file played in a loop instead of a camera.
   std::string sourceFile;
 };
@@ -65,7 +65,7 @@ struct Controls : Settings {
 struct TickResult {
   bool releaseFoodButtons = false;  // the held food reached the pet
   bool cursorHidden = false;        // over the view: a food is held or the hand picture stands in
-  std::string laTest;               // the caption of La_Test: the frame-difference level
+  std::string motionLevelText;      // the caption of motionLevelLabel: the frame-difference level
   std::vector<Notice> notices;      // OK boxes to show, in order, once the tick has returned
 };
 
@@ -73,13 +73,13 @@ struct TickResult {
 // pictures, the analysis its two debug views, the overlay the composed picture. The window
 // shows them; a test may put a frame of its own into `work` and run the steps after it.
 struct ViewPictures {
-  int width = 320, height = 240;  // size of PB_Original
+  int width = 320, height = 240;  // size of the view
   Bitmap display;            // the mirrored camera picture (or the fallback) at the view's size
   Bitmap work;               // the same at the working size, which the analysis reads
-  Bitmap diffView, envView;  // the analysis views of the debug panel, drawn with Ch_Preview
-  Bitmap composed;           // the overlay of the last tick, as PB_Original shows it
-  Bitmap sound;              // the sound view of the debug panel (320 x 80), drawn with Ch_Preview
-  bool noCamera = false;     // the last tick had no camera frame
+  Bitmap diffView, envView;  // the analysis views of the debug panel, drawn with the preview on
+  Bitmap composed;           // the overlay of the last tick, as the window shows it
+  Bitmap sound;           // the sound view of the debug panel (320 x 80), drawn with the preview on
+  bool noCamera = false;  // the last tick had no camera frame
 };
 
 // How often the pet escaped a rough hand and was stroked, for the debug panel.
@@ -112,7 +112,7 @@ class Game {
   // Start: seeds nothing (the platform owns its generators), sets the analysis parameters,
   // builds the capture chain, clears the spectrum history and starts the transform and the
   // sound analyser, in that order. Call once, after the controls hold the settings.
-  void FormCreate();
+  void Start();
   void InitCapture();
   void FreeCapture();
   // One frame tick; the result stays valid until the next tick. Its steps, in order: 1. the
@@ -124,19 +124,19 @@ class Game {
 
   // Help: hands "help.html" beside the program to the desktop; when the desktop cannot open
   // it, returns the OK box captioned "ヘルプ" that gives the page's full path instead.
-  std::optional<Notice> PM_HelpClick();
+  std::optional<Notice> ShowHelp();
   // Toolbar, debug panel and keys.
-  void SB_FeedClick(int tag, bool down);
+  void HoldFood(int tag, bool down);
   // The observation (ObservationText, captioned kObservationCaption).
-  Observation SB_CheckClick();
+  Observation Observe();
   // The examination, which clamps the stats: the window calls it only once the player has
   // answered OK to ExaminationQuestion (captioned kExaminationCaption).
-  Examination SB_ObserveClick();
-  void Ch_DebugClick(bool debugChecked);
-  void Button1Click();
+  Examination Examine();
+  void SetDebugMode(bool debugChecked);
+  void FillUp();
   // Runs for every key pressed while the main window is active, whatever has the focus. Shows
   // nothing: Space and F1 come back as actions for the window to run.
-  KeyAction FormKeyDown(int key);
+  KeyAction KeyPressed(int key);
   // The album (app/album.cpp). The folder of the settings with "/" added; when none is set,
   // the Yes/No question captioned "アルバムを開く" for the window to ask (AlbumFolder).
   AlbumFolder GetAlbumFolder();
@@ -161,11 +161,11 @@ class Game {
   // Steps of the tick, each handing its subsystem what it needs and taking back what it found.
   void AnalyzeMotion();
   void MovePet();
-  void PB_OriginalPaint();
+  void StepAndDrawView();
   // The simulated scene without a camera: floor strip and the square around the mouse.
   void SimulateScene();
   // The sound view into view.sound, from a copy of the history taken under its lock.
-  void PB_SoundPaint();
+  void DrawSoundPanel();
 
  private:
   // Declared before the pet, which the store loads.
@@ -190,7 +190,7 @@ class Game {
   PetBody body;
   Hand hand;
   ViewPictures view;
-  TPumo pet;
+  Pet pet;
 
   const TouchCounts& touchCounts() const { return touchCounts_; }
   // The peak of the microphone's latest buffer (0 before the analyser has run or without a
@@ -233,9 +233,9 @@ class Game {
   // The sound: the recording thread writes the history under its lock; the transform and the
   // analyser outlive its use of them, which is cut off first when the game ends.
   SpectrumHistory spectrumHistory_;
-  std::unique_ptr<TFFT> fft_;
+  std::unique_ptr<Fft> fft_;
   std::unique_ptr<VoiceAnalyser> voiceAnalyser_;
-  std::unique_ptr<TMME> soundAnalyzer_;
+  std::unique_ptr<Microphone> soundAnalyzer_;
   float voiceBands_[8]{};
   std::array<float, SpectrumHistory::kValues> soundViewHistory_{};  // the view's copy
 

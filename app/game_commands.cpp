@@ -13,25 +13,25 @@ namespace {
 const char kAccessCode[] = "GRAVELPATH\r";
 }  // namespace
 
-void Game::SB_FeedClick(int tag, bool down) {
+void Game::HoldFood(int tag, bool down) {
   hand.heldFood = down ? tag : -1;
   // The food starts above the view until the mouse moves over it.
   hand.x = 160;
   hand.y = -100;
 }
 
-Observation Game::SB_CheckClick() { return pet.ShowObservation(); }
+Observation Game::Observe() { return pet.Observe(); }
 
-Examination Game::SB_ObserveClick() { return pet.ShowExamination(); }
+Examination Game::Examine() { return pet.Examine(); }
 
-void Game::Ch_DebugClick(bool debugChecked) { pet.debugMode = debugChecked ? 1 : 0; }
+void Game::SetDebugMode(bool debugChecked) { pet.debugMode = debugChecked ? 1 : 0; }
 
-void Game::Button1Click() {
+void Game::FillUp() {
   pet.rec.fullness = 1.0f;
   pet.figure.stretchSpeed = 1.0f;
 }
 
-KeyAction Game::FormKeyDown(int key) {
+KeyAction Game::KeyPressed(int key) {
   std::rotate(keyHistory_.begin(), keyHistory_.begin() + 1, keyHistory_.end());
   keyHistory_.back() = static_cast<std::uint8_t>(key & 0xFF);
 

@@ -67,7 +67,7 @@ int main(int argc, char* argv[]) {
     }
     // Listening from now on, so that a second start during the name dialog brings the dialog
     // forward; once the game's window shows, the window.
-    pumo::TFo_Main* shownWindow = nullptr;
+    pumo::MainWindow* shownWindow = nullptr;
     bool quitRequested = false;
     pumo::RunningGameChannel channel(socket, [&](const pumo::RaiseRequest&) {
       // After a logout signal the window is closing: showing it again would cancel the quit
@@ -83,7 +83,7 @@ int main(int argc, char* argv[]) {
     // follows it as it opens, keeping the name typed so far; the game ends once the pet exists,
     // so the new pet is saved too. Once the window exists, nothing that follows a signal waits
     // for an answer from the player.
-    pumo::TFo_Main* mainWindow = nullptr;
+    pumo::MainWindow* mainWindow = nullptr;
     QTimer closeTheStartsQuestions;
     closeTheStartsQuestions.setInterval(20);
     QObject::connect(&closeTheStartsQuestions, &QTimer::timeout, [] {
@@ -98,7 +98,7 @@ int main(int argc, char* argv[]) {
       if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
       closeTheStartsQuestions.start();
     });
-    pumo::TFo_Main window(folders, command.videoFile, pumo::DesktopPlatform());
+    pumo::MainWindow window(folders, command.videoFile, pumo::DesktopPlatform());
     mainWindow = &window;
     closeTheStartsQuestions.stop();
     if (quitRequested) {

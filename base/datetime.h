@@ -1,5 +1,5 @@
 #pragma once
-// TDateTime: a double counting days since 1899-12-30 00:00 local time; the fraction is the
+// A day time: a double counting days since 1899-12-30 00:00 local time; the fraction is the
 // time of day.
 #include <cstdint>
 #include <string>
@@ -22,7 +22,7 @@ int TimeOfDayMs(double t);
 // "00000000_000000". The one writer of this stamp: photographs and set-aside diaries are named
 // with it, and sort by it.
 std::string DateTimeStamp(double t);
-// The local clock as a TDateTime.
+// The local clock as a day time.
 double LocalNow();
 // A monotonic millisecond counter that wraps like a 32-bit unsigned value.
 std::uint32_t MillisecondClock();

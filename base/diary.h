@@ -23,7 +23,7 @@ struct DiarySample {
   // counted from the birthday's minute (that minute's step being the first). The key of the
   // sample: when a clock set back lives an hour again, the first sample of it stays.
   long long hour = 0;
-  double time = 0;  // TDateTime (local) of that step
+  double time = 0;  // day time (local) of that step
   float weight = 0, fullness = 0, moisture = 0, health = 0, sickness = 0, smell = 0, happiness = 0,
         loneliness = 0, anger = 0;
   int flyCount = 0;
@@ -43,7 +43,7 @@ enum class DiaryEventKind : int {
 
 struct DiaryEvent {
   DiaryEventKind kind = DiaryEventKind::Meal;
-  double time = 0;  // TDateTime (local) of the moment it happened
+  double time = 0;  // day time (local) of the moment it happened
   int value = 0;
   std::string text;
 };
@@ -78,12 +78,12 @@ class DiaryStore {
 
 struct DiaryOpening {
   std::string path;     // the diary file: "diary.sqlite" in the folder of "pumo.dat"
-  double birthday = 0;  // the pet the diary belongs to (TDateTime)
+  double birthday = 0;  // the pet the diary belongs to (day time)
   // A new pet was just made: a diary already there is the previous pet's, and is kept under
   // the name "diary-yyyymmdd_hhnnss.sqlite" for `now`, beside it. So is a diary that belongs to
   // a pet of another birthday.
   bool newPet = false;
-  double now = 0;  // TDateTime (local)
+  double now = 0;  // day time (local)
   // Tests only: the most pages the database may grow to (SQLite's max_page_count), which makes
   // a full disk; 0: no limit.
   long long pageLimit = 0;

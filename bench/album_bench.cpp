@@ -56,7 +56,7 @@ struct Scene {
     game->controls.showClock = true;
     game->controls.albumDir = folder.path() + "album";
     std::filesystem::create_directory(game->controls.albumDir);
-    game->FormCreate();
+    game->Start();
     PumoRecord& r = game->pet.rec;
     r.fullness = 1;
     r.health = 1;

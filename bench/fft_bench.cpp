@@ -23,7 +23,7 @@ std::vector<double> Noise(int count) {
 }
 
 void BM_RealSpectrum(benchmark::State& state) {
-  pumo::TFFT fft(kSize);
+  pumo::Fft fft(kSize);
   const std::vector<double> noise = Noise(kSize);
   const std::vector<float> input(noise.begin(), noise.end());
   std::vector<std::complex<float>> output(kSize / 2);
@@ -37,7 +37,7 @@ BENCHMARK(BM_RealSpectrum);
 
 // In place, so each round starts from a fresh copy of the input, made outside the timing.
 void BM_Transform(benchmark::State& state) {
-  const pumo::TFFT fft(kSize);
+  const pumo::Fft fft(kSize);
   const std::vector<double> noise = Noise(2 * kSize);
   std::vector<std::complex<double>> source(kSize), data(kSize);
   for (int i = 0; i < kSize; ++i) source[i] = {noise[2 * i], noise[2 * i + 1]};

@@ -6,16 +6,16 @@
 namespace pumo {
 namespace {
 
-struct Pet {
-  Pet() : platform(DefaultPlatform()) {
-    pet = std::make_unique<TPumo>(platform, NewPetRecord(platform));
+struct PetOnDefaultClock {
+  PetOnDefaultClock() : platform(DefaultPlatform()) {
+    pet = std::make_unique<Pet>(platform, NewPetRecord(platform));
   }
   Platform platform;
-  std::unique_ptr<TPumo> pet;
+  std::unique_ptr<Pet> pet;
 };
 
 void BM_LifeStep(benchmark::State& state) {
-  Pet p;
+  PetOnDefaultClock p;
   double t = p.pet->rec.lastStep;
   for (auto _ : state) {
     p.pet->LifeStep(t);
@@ -27,7 +27,7 @@ BENCHMARK(BM_LifeStep);
 // With the diary (arg 1) the catch-up also gathers the 8 760 hourly samples it hands to the
 // diary's writer thread; the difference between the two is what the diary adds to the tick.
 void BM_CatchUpOneYear(benchmark::State& state) {
-  Pet p;
+  PetOnDefaultClock p;
   const PumoRecord start = p.pet->rec;
   double now = start.lastStep + 365;
   p.platform.now = [&now] { return now; };

@@ -15,7 +15,7 @@ namespace {
 
 struct Scene {
   pumo::Platform platform = pumo::DefaultPlatform();
-  std::unique_ptr<pumo::TPumo> pet;
+  std::unique_ptr<pumo::Pet> pet;
   pumo::Bitmap camera, composed;
   pumo::PetBody body;
   pumo::Hand hand;
@@ -25,7 +25,7 @@ struct Scene {
     platform.canvasFor = [](pumo::Bitmap& b) -> std::unique_ptr<pumo::Canvas> {
       return std::make_unique<pumo::QPainterCanvas>(b);
     };
-    pet = std::make_unique<pumo::TPumo>(platform, pumo::NewPetRecord(platform));
+    pet = std::make_unique<pumo::Pet>(platform, pumo::NewPetRecord(platform));
     // The fallback picture of a tick without a camera.
     camera.SetSize(viewSize, viewSize * 3 / 4);
     camera.FillRect(0, 0, camera.width, camera.height * 2 / 3, pumo::MakeColour(0, 0, 255));

@@ -32,7 +32,7 @@ std::vector<std::int16_t> Voice() {
 }
 
 void BM_AnalyzeSound(benchmark::State& state) {
-  pumo::TFFT fft(kFrames);
+  pumo::Fft fft(kFrames);
   pumo::SpectrumHistory history;
   pumo::VoiceAnalyser analyser(fft, history);
   const std::vector<std::int16_t> input = Voice();

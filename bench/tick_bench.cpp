@@ -18,7 +18,7 @@ void BM_NoCameraTick(benchmark::State& state) {
   };
   Game game(platform, folder.path() + "pumo.dat", folder.path());
   game.controls.viewSize = static_cast<int>(state.range(0));
-  game.FormCreate();
+  game.Start();
   game.Tick();
   for (auto _ : state) game.Tick();
   state.SetLabel(std::to_string(game.view.width) + "x" + std::to_string(game.view.height));

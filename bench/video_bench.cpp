@@ -111,7 +111,7 @@ void TickWithFile(benchmark::State& state, int viewSize, const std::string& clip
     pumo::Game game(platform, folder + "/pumo.dat", folder + "/");
     game.controls.viewSize = viewSize;
     game.controls.sourceFile = clip;
-    game.FormCreate();
+    game.Start();
     WaitForFirstFrame(*pumo::testing::GameProbe::capture(game));
     for (auto _ : state) game.Tick();
     if (game.view.noCamera) state.SkipWithError("the tick had no frame");

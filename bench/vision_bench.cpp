@@ -57,7 +57,7 @@ struct Scene {
   explicit Scene(bool preview) {
     game = std::make_unique<Game>(platform, folder.path() + "pumo.dat", folder.path());
     game->controls.preview = preview;
-    game->FormCreate();
+    game->Start();
     // Settle the noise level and the maps before timing.
     for (int i = 0; i < 200; ++i) Step(true);
   }

@@ -16,7 +16,7 @@
 
 namespace pumo {
 
-QPointer<TFo_About> Fo_About;
+QPointer<AboutDialog> aboutDialog;
 
 namespace {
 
@@ -218,37 +218,37 @@ QLabel* PlainLabel(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-TFo_About::TFo_About(QWidget* owner) : QDialog(owner) {
+AboutDialog::AboutDialog(QWidget* owner) : QDialog(owner) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QString::fromUtf8("バージョン情報"));
   // FitLabel squeezes what is still too wide for the face the desktop has.
   UseDesignedLook(*this);
   setFixedSize(330, 113);
 
-  Im_Icon = new QLabel(this);
+  iconLabel = new QLabel(this);
   QIcon appIcon = QApplication::windowIcon();
   const QPixmap icon =
       appIcon.isNull() ? PlaceholderIcon(devicePixelRatio()) : appIcon.pixmap(32, 32);
-  Im_Icon->setPixmap(icon);
+  iconLabel->setPixmap(icon);
   // At a pixel ratio above 1 the picture has more pixels than it covers: the label takes the
   // size it shows at, not its pixel count.
-  Im_Icon->setGeometry(QRect(QPoint(8, 8), icon.deviceIndependentSize().toSize()));
+  iconLabel->setGeometry(QRect(QPoint(8, 8), icon.deviceIndependentSize().toSize()));
 
-  La_AppTitle = PlainLabel(QString::fromUtf8(kApplicationTitle), this);
-  FitLabel(La_AppTitle, kTitleRoom, false);
+  titleLabel = PlainLabel(QString::fromUtf8(kApplicationTitle), this);
+  FitLabel(titleLabel, kTitleRoom, false);
 
-  Bevel1 = new TopBevel(this);
-  Bevel1->setGeometry(24, 52, 297, 9);
+  bevel = new TopBevel(this);
+  bevel->setGeometry(24, 52, 297, 9);
 
   logo_.SetSize(kAboutLogoWidth, kAboutLogoHeight);
   logo_.Fill(FaceColour(this));
-  PB_APGS = new AboutLogoBox(logo_, this);
-  PB_APGS->setGeometry(8, 64, kAboutLogoWidth, kAboutLogoHeight);
+  logoBox = new AboutLogoBox(logo_, this);
+  logoBox->setGeometry(8, 64, kAboutLogoWidth, kAboutLogoHeight);
 
-  Label1 = PlainLabel(QStringLiteral("Advanced Pumo"), this);
-  FitLabel(Label1, kLabel1Room, false);
+  productLabel = PlainLabel(QStringLiteral("Advanced Pumo"), this);
+  FitLabel(productLabel, kLabel1Room, false);
 
-  La_PlusAR = PlainLabel(QStringLiteral("+AR"), this);
+  plusArLabel = PlainLabel(QStringLiteral("+AR"), this);
   // Arial or a face with its widths; even Arial's italic leans a pixel or two out of the box
   // drawn for it, so this one is fitted too.
   QFont arFont;
@@ -257,27 +257,27 @@ TFo_About::TFo_About(QWidget* owner) : QDialog(owner) {
   arFont.setPixelSize(21);
   arFont.setBold(true);
   arFont.setItalic(true);
-  La_PlusAR->setFont(arFont);
-  FitLabel(La_PlusAR, kPlusARBox, true);
-  La_PlusAR->hide();
+  plusArLabel->setFont(arFont);
+  FitLabel(plusArLabel, kPlusARBox, true);
+  plusArLabel->hide();
 
-  Label3 = PlainLabel(QStringLiteral("Rodedavo Daziva +VE(R)"), this);
-  FitLabel(Label3, kLabel3Room, false);
+  creditLabel = PlainLabel(QStringLiteral("Rodedavo Daziva +VE(R)"), this);
+  FitLabel(creditLabel, kLabel3Room, false);
 
-  Bu_OK = new QPushButton(QStringLiteral("OK"), this);
-  Bu_OK->setGeometry(256, 80, 66, 25);
-  Bu_OK->setDefault(true);
-  connect(Bu_OK, &QPushButton::clicked, this, &QDialog::accept);
+  okButton = new QPushButton(QStringLiteral("OK"), this);
+  okButton->setGeometry(256, 80, 66, 25);
+  okButton->setDefault(true);
+  connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 
-  Timer = new QTimer(this);
-  Timer->setInterval(50);
-  connect(Timer, &QTimer::timeout, this, &TFo_About::TimerTimer);
-  Timer->start();
+  animationTimer = new QTimer(this);
+  animationTimer->setInterval(50);
+  connect(animationTimer, &QTimer::timeout, this, &AboutDialog::Animate);
+  animationTimer->start();
 }
 
-TFo_About::~TFo_About() = default;
+AboutDialog::~AboutDialog() = default;
 
-void TFo_About::TimerTimer() {
+void AboutDialog::Animate() {
   AboutPlusAR plusAR;
   const Colour face = FaceColour(this);
   {
@@ -285,16 +285,16 @@ void TFo_About::TimerTimer() {
     plusAR = DrawAboutLogo(canvas, tag_, face);
   }
   if (plusAR.visible) {
-    QPalette palette = La_PlusAR->palette();
+    QPalette palette = plusArLabel->palette();
     palette.setColor(QPalette::WindowText, ToQColor(plusAR.colour));
-    La_PlusAR->setPalette(palette);
-    La_PlusAR->show();
+    plusArLabel->setPalette(palette);
+    plusArLabel->show();
   }
-  PB_APGS->ShowFrame(tag_, face);
+  logoBox->ShowFrame(tag_, face);
   ++tag_;
 }
 
-void TFo_About::keyPressEvent(QKeyEvent* event) {
+void AboutDialog::keyPressEvent(QKeyEvent* event) {
   // Escape closes at any frame, whichever control has the focus.
   if (event->key() == Qt::Key_Escape) {
     reject();

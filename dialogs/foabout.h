@@ -19,27 +19,27 @@ namespace pumo {
 
 class AboutLogoBox;
 
-class TFo_About : public QDialog {
+class AboutDialog : public QDialog {
   Q_OBJECT
  public:
   // Frees itself when closed.
-  explicit TFo_About(QWidget* owner);
-  ~TFo_About() override;
+  explicit AboutDialog(QWidget* owner);
+  ~AboutDialog() override;
 
   // One frame of the logo, then the frame counter (the timer's Tag) moves on.
-  void TimerTimer();
-  int Tag() const { return tag_; }
+  void Animate();
+  int animationFrame() const { return tag_; }
   const Bitmap& Logo() const { return logo_; }
 
-  QLabel* Im_Icon;
-  QLabel* La_AppTitle;
-  QWidget* Bevel1;
-  AboutLogoBox* PB_APGS;
-  QLabel* Label1;
-  QLabel* La_PlusAR;
-  QLabel* Label3;
-  QPushButton* Bu_OK;
-  QTimer* Timer;
+  QLabel* iconLabel;
+  QLabel* titleLabel;
+  QWidget* bevel;
+  AboutLogoBox* logoBox;
+  QLabel* productLabel;
+  QLabel* plusArLabel;
+  QLabel* creditLabel;
+  QPushButton* okButton;
+  QTimer* animationTimer;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -50,6 +50,6 @@ class TFo_About : public QDialog {
 };
 
 // The box last opened from the main window's menu (empty once it has gone).
-extern QPointer<TFo_About> Fo_About;
+extern QPointer<AboutDialog> aboutDialog;
 
 }  // namespace pumo

@@ -193,7 +193,7 @@ QString MarkText(const DiaryMark& mark) {
 
 }  // namespace
 
-TFo_Diary::TFo_Diary(Services services, QWidget* owner)
+DiaryWindow::DiaryWindow(Services services, QWidget* owner)
     // A dialog to the window manager, so it stays above the main window it may partly cover,
     // but never modal, and with the buttons of a window that may be made large.
     : QWidget(owner, Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
@@ -211,7 +211,7 @@ TFo_Diary::TFo_Diary(Services services, QWidget* owner)
     };
   if (!services_.today) services_.today = [] { return QDate::currentDate(); };
   setWindowTitle(U("日記"));
-  setObjectName(QStringLiteral("Fo_Diary"));
+  setObjectName(QStringLiteral("diaryWindow"));
   setFont(DesignedFont(12));
   resize(760, 500);
 
@@ -224,26 +224,26 @@ TFo_Diary::TFo_Diary(Services services, QWidget* owner)
   BuildConnections();
 }
 
-QLayout* TFo_Diary::BuildControls() {
+QLayout* DiaryWindow::BuildControls() {
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel(U("期間:"), this));
   rangeGroup_ = new QButtonGroup(this);
   const char* const rangeNames[4] = {"1日", "1週間", "1か月", "全期間"};
   for (int i = 0; i < 4; ++i) {
-    Rb_Range[i] = new QRadioButton(U(rangeNames[i]), this);
-    rangeGroup_->addButton(Rb_Range[i], i);
-    top->addWidget(Rb_Range[i]);
+    rangeRadios[i] = new QRadioButton(U(rangeNames[i]), this);
+    rangeGroup_->addButton(rangeRadios[i], i);
+    top->addWidget(rangeRadios[i]);
   }
-  Rb_Range[static_cast<int>(range_)]->setChecked(true);
+  rangeRadios[static_cast<int>(range_)]->setChecked(true);
   top->addStretch(1);
-  Bu_SavePicture = new QPushButton(U("画像として保存(&S)..."), this);
-  Bu_ExportCsv = new QPushButton(U("CSVに書き出す(&E)..."), this);
-  top->addWidget(Bu_SavePicture);
-  top->addWidget(Bu_ExportCsv);
+  savePictureButton = new QPushButton(U("画像として保存(&S)..."), this);
+  exportCsvButton = new QPushButton(U("CSVに書き出す(&E)..."), this);
+  top->addWidget(savePictureButton);
+  top->addWidget(exportCsvButton);
   return top;
 }
 
-void TFo_Diary::BuildChart() {
+void DiaryWindow::BuildChart() {
   chart_ = new QChart;
   chart_->setFont(font());
   chart_->legend()->setFont(font());
@@ -302,27 +302,27 @@ void TFo_Diary::BuildChart() {
   readoutLine_->setPen(linePen);
   readoutLine_->setZValue(1000);
   readoutLine_->hide();
-  La_Readout = new QLabel(view_->viewport());
-  La_Readout->setObjectName(QStringLiteral("La_Readout"));
-  La_Readout->setTextFormat(Qt::RichText);
-  La_Readout->setAttribute(Qt::WA_TransparentForMouseEvents);
-  La_Readout->setStyleSheet(QStringLiteral(
+  readoutLabel = new QLabel(view_->viewport());
+  readoutLabel->setObjectName(QStringLiteral("readoutLabel"));
+  readoutLabel->setTextFormat(Qt::RichText);
+  readoutLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+  readoutLabel->setStyleSheet(QStringLiteral(
       "QLabel { background: rgba(255, 255, 244, 235); color: black; "
       "border: 1px solid rgb(150, 150, 150); border-radius: 3px; padding: 3px 5px; }"));
-  La_Readout->hide();
+  readoutLabel->hide();
 
   // The text shown instead of the chart when there is nothing to draw.
-  La_Empty = new QLabel(this);
-  La_Empty->setAlignment(Qt::AlignCenter);
-  La_Empty->setWordWrap(true);
-  La_Empty->setTextFormat(Qt::PlainText);
-  La_Empty->setObjectName(QStringLiteral("La_Empty"));
+  emptyLabel = new QLabel(this);
+  emptyLabel->setAlignment(Qt::AlignCenter);
+  emptyLabel->setWordWrap(true);
+  emptyLabel->setTextFormat(Qt::PlainText);
+  emptyLabel->setObjectName(QStringLiteral("emptyLabel"));
   stack_ = new QStackedLayout;
   stack_->addWidget(view_);
-  stack_->addWidget(La_Empty);
+  stack_->addWidget(emptyLabel);
 }
 
-void TFo_Diary::BuildConnections() {
+void DiaryWindow::BuildConnections() {
   // The readout follows the pointer over the view.
   view_->setMouseTracking(true);
   view_->viewport()->setMouseTracking(true);
@@ -331,26 +331,26 @@ void TFo_Diary::BuildConnections() {
   connect(chart_, &QChart::plotAreaChanged, this, [this] { FitAxes(); });
   connect(rangeGroup_, &QButtonGroup::idClicked, this,
           [this](int id) { SetRange(static_cast<DiaryRange>(id)); });
-  connect(Bu_SavePicture, &QPushButton::clicked, this, &TFo_Diary::SavePictureClick);
-  connect(Bu_ExportCsv, &QPushButton::clicked, this, &TFo_Diary::ExportCsvClick);
+  connect(savePictureButton, &QPushButton::clicked, this, &DiaryWindow::SaveChartPicture);
+  connect(exportCsvButton, &QPushButton::clicked, this, &DiaryWindow::ExportCsv);
 }
 
-TFo_Diary::~TFo_Diary() = default;
+DiaryWindow::~DiaryWindow() = default;
 
-std::vector<QScatterSeries*> TFo_Diary::marks(DiaryEventKind kind) const {
+std::vector<QScatterSeries*> DiaryWindow::marks(DiaryEventKind kind) const {
   std::vector<QScatterSeries*> found;
   for (const MarkSeries& m : marks_)
     if (m.kind == kind) found.push_back(m.series);
   return found;
 }
 
-void TFo_Diary::SetRange(DiaryRange range) {
+void DiaryWindow::SetRange(DiaryRange range) {
   range_ = range;
-  Rb_Range[static_cast<int>(range)]->setChecked(true);
+  rangeRadios[static_cast<int>(range)]->setChecked(true);
   Refresh();
 }
 
-void TFo_Diary::Refresh() {
+void DiaryWindow::Refresh() {
   DiaryPage page;
   if (services_.read) page = services_.read(range_);
   else page.status = DiaryPage::Status::Missing;
@@ -358,21 +358,21 @@ void TFo_Diary::Refresh() {
   page_ = std::move(page);
 }
 
-bool TFo_Diary::showsChart() const { return stack_->currentWidget() == view_; }
+bool DiaryWindow::showsChart() const { return stack_->currentWidget() == view_; }
 
-QString TFo_Diary::emptyText() const { return showsChart() ? QString() : La_Empty->text(); }
+QString DiaryWindow::emptyText() const { return showsChart() ? QString() : emptyLabel->text(); }
 
-void TFo_Diary::ShowText(const QString& text) {
+void DiaryWindow::ShowText(const QString& text) {
   HideReadout();
-  La_Empty->setText(text);
-  stack_->setCurrentWidget(La_Empty);
-  Bu_SavePicture->setEnabled(false);
+  emptyLabel->setText(text);
+  stack_->setCurrentWidget(emptyLabel);
+  savePictureButton->setEnabled(false);
 }
 
-void TFo_Diary::Draw(const DiaryPage& page) {
+void DiaryWindow::Draw(const DiaryPage& page) {
   HideReadout();
   // The CSV holds the whole diary, whatever range is shown.
-  Bu_ExportCsv->setEnabled(page.status == DiaryPage::Status::Ok);
+  exportCsvButton->setEnabled(page.status == DiaryPage::Status::Ok);
   if (page.status == DiaryPage::Status::Unreadable) {
     ShowText(U("日記を読み込めませんでした。\n") + QString::fromStdString(page.error));
     return;
@@ -399,7 +399,7 @@ void TFo_Diary::Draw(const DiaryPage& page) {
   // From here on the chart: a new pet's first events show before its first hour is kept, and
   // the lines start with that hour.
   stack_->setCurrentWidget(view_);
-  Bu_SavePicture->setEnabled(true);
+  savePictureButton->setEnabled(true);
 
   QList<QPointF> values[kDiaryLineCount];
   double lightest = 0, heaviest = 0;
@@ -473,7 +473,7 @@ void TFo_Diary::Draw(const DiaryPage& page) {
   FitAxes();
 }
 
-void TFo_Diary::FitAxes() {
+void DiaryWindow::FitAxes() {
   if (fitting_ || marks_.empty()) return;
   const QList<QAbstractAxis*> horizontal = chart_->axes(Qt::Horizontal);
   const QList<QAbstractAxis*> vertical = chart_->axes(Qt::Vertical);
@@ -499,19 +499,21 @@ void TFo_Diary::FitAxes() {
   fitting_ = false;
 }
 
-QString TFo_Diary::readoutText() const { return La_Readout->isVisible() ? readout_ : QString(); }
+QString DiaryWindow::readoutText() const {
+  return readoutLabel->isVisible() ? readout_ : QString();
+}
 
-double TFo_Diary::readoutLineX() const {
+double DiaryWindow::readoutLineX() const {
   return view_->mapFromScene(readoutLine_->mapToScene(readoutLine_->line().p1())).x();
 }
 
-void TFo_Diary::HideReadout() {
-  La_Readout->hide();
+void DiaryWindow::HideReadout() {
+  readoutLabel->hide();
   readoutLine_->hide();
   readout_.clear();
 }
 
-bool TFo_Diary::eventFilter(QObject* watched, QEvent* event) {
+bool DiaryWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == view_->viewport()) {
     if (event->type() == QEvent::MouseMove)
       FollowPointer(static_cast<QMouseEvent*>(event)->position().toPoint());
@@ -520,7 +522,7 @@ bool TFo_Diary::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void TFo_Diary::FollowPointer(QPoint pos) {
+void DiaryWindow::FollowPointer(QPoint pos) {
   const QPointF at = chart_->mapFromScene(view_->mapToScene(pos));
   const QRectF plot = chart_->plotArea();
   if (!showsChart() || !plot.contains(at)) return HideReadout();
@@ -606,22 +608,22 @@ void TFo_Diary::FollowPointer(QPoint pos) {
     readoutLine_->show();
   }
   readout_ = plain;
-  La_Readout->setText(rich);
-  La_Readout->adjustSize();
+  readoutLabel->setText(rich);
+  readoutLabel->adjustSize();
   // Right of the pointer, or left of it where the right has no room; level with it, kept on
   // the view.
-  const QSize box = La_Readout->size();
+  const QSize box = readoutLabel->size();
   const QRect area = view_->viewport()->rect();
   int left = pos.x() + kReadoutGap;
   if (left + box.width() > area.right()) left = pos.x() - kReadoutGap - box.width();
   const int top = std::clamp(pos.y() - box.height() / 2, area.top(),
                              std::max(area.top(), area.bottom() - box.height()));
-  La_Readout->move(std::max(area.left(), left), top);
-  La_Readout->show();
-  La_Readout->raise();
+  readoutLabel->move(std::max(area.left(), left), top);
+  readoutLabel->show();
+  readoutLabel->raise();
 }
 
-bool TFo_Diary::SaveChartPng(const QString& path) {
+bool DiaryWindow::SaveChartPng(const QString& path) {
   const QImage image = view_->grab().toImage();
   if (image.isNull()) return false;
   // Through a temporary file: a failed save never leaves half a picture under the name.
@@ -634,7 +636,7 @@ bool TFo_Diary::SaveChartPng(const QString& path) {
   return file.commit();
 }
 
-QString TFo_Diary::SuggestedPath(const char* suffix) const {
+QString DiaryWindow::SuggestedPath(const char* suffix) const {
   QString folder = services_.startFolder ? services_.startFolder() : QString();
   if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
   return QDir(folder).filePath(QStringLiteral("diary-") +
@@ -642,14 +644,14 @@ QString TFo_Diary::SuggestedPath(const char* suffix) const {
                                QLatin1Char('.') + QLatin1String(suffix));
 }
 
-void TFo_Diary::SavePictureClick() {
+void DiaryWindow::SaveChartPicture() {
   const QString path = services_.chooseSaveFile(this, U("日記を画像として保存"),
                                                 SuggestedPath("png"), U("PNG 画像 (*.png)"));
   if (path.isEmpty()) return;
   if (!SaveChartPng(path)) Tell(U("画像を保存できませんでした。\n") + path);
 }
 
-void TFo_Diary::ExportCsvClick() {
+void DiaryWindow::ExportCsv() {
   const QString path = services_.chooseSaveFile(this, U("日記をCSVに書き出す"),
                                                 SuggestedPath("csv"), U("CSV ファイル (*.csv)"));
   if (path.isEmpty() || !services_.exportCsv) return;
@@ -658,11 +660,11 @@ void TFo_Diary::ExportCsvClick() {
     Tell(U("CSVファイルに書き出せませんでした。\n") + QString::fromStdString(error));
 }
 
-void TFo_Diary::Tell(const QString& text) {
+void DiaryWindow::Tell(const QString& text) {
   if (services_.tell) services_.tell({text.toStdString(), "日記"});
 }
 
-void TFo_Diary::showEvent(QShowEvent* event) {
+void DiaryWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!placed_) {
     placed_ = true;
@@ -672,7 +674,7 @@ void TFo_Diary::showEvent(QShowEvent* event) {
   Refresh();
 }
 
-void TFo_Diary::PlaceBesideOwner() {
+void DiaryWindow::PlaceBesideOwner() {
   const QWidget* owner = parentWidget();
   const QScreen* screen = owner ? owner->screen() : this->screen();
   if (!owner || !screen) return;

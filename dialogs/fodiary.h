@@ -33,7 +33,7 @@ namespace pumo {
 enum class DiaryLine { Weight, Happiness, Health, Fullness, Loneliness };
 constexpr int kDiaryLineCount = 5;
 
-class TFo_Diary : public QWidget {
+class DiaryWindow : public QWidget {
   Q_OBJECT
  public:
   struct Services {
@@ -58,8 +58,8 @@ class TFo_Diary : public QWidget {
 
   // A top-level window owned by `owner` (it closes with it), hidden until shown. The range
   // starts at a month: a player back after some days away sees them all, and the month before.
-  TFo_Diary(Services services, QWidget* owner);
-  ~TFo_Diary() override;
+  DiaryWindow(Services services, QWidget* owner);
+  ~DiaryWindow() override;
 
   DiaryRange range() const { return range_; }
   // Shows the range, reading it anew (the range buttons do the same).
@@ -70,8 +70,8 @@ class TFo_Diary : public QWidget {
   // Writes the chart as drawn now to a PNG file; false when it cannot be written.
   bool SaveChartPng(const QString& path);
   // The two buttons' commands: ask for a file, write it, tell the player of a failure.
-  void SavePictureClick();
-  void ExportCsvClick();
+  void SaveChartPicture();
+  void ExportCsv();
 
   // What the window shows: the chart, or the text of an empty or unreadable diary instead.
   // A range with events but no hour yet (a new pet's first hour) shows its marks alone.
@@ -92,9 +92,9 @@ class TFo_Diary : public QWidget {
   std::vector<QScatterSeries*> marks(DiaryEventKind kind) const;
   QChartView* chartView() const { return view_; }
 
-  QRadioButton* Rb_Range[4];  // day, week, month, life
-  QPushButton* Bu_SavePicture;
-  QPushButton* Bu_ExportCsv;
+  QRadioButton* rangeRadios[4];  // day, week, month, life
+  QPushButton* savePictureButton;
+  QPushButton* exportCsvButton;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -104,7 +104,7 @@ class TFo_Diary : public QWidget {
   // as a layout for the window's top.
   QLayout* BuildControls();
   // The chart with its axes, its lines and a marker series for each kind of event (each food
-  // for meals), the readout over it, and the stack that shows either the chart or La_Empty.
+  // for meals), the readout over it, and the stack that shows either the chart or emptyLabel.
   void BuildChart();
   // The buttons' commands, the pointer's moves over the view, and the axes' fitting to the
   // plot's size.
@@ -129,7 +129,7 @@ class TFo_Diary : public QWidget {
   QButtonGroup* rangeGroup_;
   QChartView* view_;
   QChart* chart_;
-  QLabel* La_Empty;
+  QLabel* emptyLabel;
   QStackedLayout* stack_;
   bool placed_ = false;
   QLineSeries* lines_[kDiaryLineCount] = {};
@@ -149,7 +149,7 @@ class TFo_Diary : public QWidget {
   QSizeF fittedTo_;  // the plot size FitAxes last fitted the axes to
   bool fitting_ = false;
   QGraphicsLineItem* readoutLine_;
-  QLabel* La_Readout;
+  QLabel* readoutLabel;
   QString readout_;
 };
 

@@ -41,7 +41,7 @@ QString OverflowHint() { return QString::fromUtf8("名前は全角8字・半角1
 
 }  // namespace
 
-TFo_Name::TFo_Name(QWidget* parent) : QDialog(parent) {
+NameDialog::NameDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QString::fromUtf8("名前の入力"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
@@ -50,30 +50,30 @@ TFo_Name::TFo_Name(QWidget* parent) : QDialog(parent) {
   setFont(f);
   setFixedSize(kWidth, kHeight);
 
-  Label1 = new QLabel(this);
-  Label1->setTextFormat(Qt::PlainText);
-  Label1->setText(QString::fromUtf8("ぷもの名前を決めてください"));
-  Label1->setGeometry(9, 9, 180, 16);
-  Ed_Name = new QLineEdit(QString::fromUtf8(kDefaultName), this);
-  Ed_Name->setGeometry(9, 28, 179, 22);
-  Bu_OK = new QPushButton(QString::fromUtf8("&OK"), this);
-  Bu_OK->setGeometry(103, kOkTop, 87, 29);
-  Bu_OK->setDefault(true);
+  promptLabel = new QLabel(this);
+  promptLabel->setTextFormat(Qt::PlainText);
+  promptLabel->setText(QString::fromUtf8("ぷもの名前を決めてください"));
+  promptLabel->setGeometry(9, 9, 180, 16);
+  nameEdit = new QLineEdit(QString::fromUtf8(kDefaultName), this);
+  nameEdit->setGeometry(9, 28, 179, 22);
+  okButton = new QPushButton(QString::fromUtf8("&OK"), this);
+  okButton->setGeometry(103, kOkTop, 87, 29);
+  okButton->setDefault(true);
 
-  La_Hint = new QLabel(this);
-  La_Hint->setTextFormat(Qt::PlainText);
+  hintLabel = new QLabel(this);
+  hintLabel->setTextFormat(Qt::PlainText);
   // A refused character may be anything; a hint longer than the line wraps rather than
   // being cut.
-  La_Hint->setWordWrap(true);
-  QPalette hintPalette = La_Hint->palette();
+  hintLabel->setWordWrap(true);
+  QPalette hintPalette = hintLabel->palette();
   hintPalette.setColor(QPalette::WindowText, QColor(160, 0, 0));
-  La_Hint->setPalette(hintPalette);
-  La_Hint->hide();
+  hintLabel->setPalette(hintPalette);
+  hintLabel->hide();
 
-  setTabOrder(Ed_Name, Bu_OK);
-  lastGood_ = Ed_Name->text();
-  connect(Bu_OK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(Ed_Name, &QLineEdit::textEdited, this, &TFo_Name::Ed_NameEdited);
+  setTabOrder(nameEdit, okButton);
+  lastGood_ = nameEdit->text();
+  connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+  connect(nameEdit, &QLineEdit::textEdited, this, &NameDialog::NameEdited);
 }
 
 FittedName FitPetName(const QString& text, int typedCursor, const QString& lastGood, int maxBytes) {
@@ -109,11 +109,11 @@ FittedName FitPetName(const QString& text, int typedCursor, const QString& lastG
   return fitted;
 }
 
-void TFo_Name::Ed_NameEdited(const QString& text) {
-  const FittedName fitted = FitPetName(text, Ed_Name->cursorPosition(), lastGood_, kMaxNameBytes);
+void NameDialog::NameEdited(const QString& text) {
+  const FittedName fitted = FitPetName(text, nameEdit->cursorPosition(), lastGood_, kMaxNameBytes);
   if (fitted.text != text) {
-    Ed_Name->setText(fitted.text);
-    Ed_Name->setCursorPosition(fitted.cursor);
+    nameEdit->setText(fitted.text);
+    nameEdit->setCursorPosition(fitted.cursor);
   }
   lastGood_ = fitted.text;
   ShowHint(!fitted.refused.isEmpty() ? RefusedHint(fitted.refused)
@@ -121,29 +121,29 @@ void TFo_Name::Ed_NameEdited(const QString& text) {
                                      : QString());
 }
 
-void TFo_Name::ShowHint(const QString& hint) {
+void NameDialog::ShowHint(const QString& hint) {
   int grow = 0;
   if (hint.isEmpty()) {
-    La_Hint->hide();
+    hintLabel->hide();
   } else {
     const int width = kWidth - 2 * 9;
-    La_Hint->setText(hint);
-    const int height = La_Hint->heightForWidth(width);
-    La_Hint->setGeometry(9, kEditBottom + kHintGap, width, height);
-    La_Hint->show();
+    hintLabel->setText(hint);
+    const int height = hintLabel->heightForWidth(width);
+    hintLabel->setGeometry(9, kEditBottom + kHintGap, width, height);
+    hintLabel->show();
     grow = height + kHintGap;
   }
-  Bu_OK->move(Bu_OK->x(), kOkTop + grow);
+  okButton->move(okButton->x(), kOkTop + grow);
   setFixedSize(kWidth, kHeight + grow);
 }
 
-void TFo_Name::showEvent(QShowEvent* event) {
+void NameDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  Ed_Name->setFocus();
-  Ed_Name->selectAll();
+  nameEdit->setFocus();
+  nameEdit->selectAll();
 }
 
-void TFo_Name::keyPressEvent(QKeyEvent* event) {
+void NameDialog::keyPressEvent(QKeyEvent* event) {
   if (event->matches(QKeySequence::Cancel)) {
     event->accept();
     return;
@@ -151,16 +151,16 @@ void TFo_Name::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-void TFo_Name::done(int result) {
-  PetName = Ed_Name->text();
-  if (PetName.isEmpty()) PetName = QString::fromUtf8(kDefaultName);
+void NameDialog::done(int result) {
+  petName = nameEdit->text();
+  if (petName.isEmpty()) petName = QString::fromUtf8(kDefaultName);
   QDialog::done(result);
 }
 
 std::string AskPetName() {
-  TFo_Name dialog;
+  NameDialog dialog;
   dialog.exec();
-  return dialog.PetName.toStdString();
+  return dialog.petName.toStdString();
 }
 
 }  // namespace pumo

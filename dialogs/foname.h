@@ -26,23 +26,23 @@ struct FittedName {
 };
 FittedName FitPetName(const QString& typed, int typedCursor, const QString& lastGood, int maxBytes);
 
-class TFo_Name : public QDialog {
+class NameDialog : public QDialog {
   Q_OBJECT
  public:
   static constexpr int kMaxNameBytes = 16;  // in code page 932
   // Size of the dialog while no hint shows; a hint adds its own height below the edit box.
   static constexpr int kWidth = 197, kHeight = 95;
-  explicit TFo_Name(QWidget* parent = nullptr);
+  explicit NameDialog(QWidget* parent = nullptr);
   // The chosen name, valid after the dialog has closed (however it was closed).
-  QString PetName;
+  QString petName;
 
-  QLabel* Label1;
-  QLineEdit* Ed_Name;
-  QPushButton* Bu_OK;
+  QLabel* promptLabel;
+  QLineEdit* nameEdit;
+  QPushButton* okButton;
   // Why the last edit was not taken as typed: "「ë」は名前に使えません" for a refused
   // character (the first one, when several came at once), an overflow notice for a name cut
   // at 16 bytes. Hidden while the last edit was taken as typed. Plain text.
-  QLabel* La_Hint;
+  QLabel* hintLabel;
 
   // OK, Enter and the close box keep what was typed; an empty box gives the default name.
   void done(int result) override;
@@ -53,7 +53,7 @@ class TFo_Name : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void Ed_NameEdited(const QString& text);
+  void NameEdited(const QString& text);
   // Shows the hint line (growing the dialog by its height), or hides it for an empty text.
   void ShowHint(const QString& hint);
   QString lastGood_;

@@ -20,7 +20,7 @@
 
 namespace pumo {
 
-const char* const TFo_Setting::kNoVideoInput = "ビデオ入力が見つかりません";
+const char* const SettingsDialog::kNoVideoInput = "ビデオ入力が見つかりません";
 
 int InputLevelDb(float peak) {
   // NaN and silence alike read as the bottom of the scale.
@@ -200,7 +200,7 @@ QString PicturesFolder() {
   return !pictures.isEmpty() && QDir(pictures).exists() ? pictures : QDir::homePath();
 }
 
-TFo_Setting::Services WithDefaults(TFo_Setting::Services s) {
+SettingsDialog::Services WithDefaults(SettingsDialog::Services s) {
   if (!s.listVideoInputs) s.listVideoInputs = [] { return std::vector<std::string>(); };
   if (!s.inputPeak) s.inputPeak = [] { return 0.0f; };
   if (!s.startProgram)
@@ -223,7 +223,7 @@ TFo_Setting::Services WithDefaults(TFo_Setting::Services s) {
 
 }  // namespace
 
-TFo_Setting::TFo_Setting(const QString& iniPath, Services services, QWidget* owner)
+SettingsDialog::SettingsDialog(const QString& iniPath, Services services, QWidget* owner)
     : QDialog(owner), iniPath_(iniPath), services_(WithDefaults(std::move(services))) {
   setWindowTitle(QString::fromUtf8("設定"));
   // FitTexts squeezes what is still too wide for the face the desktop has.
@@ -234,111 +234,114 @@ TFo_Setting::TFo_Setting(const QString& iniPath, Services services, QWidget* own
   ReadSettings();
 }
 
-TFo_Setting::~TFo_Setting() = default;
+SettingsDialog::~SettingsDialog() = default;
 
-void TFo_Setting::CreateControls() {
-  GB_Screen = Group("画面表示", QRect(8, 9, 353, 64), this);
-  Label6 = PlainLabel("画面サイズ:", GB_Screen);
-  RB_Size320 = new QRadioButton(QStringLiteral("320x240"), GB_Screen);
-  RB_Size640 = new QRadioButton(QStringLiteral("640x480"), GB_Screen);
-  RB_Size960 = new QRadioButton(QStringLiteral("960x720"), GB_Screen);
-  RB_Size320->setChecked(true);
-  Ch_ShowClock = new QCheckBox(QString::fromUtf8("時計を表示"), GB_Screen);
-  Ch_NoCameraCaution = new QCheckBox(QString::fromUtf8("カメラ接続の警告を表示しない"), GB_Screen);
+void SettingsDialog::CreateControls() {
+  screenGroup = Group("画面表示", QRect(8, 9, 353, 64), this);
+  screenSizeLabel = PlainLabel("画面サイズ:", screenGroup);
+  size320Radio = new QRadioButton(QStringLiteral("320x240"), screenGroup);
+  size640Radio = new QRadioButton(QStringLiteral("640x480"), screenGroup);
+  size960Radio = new QRadioButton(QStringLiteral("960x720"), screenGroup);
+  size320Radio->setChecked(true);
+  showClockCheck = new QCheckBox(QString::fromUtf8("時計を表示"), screenGroup);
+  noCameraCautionCheck =
+      new QCheckBox(QString::fromUtf8("カメラ接続の警告を表示しない"), screenGroup);
 
-  GB_Video = Group("ビデオ設定", QRect(8, 79, 353, 69), this);
-  Label1 = PlainLabel("ビデオ入力:", GB_Video);
-  Co_VideoInput = new QComboBox(GB_Video);
-  Co_VideoInput->setGeometry(69, 16, 276, 21);
-  Co_VideoInput->addItem(QString::fromUtf8(kNoVideoInput));
-  Co_VideoInput->setCurrentIndex(0);
-  Co_VideoInput->setEnabled(false);
-  Ch_DontUseVideo = new QCheckBox(QString::fromUtf8("ビデオ入力を使わない"), GB_Video);
+  videoGroup = Group("ビデオ設定", QRect(8, 79, 353, 69), this);
+  videoInputLabel = PlainLabel("ビデオ入力:", videoGroup);
+  videoInputCombo = new QComboBox(videoGroup);
+  videoInputCombo->setGeometry(69, 16, 276, 21);
+  videoInputCombo->addItem(QString::fromUtf8(kNoVideoInput));
+  videoInputCombo->setCurrentIndex(0);
+  videoInputCombo->setEnabled(false);
+  dontUseVideoCheck = new QCheckBox(QString::fromUtf8("ビデオ入力を使わない"), videoGroup);
 
-  GB_Sound = Group("音声設定", QRect(8, 154, 353, 118), this);
-  Label2 = PlainLabel("音声入力レベル:", GB_Sound);
-  PB_InputLevel = new QProgressBar(GB_Sound);
-  PB_InputLevel->setGeometry(95, 20, 250, 17);
-  PB_InputLevel->setRange(-36, 0);
-  PB_InputLevel->setValue(-36);
-  PB_InputLevel->setTextVisible(false);
-  Label4 = PlainLabel("▲", GB_Sound);
-  Label3 =
-      PlainLabel("発話時の入力レベルが▲を越えるようにマイクの音量を調節してください", GB_Sound);
-  Bu_VolumeControl = new QPushButton(QString::fromUtf8("ボリュームコントロールを開く"), GB_Sound);
-  Bu_SoundProperty = new QPushButton(QString::fromUtf8("サウンドの設定を開く"), GB_Sound);
+  soundGroup = Group("音声設定", QRect(8, 154, 353, 118), this);
+  inputLevelLabel = PlainLabel("音声入力レベル:", soundGroup);
+  inputLevelBar = new QProgressBar(soundGroup);
+  inputLevelBar->setGeometry(95, 20, 250, 17);
+  inputLevelBar->setRange(-36, 0);
+  inputLevelBar->setValue(-36);
+  inputLevelBar->setTextVisible(false);
+  levelMarkLabel = PlainLabel("▲", soundGroup);
+  levelAdviceLabel =
+      PlainLabel("発話時の入力レベルが▲を越えるようにマイクの音量を調節してください", soundGroup);
+  volumeControlButton =
+      new QPushButton(QString::fromUtf8("ボリュームコントロールを開く"), soundGroup);
+  soundSettingsButton = new QPushButton(QString::fromUtf8("サウンドの設定を開く"), soundGroup);
 
-  GB_Album = Group("アルバム設定", QRect(8, 278, 353, 45), this);
-  Label5 = PlainLabel("アルバムの場所:", GB_Album);
-  Ed_AlbumDir = new QLineEdit(GB_Album);
-  Ed_AlbumDir->setGeometry(91, 16, 230, 21);
-  Bu_AlbumPath = new QPushButton(QStringLiteral("..."), GB_Album);
+  albumGroup = Group("アルバム設定", QRect(8, 278, 353, 45), this);
+  albumFolderLabel = PlainLabel("アルバムの場所:", albumGroup);
+  albumFolderEdit = new QLineEdit(albumGroup);
+  albumFolderEdit->setGeometry(91, 16, 230, 21);
+  albumFolderButton = new QPushButton(QStringLiteral("..."), albumGroup);
 
-  Bu_OK = new QPushButton(QStringLiteral("OK"), this);
-  Bu_OK->setDefault(true);
-  Bu_Cancel = new QPushButton(QString::fromUtf8("キャンセル"), this);
+  okButton = new QPushButton(QStringLiteral("OK"), this);
+  okButton->setDefault(true);
+  cancelButton = new QPushButton(QString::fromUtf8("キャンセル"), this);
 
-  Ti_Check = new QTimer(this);
-  Ti_Check->setInterval(50);
+  levelTimer = new QTimer(this);
+  levelTimer->setInterval(50);
 
-  connect(Bu_OK, &QPushButton::clicked, this, &TFo_Setting::Bu_OKClick);
-  connect(Bu_Cancel, &QPushButton::clicked, this, &TFo_Setting::Bu_CancelClick);
-  connect(Ti_Check, &QTimer::timeout, this, &TFo_Setting::Ti_CheckTimer);
-  connect(Bu_VolumeControl, &QPushButton::clicked, this, &TFo_Setting::Bu_VolumeControlClick);
-  connect(Bu_SoundProperty, &QPushButton::clicked, this, &TFo_Setting::Bu_SoundPropertyClick);
-  connect(Bu_AlbumPath, &QPushButton::clicked, this, &TFo_Setting::Bu_AlbumPathClick);
+  connect(okButton, &QPushButton::clicked, this, &SettingsDialog::Accept);
+  connect(cancelButton, &QPushButton::clicked, this, &SettingsDialog::Cancel);
+  connect(levelTimer, &QTimer::timeout, this, &SettingsDialog::ShowInputLevel);
+  connect(volumeControlButton, &QPushButton::clicked, this, &SettingsDialog::OpenVolumeControl);
+  connect(soundSettingsButton, &QPushButton::clicked, this, &SettingsDialog::OpenSoundSettings);
+  connect(albumFolderButton, &QPushButton::clicked, this, &SettingsDialog::ChooseAlbumFolder);
 
   // Every edit is reported as it happens: the window hands it to the game at once.
   shown_ = FromControls();
   for (QAbstractButton* box : std::initializer_list<QAbstractButton*>{
-           RB_Size320, RB_Size640, RB_Size960, Ch_ShowClock, Ch_NoCameraCaution, Ch_DontUseVideo})
-    connect(box, &QAbstractButton::toggled, this, &TFo_Setting::ControlChanged);
-  connect(Co_VideoInput, &QComboBox::currentIndexChanged, this, &TFo_Setting::ControlChanged);
-  connect(Ed_AlbumDir, &QLineEdit::textChanged, this, &TFo_Setting::ControlChanged);
+           size320Radio, size640Radio, size960Radio, showClockCheck, noCameraCautionCheck,
+           dontUseVideoCheck})
+    connect(box, &QAbstractButton::toggled, this, &SettingsDialog::ControlChanged);
+  connect(videoInputCombo, &QComboBox::currentIndexChanged, this, &SettingsDialog::ControlChanged);
+  connect(albumFolderEdit, &QLineEdit::textChanged, this, &SettingsDialog::ControlChanged);
 }
 
-void TFo_Setting::FitTexts() {
+void SettingsDialog::FitTexts() {
   using P = TextPlace;
   const int right = kGroupInnerRight;
   const std::pair<QWidget*, TextPlace> places[] = {
-      {Label6, {P::Label, QRect(8, 20, 0, 0), 71}},
-      {RB_Size320, {P::Check, QRect(71, 19, 65, 17), 142}},
-      {RB_Size640, {P::Check, QRect(142, 19, 65, 17), 213}},
-      {RB_Size960, {P::Check, QRect(213, 19, 65, 17), right}},
-      {Ch_ShowClock, {P::Check, QRect(8, 39, 97, 17), 111}},
-      {Ch_NoCameraCaution, {P::Check, QRect(111, 39, 166, 17), right}},
-      {Label1, {P::Label, QRect(8, 19, 0, 0), 69}},
-      {Ch_DontUseVideo, {P::Check, QRect(71, 43, 266, 17), right}},
-      {Label2, {P::Label, QRect(8, 24, 0, 0), 95}},
-      {Label4, {P::Label, QRect(216, 41, 0, 0), right}},
-      {Label3, {P::Label, QRect(8, 60, 0, 0), right}},
-      {Bu_VolumeControl, {P::Button, QRect(71, 79, 146, 25), 0}},
-      {Bu_SoundProperty, {P::Button, QRect(223, 79, 123, 25), 0}},
-      {Label5, {P::Label, QRect(8, 19, 0, 0), 91}},
-      {Bu_AlbumPath, {P::Button, QRect(325, 17, 20, 19), 0}},
-      {Bu_OK, {P::Button, QRect(223, 329, 66, 25), 0}},
-      {Bu_Cancel, {P::Button, QRect(295, 329, 66, 25), 0}},
+      {screenSizeLabel, {P::Label, QRect(8, 20, 0, 0), 71}},
+      {size320Radio, {P::Check, QRect(71, 19, 65, 17), 142}},
+      {size640Radio, {P::Check, QRect(142, 19, 65, 17), 213}},
+      {size960Radio, {P::Check, QRect(213, 19, 65, 17), right}},
+      {showClockCheck, {P::Check, QRect(8, 39, 97, 17), 111}},
+      {noCameraCautionCheck, {P::Check, QRect(111, 39, 166, 17), right}},
+      {videoInputLabel, {P::Label, QRect(8, 19, 0, 0), 69}},
+      {dontUseVideoCheck, {P::Check, QRect(71, 43, 266, 17), right}},
+      {inputLevelLabel, {P::Label, QRect(8, 24, 0, 0), 95}},
+      {levelMarkLabel, {P::Label, QRect(216, 41, 0, 0), right}},
+      {levelAdviceLabel, {P::Label, QRect(8, 60, 0, 0), right}},
+      {volumeControlButton, {P::Button, QRect(71, 79, 146, 25), 0}},
+      {soundSettingsButton, {P::Button, QRect(223, 79, 123, 25), 0}},
+      {albumFolderLabel, {P::Label, QRect(8, 19, 0, 0), 91}},
+      {albumFolderButton, {P::Button, QRect(325, 17, 20, 19), 0}},
+      {okButton, {P::Button, QRect(223, 329, 66, 25), 0}},
+      {cancelButton, {P::Button, QRect(295, 329, 66, 25), 0}},
   };
   for (const auto& [widget, place] : places) FitText(widget, place);
 }
 
-Settings TFo_Setting::FromControls() const {
+Settings SettingsDialog::FromControls() const {
   Settings s;
   // One of the size buttons is always checked; between the toggles of a change of size, the
   // size stays as it was.
-  s.viewSize = RB_Size320->isChecked()   ? 320
-               : RB_Size640->isChecked() ? 640
-               : RB_Size960->isChecked() ? 960
-                                         : shown_.viewSize;
-  s.showClock = Ch_ShowClock->isChecked();
-  s.noCameraCaution = Ch_NoCameraCaution->isChecked();
-  s.dontUseVideo = Ch_DontUseVideo->isChecked();
-  s.videoInput = Co_VideoInput->currentIndex();
-  s.albumDir = Ed_AlbumDir->text().toStdString();
+  s.viewSize = size320Radio->isChecked()   ? 320
+               : size640Radio->isChecked() ? 640
+               : size960Radio->isChecked() ? 960
+                                           : shown_.viewSize;
+  s.showClock = showClockCheck->isChecked();
+  s.noCameraCaution = noCameraCautionCheck->isChecked();
+  s.dontUseVideo = dontUseVideoCheck->isChecked();
+  s.videoInput = videoInputCombo->currentIndex();
+  s.albumDir = albumFolderEdit->text().toStdString();
   return s;
 }
 
-void TFo_Setting::ControlChanged() {
+void SettingsDialog::ControlChanged() {
   if (reading_) return;
   Settings now = FromControls();
   if (now == shown_) return;
@@ -346,12 +349,12 @@ void TFo_Setting::ControlChanged() {
   emit settingsChanged(shown_);
 }
 
-std::optional<Settings> TFo_Setting::Edit() {
+std::optional<Settings> SettingsDialog::Edit() {
   if (exec() != QDialog::Accepted) return std::nullopt;
   return shown_;
 }
 
-void TFo_Setting::SetVideoInputLister(std::function<std::vector<std::string>()> lister) {
+void SettingsDialog::SetVideoInputLister(std::function<std::vector<std::string>()> lister) {
   services_.listVideoInputs = std::move(lister);
 }
 
@@ -361,37 +364,37 @@ std::string LocalPath(const QString& path) { return QFile::encodeName(path).toSt
 
 }  // namespace
 
-void TFo_Setting::ReadSettings() {
+void SettingsDialog::ReadSettings() {
   // Read afresh each time, so a file edited meanwhile is taken in. A file that cannot be read
   // holds no keys: the defaults stand, and OK will say it cannot write. A check box whose key
   // is missing stays as it stands.
   const Settings file = LoadSettings(LocalPath(iniPath_), shown_);
   reading_ = true;
-  (file.viewSize == 640   ? RB_Size640
-   : file.viewSize == 960 ? RB_Size960
-                          : RB_Size320)
+  (file.viewSize == 640   ? size640Radio
+   : file.viewSize == 960 ? size960Radio
+                          : size320Radio)
       ->setChecked(true);
-  Ch_ShowClock->setChecked(file.showClock);
-  Ch_NoCameraCaution->setChecked(file.noCameraCaution);
+  showClockCheck->setChecked(file.showClock);
+  noCameraCautionCheck->setChecked(file.noCameraCaution);
 
   // No device found keeps the list as it was: the "not found" entry at first, or the names
   // and the choice of the last listing that found some.
   const std::vector<std::string> names = services_.listVideoInputs();
   if (!names.empty()) {
-    Co_VideoInput->clear();
-    for (const std::string& name : names) Co_VideoInput->addItem(QString::fromStdString(name));
-    Co_VideoInput->setEnabled(true);
+    videoInputCombo->clear();
+    for (const std::string& name : names) videoInputCombo->addItem(QString::fromStdString(name));
+    videoInputCombo->setEnabled(true);
     const int index = file.videoInput;
-    Co_VideoInput->setCurrentIndex(index >= 0 && index < Co_VideoInput->count() ? index : -1);
+    videoInputCombo->setCurrentIndex(index >= 0 && index < videoInputCombo->count() ? index : -1);
   }
 
-  Ch_DontUseVideo->setChecked(file.dontUseVideo);
-  Ed_AlbumDir->setText(QString::fromStdString(file.albumDir));
+  dontUseVideoCheck->setChecked(file.dontUseVideo);
+  albumFolderEdit->setText(QString::fromStdString(file.albumDir));
   reading_ = false;
   ControlChanged();
 }
 
-bool TFo_Setting::WriteSettings() {
+bool SettingsDialog::WriteSettings() {
   const bool written = SaveSettings(LocalPath(iniPath_), shown_).ok();
   if (!written)
     services_.warn(this, QString::fromUtf8("設定を保存できませんでした。\n"
@@ -401,24 +404,26 @@ bool TFo_Setting::WriteSettings() {
   return written;
 }
 
-void TFo_Setting::Bu_OKClick() {
+void SettingsDialog::Accept() {
   WriteSettings();
   accept();
 }
 
-void TFo_Setting::Bu_CancelClick() {
+void SettingsDialog::Cancel() {
   ReadSettings();
   reject();
 }
 
-void TFo_Setting::Ti_CheckTimer() { PB_InputLevel->setValue(InputLevelDb(services_.inputPeak())); }
+void SettingsDialog::ShowInputLevel() {
+  inputLevelBar->setValue(InputLevelDb(services_.inputPeak()));
+}
 
-void TFo_Setting::ChooseSoundPrograms() {
+void SettingsDialog::ChooseSoundPrograms() {
   const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
   volumeControl_ = VolumeControlProgram(desktop, FindProgramOnPath);
   soundProperty_ = SoundSettingsProgram(desktop, FindProgramOnPath);
   const std::pair<QPushButton*, const ProgramChoice*> buttons[] = {
-      {Bu_VolumeControl, &volumeControl_}, {Bu_SoundProperty, &soundProperty_}};
+      {volumeControlButton, &volumeControl_}, {soundSettingsButton, &soundProperty_}};
   for (const auto& [button, choice] : buttons) {
     const bool installed = !choice->program.isEmpty();
     button->setEnabled(installed);
@@ -431,37 +436,37 @@ void TFo_Setting::ChooseSoundPrograms() {
   }
 }
 
-void TFo_Setting::StartProgram(const ProgramChoice& choice) {
+void SettingsDialog::StartProgram(const ProgramChoice& choice) {
   if (choice.program.isEmpty()) return;
   if (!services_.startProgram(choice.program, choice.arguments))
     services_.warn(this, QString::fromUtf8("「%1」を起動できませんでした。")
                              .arg(QDir::toNativeSeparators(choice.program)));
 }
 
-void TFo_Setting::Bu_VolumeControlClick() { StartProgram(volumeControl_); }
+void SettingsDialog::OpenVolumeControl() { StartProgram(volumeControl_); }
 
-void TFo_Setting::Bu_SoundPropertyClick() { StartProgram(soundProperty_); }
+void SettingsDialog::OpenSoundSettings() { StartProgram(soundProperty_); }
 
-void TFo_Setting::Bu_AlbumPathClick() {
+void SettingsDialog::ChooseAlbumFolder() {
   // Starts at the Pictures folder whatever the edit box holds; the path is not checked.
   const QString folder =
       services_.chooseFolder(this, QString::fromUtf8("アルバムの場所"), PicturesFolder());
-  if (!folder.isEmpty()) Ed_AlbumDir->setText(QDir::toNativeSeparators(folder));
+  if (!folder.isEmpty()) albumFolderEdit->setText(QDir::toNativeSeparators(folder));
 }
 
-void TFo_Setting::showEvent(QShowEvent* event) {
+void SettingsDialog::showEvent(QShowEvent* event) {
   // A dialog restored from the task bar is no new showing: what the player changed stays.
   if (!event->spontaneous()) {
     ReadSettings();
     ChooseSoundPrograms();
-    Ti_CheckTimer();
+    ShowInputLevel();
   }
-  Ti_Check->start();
+  levelTimer->start();
   QDialog::showEvent(event);
 }
 
-void TFo_Setting::hideEvent(QHideEvent* event) {
-  Ti_Check->stop();
+void SettingsDialog::hideEvent(QHideEvent* event) {
+  levelTimer->stop();
   QDialog::hideEvent(event);
 }
 

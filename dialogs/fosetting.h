@@ -64,7 +64,7 @@ ProgramChoice VolumeControlProgram(const QString& desktop, const ProgramFinder& 
 // pavucontrol on any other desktop.
 ProgramChoice SoundSettingsProgram(const QString& desktop, const ProgramFinder& find);
 
-class TFo_Setting : public QDialog {
+class SettingsDialog : public QDialog {
   Q_OBJECT
  public:
   // What the dialog asks of the rest of the program; each has a default doing the real thing
@@ -90,11 +90,11 @@ class TFo_Setting : public QDialog {
   static const char* const kNoVideoInput;  // "ビデオ入力が見つかりません"
 
   // Opens the file at iniPath (which need not exist yet) and reads the settings from it.
-  TFo_Setting(const QString& iniPath, Services services, QWidget* owner);
-  ~TFo_Setting() override;
+  SettingsDialog(const QString& iniPath, Services services, QWidget* owner);
+  ~SettingsDialog() override;
 
   // The settings the controls show: the checked size, the check boxes, the selected position
-  // of Co_VideoInput (-1 when nothing is selected) and the album folder's text.
+  // of videoInputCombo (-1 when nothing is selected) and the album folder's text.
   const Settings& Values() const { return shown_; }
   // Shows the dialog modally (the check boxes still report their changes meanwhile): the
   // settings accepted with OK, or nothing when it was closed any other way.
@@ -110,42 +110,42 @@ class TFo_Setting : public QDialog {
   // which file could not be written) when the file could not be written, or could not be read
   // first (it is then left as it is, so nothing the player wrote in it is lost).
   bool WriteSettings();
-  void Bu_OKClick();
-  void Bu_CancelClick();
+  void Accept();
+  void Cancel();
   // One reading of the level meter.
-  void Ti_CheckTimer();
-  void Bu_VolumeControlClick();
-  void Bu_SoundPropertyClick();
-  void Bu_AlbumPathClick();
+  void ShowInputLevel();
+  void OpenVolumeControl();
+  void OpenSoundSettings();
+  void ChooseAlbumFolder();
   // Which programs the two sound buttons start, as decided at the last showing.
   const ProgramChoice& volumeControl() const { return volumeControl_; }
   const ProgramChoice& soundProperty() const { return soundProperty_; }
 
-  QGroupBox* GB_Screen;
-  QLabel* Label6;
-  QRadioButton* RB_Size320;
-  QRadioButton* RB_Size640;
-  QRadioButton* RB_Size960;
-  QCheckBox* Ch_ShowClock;
-  QCheckBox* Ch_NoCameraCaution;
-  QGroupBox* GB_Video;
-  QLabel* Label1;
-  QComboBox* Co_VideoInput;
-  QCheckBox* Ch_DontUseVideo;
-  QGroupBox* GB_Sound;
-  QLabel* Label2;
-  QProgressBar* PB_InputLevel;
-  QLabel* Label4;
-  QLabel* Label3;
-  QPushButton* Bu_VolumeControl;
-  QPushButton* Bu_SoundProperty;
-  QGroupBox* GB_Album;
-  QLabel* Label5;
-  QLineEdit* Ed_AlbumDir;
-  QPushButton* Bu_AlbumPath;
-  QPushButton* Bu_OK;
-  QPushButton* Bu_Cancel;
-  QTimer* Ti_Check;
+  QGroupBox* screenGroup;
+  QLabel* screenSizeLabel;
+  QRadioButton* size320Radio;
+  QRadioButton* size640Radio;
+  QRadioButton* size960Radio;
+  QCheckBox* showClockCheck;
+  QCheckBox* noCameraCautionCheck;
+  QGroupBox* videoGroup;
+  QLabel* videoInputLabel;
+  QComboBox* videoInputCombo;
+  QCheckBox* dontUseVideoCheck;
+  QGroupBox* soundGroup;
+  QLabel* inputLevelLabel;
+  QProgressBar* inputLevelBar;
+  QLabel* levelMarkLabel;
+  QLabel* levelAdviceLabel;
+  QPushButton* volumeControlButton;
+  QPushButton* soundSettingsButton;
+  QGroupBox* albumGroup;
+  QLabel* albumFolderLabel;
+  QLineEdit* albumFolderEdit;
+  QPushButton* albumFolderButton;
+  QPushButton* okButton;
+  QPushButton* cancelButton;
+  QTimer* levelTimer;
 
  signals:
   // The settings the controls show, each time they change: as the player edits them, and once

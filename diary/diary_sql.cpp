@@ -11,7 +11,7 @@
 namespace pumo::diary_sql {
 
 namespace {
-constexpr double kUnixEpochDay = 25569;  // 1970-01-01 as a TDateTime
+constexpr double kUnixEpochDay = 25569;  // 1970-01-01 as a day time
 }
 
 QString NewConnectionName(const char* role) {

@@ -16,7 +16,7 @@ inline constexpr const char* kStatColumns[] = {"weight",   "fullness", "moisture
 // so the writer of one store, a reader and a second store never share one.
 QString NewConnectionName(const char* role);
 
-// Seconds since 1970 (UTC) of a local TDateTime, as the local time zone had it then. A value
+// Seconds since 1970 (UTC) of a local day time, as the local time zone had it then. A value
 // no calendar holds falls back to reading it as UTC.
 long long LocalToUtc(double tdatetime);
 
@@ -29,7 +29,7 @@ class LocalToUtcConverter {
   long long operator()(double tdatetime);
 
  private:
-  double day_ = -1e300;   // the day the cache holds (a whole TDateTime)
+  double day_ = -1e300;   // the day the cache holds (a whole day time)
   bool steady_ = false;   // that day has one offset
   long long offset_ = 0;  // UTC minus the time read as UTC, in seconds
 };

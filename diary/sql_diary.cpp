@@ -247,7 +247,7 @@ class SqlDiary::Writer {
     if (!q.next()) return Verdict::Ours;  // never stamped: adopt it
     bool ok = false;
     const double stored = q.value(0).toDouble(&ok);
-    // A birthday is a TDateTime saved to the millisecond; anything further off is another pet.
+    // A birthday is a day time saved to the millisecond; anything further off is another pet.
     return ok && std::fabs(stored - opening_.birthday) < 1e-9 ? Verdict::Ours : Verdict::Another;
   }
 

@@ -7,7 +7,7 @@
 // reported once through TakeTrouble.
 //
 // The file: WAL mode; table `samples` keyed by `hour` (the first row of an hour stays), each
-// row with its TDateTime `time` and its `utc` seconds worked out when written; table `events`
+// row with its day time `time` and its `utc` seconds worked out when written; table `events`
 // (kind, time, utc, value, text); table `days` with each day of life's sample count and the
 // sums of the charts' lines (kept with the samples, so a whole life reads a row a day); table
 // `meta` holding the pet's `birthday`.

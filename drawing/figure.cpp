@@ -11,7 +11,7 @@
 
 namespace pumo {
 
-void DrawFigure(const TPumo& pet, Canvas& canvas, int height) {
+void DrawFigure(const Pet& pet, Canvas& canvas, int height) {
   const FigureState& fig = pet.figure;
   const double s = height * (1.0 / 240);
   auto px = [s](double v) { return RoundNear(v * s); };

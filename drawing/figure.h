@@ -4,12 +4,12 @@
 namespace pumo {
 
 class Canvas;
-class TPumo;
+class Pet;
 
 // Draws the figure as the last step shaped it (pet/animation.h): its discs back to front at its
 // place (screenX, screenY, in working-image units scaled to a view `height` pixels high). The
 // figure scales with the height alone. Reads the pet only, so drawing it again gives the same
 // picture.
-void DrawFigure(const TPumo& pet, Canvas& canvas, int height);
+void DrawFigure(const Pet& pet, Canvas& canvas, int height);
 
 }  // namespace pumo

@@ -13,7 +13,7 @@
 
 namespace pumo {
 
-void DrawMarks(const TPumo& pet, Canvas& canvas, int width, int height) {
+void DrawMarks(const Pet& pet, Canvas& canvas, int width, int height) {
   const PumoRecord& r = pet.rec;
   const MarksState& marks = pet.marks;
   const double s = height * (1.0 / 240);

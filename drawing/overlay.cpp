@@ -33,7 +33,7 @@ bool HeldFoodReachesPet(const PetBody& body, const Hand& hand, int viewHeight) {
   return std::sqrt(dx * dx + dy * dy) < 20;
 }
 
-void ComposeOverlay(Bitmap& picture, const TPumo& pet, const OverlayScene& scene,
+void ComposeOverlay(Bitmap& picture, const Pet& pet, const OverlayScene& scene,
                     const Platform& platform) {
   const Bitmap& displayBitmap = *scene.camera;
   const double petX = scene.body->x, petY = scene.body->y;

@@ -37,7 +37,7 @@ bool HeldFoodReachesPet(const PetBody& body, const Hand& hand, int viewHeight);
 // (pet/animation.h), the held food unless it has reached the pet, and the clock read from the
 // platform when it is shown. Reads the pet and the scene only: painting again gives the same
 // picture, and no random number is drawn.
-void ComposeOverlay(Bitmap& picture, const TPumo& pet, const OverlayScene& scene,
+void ComposeOverlay(Bitmap& picture, const Pet& pet, const OverlayScene& scene,
                     const Platform& platform);
 
 }  // namespace pumo

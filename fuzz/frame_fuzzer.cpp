@@ -56,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   game.controls.viewSize = kSizes[controls & 3];
   game.controls.preview = game.controls.debugDown = controls & 4;
   game.controls.stealth = controls & 8;
-  game.FormCreate();
-  if (controls & 16) game.SB_FeedClick(0, true);
+  game.Start();
+  if (controls & 16) game.HoldFood(0, true);
 
   const int ticks = 1 + (controls >> 5);  // 1..8
   // The mapped buffer holds exactly the rows the stride places, the last one without padding,

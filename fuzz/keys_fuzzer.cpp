@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::remove((folder + "pumo.dat").c_str());
   pumo::Game game(tp.platform, folder + "pumo.dat", folder);
   game.controls.preview = game.controls.debugDown = controls & 2;
-  game.FormCreate();
-  if (controls & 4) game.Ch_DebugClick(true);
+  game.Start();
+  if (controls & 4) game.SetDebugMode(true);
 
   int ticks = 0, keys = 0;
   while (input.restSize() >= 2 && keys < 4096) {
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     ++keys;
     const int debugBefore = game.pet.debugMode;
-    const pumo::KeyAction action = game.FormKeyDown(code);
+    const pumo::KeyAction action = game.KeyPressed(code);
     // Only the access code changes the debug mode, and it changes nothing else.
     if ((game.pet.debugMode != debugBefore) != (action == pumo::KeyAction::DebugToggled))
       std::abort();

@@ -55,7 +55,7 @@ void SaveFiles() {
   Seed("save_file", "new_pet", Field<std::uint16_t>(60) + Field<std::uint8_t>(0) + file);
   // A day older, fed, with flies, clock shown on the largest view.
   {
-    pumo::TPumo pet(tp.platform, fresh);
+    pumo::Pet pet(tp.platform, fresh);
     pet.Feed(2);
     tp.clock += 1;
     pet.CatchUp();

@@ -62,9 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString lastGood = QString::fromUtf8("ぷも");
     const int cursor = typed.isEmpty() ? 0 : cursorSeed % (typed.size() + 1);
     const pumo::FittedName fitted =
-        pumo::FitPetName(typed, cursor, lastGood, pumo::TFo_Name::kMaxNameBytes);
+        pumo::FitPetName(typed, cursor, lastGood, pumo::NameDialog::kMaxNameBytes);
     const int kept = pumo::Cp932Length(fitted.text.toStdString());
-    if (kept < 0 || kept > pumo::TFo_Name::kMaxNameBytes) std::abort();
+    if (kept < 0 || kept > pumo::NameDialog::kMaxNameBytes) std::abort();
     if (fitted.cursor < 0 || fitted.cursor > fitted.text.size()) std::abort();
   }
   return 0;

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Kept for a file that exists but cannot be read; a regular file of any content can.
     std::abort();
   }
-  pumo::TPumo pet(tp.platform, loaded.record);
+  pumo::Pet pet(tp.platform, loaded.record);
   if (std::isfinite(pet.rec.lastStep)) tp.clock = pet.rec.lastStep + minutes / 1440.0;
 
   // The tick's catch-up and its save.
@@ -104,8 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (picture.width != camera.width || picture.height != camera.height) std::abort();
   }
   // The reports read the name and every stat of the record.
-  pumo::ObservationText(pet.ShowObservation());
-  pumo::ExaminationText(pet.ShowExamination());
+  pumo::ObservationText(pet.Observe());
+  pumo::ExaminationText(pet.Examine());
   store.SaveOnExit(pet.rec);
   return 0;
 }

@@ -32,7 +32,7 @@
 namespace {
 
 pumo::testing::TestPlatform* platform = nullptr;
-pumo::TFo_Main* window = nullptr;
+pumo::MainWindow* window = nullptr;
 constexpr int kVideoInputs = 3;
 
 std::string IniPath() { return pumo::fuzz::ScratchFolder() + "setting.ini"; }
@@ -100,10 +100,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   onTheDesktop.canvasFor = desktop.canvasFor;
   onTheDesktop.openCapture = desktop.openCapture;
   onTheDesktop.openDocument = desktop.openDocument;
-  window = new pumo::TFo_Main(folders, "", std::move(onTheDesktop));
+  window = new pumo::MainWindow(folders, "", std::move(onTheDesktop));
   // Every capture after the window's first one is the stub's.
   window->platform().openCapture = platform->platform.openCapture;
-  window->Fo_Setting->SetVideoInputLister([] {
+  window->settingsDialog->SetVideoInputLister([] {
     std::vector<std::string> names;
     for (int i = 0; i < kVideoInputs; ++i) names.push_back("camera " + std::to_string(i));
     return names;
@@ -130,20 +130,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QWidget* modal = QApplication::activeModalWidget();
     if (auto* box = qobject_cast<QMessageBox*>(modal))
       QMetaObject::invokeMethod(box, &QMessageBox::accept, Qt::QueuedConnection);
-    else if (modal == window->Fo_Setting && window->Fo_Setting->isVisible())
-      QMetaObject::invokeMethod(window->Fo_Setting, &pumo::TFo_Setting::Bu_OKClick,
+    else if (modal == window->settingsDialog && window->settingsDialog->isVisible())
+      QMetaObject::invokeMethod(window->settingsDialog, &pumo::SettingsDialog::Accept,
                                 Qt::QueuedConnection);
   });
   player.start();
-  window->PM_ConfigClick();
+  window->ShowSettings();
   player.stop();
   // No tick between inputs: each input's rebuild starts from the last one's.
-  window->Ti_Timer->stop();
+  window->frameTimer->stop();
 
   const pumo::Game& game = window->game();
   const int w = game.view.width, h = game.view.height;
   const bool known = (w == 320 && h == 240) || (w == 640 && h == 480) || (w == 960 && h == 720);
-  if (!known || window->PB_Original->size() != QSize(w, h)) std::abort();
+  if (!known || window->viewBox->size() != QSize(w, h)) std::abort();
   const pumo::Controls& c = game.controls;
   if (c.videoInput < -1 || c.videoInput >= kVideoInputs) std::abort();
   // The rebuild opened exactly one capture, for the input the controls name.

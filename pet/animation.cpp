@@ -43,7 +43,7 @@ Colour ContrastColour(Colour colour, float gain, float contrast) {
   return MakeColour(channel(RedOf(colour)), channel(GreenOf(colour)), channel(BlueOf(colour)));
 }
 
-FigureProportions FigureProportionsOf(const TPumo& pet) {
+FigureProportions FigureProportionsOf(const Pet& pet) {
   const PumoRecord& r = pet.rec;
   FigureProportions f;
   const double root = std::sqrt(static_cast<double>(r.weight));
@@ -69,14 +69,14 @@ FigureProportions FigureProportionsOf(const TPumo& pet) {
   return f;
 }
 
-void StepAnimation(TPumo& pet, const PetBody& body) {
+void StepAnimation(Pet& pet, const PetBody& body) {
   pet.figure.screenX = TruncInt(body.x * 320);
   pet.figure.screenY = TruncInt(body.y * 240);
   StepFigure(pet);
   StepMarks(pet);
 }
 
-void StepFigure(TPumo& pet) {
+void StepFigure(Pet& pet) {
   PumoRecord& r = pet.rec;
   FigureState& fig = pet.figure;
 
@@ -261,7 +261,7 @@ void StepFigure(TPumo& pet) {
   }
 }
 
-void StepMarks(TPumo& pet) {
+void StepMarks(Pet& pet) {
   const PumoRecord& r = pet.rec;
   MarksState& marks = pet.marks;
   const std::uint32_t t = pet.platform.milliseconds();

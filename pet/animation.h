@@ -10,22 +10,22 @@
 
 namespace pumo {
 
-class TPumo;
+class Pet;
 
 // Puts the figure's foot at the body's place in working-image units (320 x 240), then steps the
 // figure and then the signs, which start from where the figure's motions moved it.
-void StepAnimation(TPumo& pet, const PetBody& body);
+void StepAnimation(Pet& pet, const PetBody& body);
 
 // One frame of the figure, from screenX and screenY as they stand: runs the motion elements
 // (a sway or a grow moves screenX or screenY for this frame), shapes the coil into
 // figure.discs, and then moves the spring, the teaching window and the motion schedule on,
 // which may start a motion with draws from the pet's platform.
-void StepFigure(TPumo& pet);
+void StepFigure(Pet& pet);
 
 // One frame of the signs around the figure at its screenX, screenY: reads the platform's
 // milliseconds once, moves the mark's place every two seconds, the tears while the mood shows
 // them, the flies the record counts, and the smell wisps; draws from the platform in that order.
-void StepMarks(TPumo& pet);
+void StepMarks(Pet& pet);
 
 // The proportions of the figure as they stand, before a frame is stepped.
 struct FigureProportions {
@@ -39,7 +39,7 @@ struct FigureProportions {
   int N = 0;          // discs drawn
   double tip = 0;     // size of the last disc drawn, as a part of its full size
 };
-FigureProportions FigureProportionsOf(const TPumo& pet);
+FigureProportions FigureProportionsOf(const Pet& pet);
 
 // Each channel c becomes round((1 - contrast) * 128 + c * gain * contrast), within 0..255.
 Colour ContrastColour(Colour colour, float gain, float contrast);

@@ -82,7 +82,7 @@ std::string ExaminationQuestion(const std::string& name) {
          "検査を行うことにより、細かい体調を知ることができます。" + "\n" + "検査を行いますか？";
 }
 
-Examination TPumo::ShowExamination() {
+Examination Pet::Examine() {
   ClampStats();
   const PumoRecord& r = rec;
   Examination e;

@@ -39,7 +39,7 @@ bool WillEat(float fullness, int foodIndex) {
   return foodIndex >= 0 && foodIndex < static_cast<int>(foodTable.size()) && !(fullness >= 0.9);
 }
 
-std::optional<Notice> TPumo::Feed(int foodIndex) {
+std::optional<Notice> Pet::Feed(int foodIndex) {
   // The index comes from the food buttons; anything else is no food at all.
   if (foodIndex < 0 || foodIndex >= static_cast<int>(foodTable.size())) return std::nullopt;
   const FoodInfo& food = foodTable[static_cast<std::size_t>(foodIndex)];

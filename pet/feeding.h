@@ -21,7 +21,7 @@ struct FoodInfo {
 // Indexed by the food index (the Tag of the food button).
 extern const std::array<FoodInfo, 8> foodTable;
 
-// Whether TPumo::Feed of that index would be eaten: a food of the table, and a pet not yet full.
+// Whether Pet::Feed of that index would be eaten: a food of the table, and a pet not yet full.
 bool WillEat(float fullness, int foodIndex);
 
 }  // namespace pumo

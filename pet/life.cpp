@@ -76,7 +76,7 @@ void ClampStats(PumoRecord& rec) {
   Clamp(rec.anger, 0, 1);
 }
 
-void TPumo::ClampStats() { pumo::ClampStats(rec); }
+void Pet::ClampStats() { pumo::ClampStats(rec); }
 
 namespace {
 
@@ -100,7 +100,7 @@ DiarySample SampleOf(const PumoRecord& r, long long hour, double t) {
 
 }  // namespace
 
-long long TPumo::CatchUp(std::vector<DiarySample>* hours) {
+long long Pet::CatchUp(std::vector<DiarySample>* hours) {
   const double now = platform.now();
   // A time stamp that is not a number counts as now.
   if (!std::isfinite(rec.lastStep)) {
@@ -143,7 +143,7 @@ long long TPumo::CatchUp(std::vector<DiarySample>* hours) {
   return steps;
 }
 
-void TPumo::LifeStep(double t) {
+void Pet::LifeStep(double t) {
   PumoRecord& r = rec;
   // 1. Moisture from food.
   if (r.moistureSteps > 0) {

@@ -62,7 +62,7 @@ const char* ConditionText(Condition condition) {
 
 }  // namespace
 
-Observation TPumo::ShowObservation() const {
+Observation Pet::Observe() const {
   Observation o;
   o.name = Name();
   const DateTimeParts born = DecodeDateTime(rec.birthday);

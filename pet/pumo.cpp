@@ -5,7 +5,7 @@
 
 namespace pumo {
 
-TPumo::TPumo(Platform& platform_, const PumoRecord& record) : platform(platform_), rec(record) {
+Pet::Pet(Platform& platform_, const PumoRecord& record) : platform(platform_), rec(record) {
   figure.wavePhase = 0;
   figure.waveSpeed = 0;
   figure.sizeScale = 1;
@@ -24,6 +24,6 @@ TPumo::TPumo(Platform& platform_, const PumoRecord& record) : platform(platform_
   }
 }
 
-std::string TPumo::Name() const { return Cp932ToUtf8(rec.name, sizeof rec.name); }
+std::string Pet::Name() const { return Cp932ToUtf8(rec.name, sizeof rec.name); }
 
 }  // namespace pumo

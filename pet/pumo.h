@@ -90,14 +90,14 @@ Colour BlendColour(Colour a, Colour b, double f);
 // Holds each stat of the record within its range (weight at least 0.5, the others 0..1).
 void ClampStats(PumoRecord& record);
 
-class TPumo {
+class Pet {
  public:
   // The pet of the record at rest: the figure unstretched beyond the record's rest stretch,
   // showing the record's fullness, no motion; the flies are placed with four draws each from
   // platform.random.
-  TPumo(Platform& platform, const PumoRecord& record);
-  TPumo(const TPumo&) = delete;
-  TPumo& operator=(const TPumo&) = delete;
+  Pet(Platform& platform, const PumoRecord& record);
+  Pet(const Pet&) = delete;
+  Pet& operator=(const Pet&) = delete;
 
   // The name as UTF-8 text.
   std::string Name() const;
@@ -123,10 +123,10 @@ class TPumo {
   // the OK box that tells which, for the window to show.
   std::optional<Notice> Feed(int foodIndex);
   // What the observation tells of the pet now; changes nothing.
-  Observation ShowObservation() const;
+  Observation Observe() const;
   // The examination: clamps the stats (ClampStats) and reports them with at most two advice
   // blocks. The window asks ExaminationQuestion first and calls this only after an OK.
-  Examination ShowExamination();
+  Examination Examine();
 
   Platform& platform;
 

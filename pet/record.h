@@ -7,8 +7,8 @@ namespace pumo {
 
 struct PumoRecord {
   char name[32];    // Shift-JIS (code page 932), NUL-terminated
-  double birthday;  // TDateTime of creation
-  double lastStep;  // TDateTime up to which the life has been simulated
+  double birthday;  // day time of creation
+  double lastStep;  // day time up to which the life has been simulated
   std::int32_t reserved48;
   std::int32_t healthDeclining;
   std::int32_t danceStage;

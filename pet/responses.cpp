@@ -9,7 +9,7 @@
 
 namespace pumo {
 
-void TPumo::RespondRoughTouch() {
+void Pet::RespondRoughTouch() {
   // The figure flinches only when it is not busy with a motion.
   if (figure.motion == 0) {
     Set(figure.sizeScale, figure.sizeScale * 0.9);
@@ -25,7 +25,7 @@ void TPumo::RespondRoughTouch() {
   ClampStats();
 }
 
-void TPumo::RespondStroke(int strength, const float* voiceBands) {
+void Pet::RespondStroke(int strength, const float* voiceBands) {
   const double s = strength;
   if (figure.motion == 0) Set(figure.stretchSpeed, figure.stretchSpeed - 0.15);
   figure.sizeScale = 0.95f;
@@ -52,7 +52,7 @@ void TPumo::RespondStroke(int strength, const float* voiceBands) {
   ClampStats();
 }
 
-int TPumo::RespondVoice(const float* voiceBands) {
+int Pet::RespondVoice(const float* voiceBands) {
   for (int p = 0; p < 8; ++p) voice.voiceMatchPrev[p] = voice.voiceMatch[p];
 
   // Row 7 follows all sound heard, with a time constant of about 10000 ticks.

@@ -406,7 +406,7 @@ bool HasWideVectors() {
 
 }  // namespace
 
-TFFT::TFFT(int n) {
+Fft::Fft(int n) {
   while (n > 1) {
     n /= 2;
     ++log2Size_;
@@ -446,7 +446,7 @@ TFFT::TFFT(int n) {
   work_.resize(2 * static_cast<std::size_t>(N));
 }
 
-void TFFT::Transform(std::complex<double>* data) const {
+void Fft::Transform(std::complex<double>* data) const {
   // The passes need two buffers besides the data; one set per thread keeps this free of
   // allocation after the thread's first call and safe to call from several threads.
   thread_local std::vector<double> scratch;
@@ -461,7 +461,7 @@ void TFFT::Transform(std::complex<double>* data) const {
   TransformPlain(job);
 }
 
-void TFFT::RealSpectrum(const float* input, std::complex<float>* output) {
+void Fft::RealSpectrum(const float* input, std::complex<float>* output) {
   const RealJob job{input,
                     reinterpret_cast<float*>(output),
                     size_,

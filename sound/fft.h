@@ -7,14 +7,14 @@
 
 namespace pumo {
 
-class TFFT {
+class Fft {
  public:
   // n >= 2. log2Size is the number of times n can be halved while it is greater than 1 (8192
   // gives 13, 6000 gives 12); size is 2^log2Size.
-  explicit TFFT(int n);
-  virtual ~TFFT() = default;
-  TFFT(const TFFT&) = delete;
-  TFFT& operator=(const TFFT&) = delete;
+  explicit Fft(int n);
+  virtual ~Fft() = default;
+  Fft(const Fft&) = delete;
+  Fft& operator=(const Fft&) = delete;
 
   int size() const { return size_; }
   int log2Size() const { return log2Size_; }

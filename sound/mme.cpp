@@ -44,7 +44,7 @@ void RaiseOwnPriority() {
 
 }  // namespace
 
-TMME::TMME(VoiceAnalyser& analyser, const SoundInputOpener& open, RecordingClock clock)
+Microphone::Microphone(VoiceAnalyser& analyser, const SoundInputOpener& open, RecordingClock clock)
     : clock_(std::move(clock)), shared_(std::make_shared<Shared>()) {
   shared_->input = open ? open() : nullptr;
   if (!shared_->input) shared_->input = std::make_unique<NoSoundInput>();
@@ -53,16 +53,16 @@ TMME::TMME(VoiceAnalyser& analyser, const SoundInputOpener& open, RecordingClock
   thread_ = std::thread([shared = shared_] { Run(shared); });
 }
 
-TMME::~TMME() { Stop(); }
+Microphone::~Microphone() { Stop(); }
 
-bool TMME::Hand(Shared& shared, const std::int16_t* samples) {
+bool Microphone::Hand(Shared& shared, const std::int16_t* samples) {
   std::lock_guard<std::mutex> hold(shared.handOff);
   if (shared.analyser == nullptr) return false;
   shared.analyser->AnalyzeSound(samples, kBufferFrames);
   return true;
 }
 
-void TMME::Run(const std::shared_ptr<Shared>& shared) {
+void Microphone::Run(const std::shared_ptr<Shared>& shared) {
   ::pthread_setname_np(::pthread_self(), "pumo-wave");
   RaiseOwnPriority();
   try {
@@ -92,12 +92,12 @@ void TMME::Run(const std::shared_ptr<Shared>& shared) {
   input.reset();
 }
 
-bool TMME::finished() const {
+bool Microphone::finished() const {
   std::lock_guard<std::mutex> hold(shared_->endLock);
   return shared_->ended;
 }
 
-bool TMME::Stop() {
+bool Microphone::Stop() {
   if (stopped_) return stopResult_;
   stopped_ = true;
   const std::uint32_t start = clock_.milliseconds();

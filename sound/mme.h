@@ -30,17 +30,17 @@ struct RecordingClock {
   std::function<void()> waitMillisecond;
 };
 
-class TMME {
+class Microphone {
  public:
   static constexpr int kSampleRate = 48000, kBufferFrames = 8192, kPrimingBuffers = 6;
   static constexpr std::uint32_t kStopDeadlineMs = 2000;
 
   // Makes the input with `open` (unopened) and starts the thread, which opens it.
-  TMME(VoiceAnalyser& analyser, const SoundInputOpener& open, RecordingClock clock);
+  Microphone(VoiceAnalyser& analyser, const SoundInputOpener& open, RecordingClock clock);
   // Stop.
-  ~TMME();
-  TMME(const TMME&) = delete;
-  TMME& operator=(const TMME&) = delete;
+  ~Microphone();
+  Microphone(const Microphone&) = delete;
+  Microphone& operator=(const Microphone&) = delete;
 
   // Ends the recording within 2000 ms of the call: interrupts the read, cuts the thread off from
   // the analyser (waiting for an analysis under way, which is bounded work) and waits for the

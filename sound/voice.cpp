@@ -61,7 +61,7 @@ const std::array<double, VoiceAnalyser::kRing>& HannWindow() {
 
 }  // namespace
 
-VoiceAnalyser::VoiceAnalyser(TFFT& fft, SpectrumHistory& history) : fft_(fft), history_(history) {
+VoiceAnalyser::VoiceAnalyser(Fft& fft, SpectrumHistory& history) : fft_(fft), history_(history) {
   // The transform reads `size` windowed samples and writes size / 2 bins into arrays made for
   // the ring's 8192.
   if (fft.size() > kRing) throw std::invalid_argument("transform longer than the sample ring");

@@ -39,7 +39,7 @@ class VoiceAnalyser {
  public:
   static constexpr int kRing = 8192;
 
-  VoiceAnalyser(TFFT& fft, SpectrumHistory& history);
+  VoiceAnalyser(Fft& fft, SpectrumHistory& history);
 
   // One buffer of `frames` stereo frames (left, right): feeds the mono samples (L + R) / 2,
   // truncated toward zero, into the ring of 8192, runs a spectrum step each time the ring index
@@ -54,7 +54,7 @@ class VoiceAnalyser {
  private:
   void SpectrumStep();
 
-  TFFT& fft_;
+  Fft& fft_;
   SpectrumHistory& history_;
   std::atomic<float> inputPeak_{0.0f};
   // The recording thread's alone.

@@ -120,15 +120,15 @@ void SetSyncHandler(Owned<GstBus> bus, GstBusSyncHandler handler, gpointer data)
   gst_bus_set_sync_handler(bus.get(), handler, data, nullptr);
 }
 
-class TDSDecoder final : public FrameSource {
+class VideoCapture final : public FrameSource {
  public:
-  explicit TDSDecoder(const CaptureRequest& request) : request_(request) {
+  explicit VideoCapture(const CaptureRequest& request) : request_(request) {
     video::EnsureGstInit();
     bus_.reset(gst_bus_new());
     thread_ = std::thread([this] { Execute(); });
   }
 
-  ~TDSDecoder() override {
+  ~VideoCapture() override {
     terminate_.store(true);
     Wake();
     thread_.join();
@@ -239,12 +239,12 @@ class TDSDecoder final : public FrameSource {
 
 // --- streaming threads -------------------------------------------------------------------
 
-GstBusSyncReply TDSDecoder::Forward(GstBus*, GstMessage* message, gpointer ownBus) {
+GstBusSyncReply VideoCapture::Forward(GstBus*, GstMessage* message, gpointer ownBus) {
   gst_bus_post(static_cast<GstBus*>(ownBus), gst_message_ref(message));
   return GST_BUS_DROP;
 }
 
-void TDSDecoder::Store(GstAppSink* sink, Owned<GstSample> sample) {
+void VideoCapture::Store(GstAppSink* sink, Owned<GstSample> sample) {
   if (!sample) return;
   {
     std::lock_guard<std::mutex> lock(frameLock_);
@@ -261,26 +261,26 @@ void TDSDecoder::Store(GstAppSink* sink, Owned<GstSample> sample) {
   }
 }
 
-GstFlowReturn TDSDecoder::OnSample(GstAppSink* sink, gpointer self) {
-  static_cast<TDSDecoder*>(self)->Store(sink, Owned<GstSample>(gst_app_sink_pull_sample(sink)));
+GstFlowReturn VideoCapture::OnSample(GstAppSink* sink, gpointer self) {
+  static_cast<VideoCapture*>(self)->Store(sink, Owned<GstSample>(gst_app_sink_pull_sample(sink)));
   return GST_FLOW_OK;
 }
 
-GstFlowReturn TDSDecoder::OnPreroll(GstAppSink* sink, gpointer self) {
+GstFlowReturn VideoCapture::OnPreroll(GstAppSink* sink, gpointer self) {
   // A paused file shows its first picture at once, before it plays.
-  static_cast<TDSDecoder*>(self)->Store(sink, Owned<GstSample>(gst_app_sink_pull_preroll(sink)));
+  static_cast<VideoCapture*>(self)->Store(sink, Owned<GstSample>(gst_app_sink_pull_preroll(sink)));
   return GST_FLOW_OK;
 }
 
-void TDSDecoder::OnPadAdded(GstElement*, GstPad* pad, gpointer self) {
-  auto* d = static_cast<TDSDecoder*>(self);
+void VideoCapture::OnPadAdded(GstElement*, GstPad* pad, gpointer self) {
+  auto* d = static_cast<VideoCapture*>(self);
   if (!IsVideoPad(pad)) return;  // sound and subtitles stay unlinked
   const Owned<GstPad> sinkPad(gst_element_get_static_pad(d->convert_, "sink"));
   if (!gst_pad_is_linked(sinkPad.get())) gst_pad_link(pad, sinkPad.get());
 }
 
-void TDSDecoder::OnNoMorePads(GstElement* decoder, gpointer self) {
-  auto* d = static_cast<TDSDecoder*>(self);
+void VideoCapture::OnNoMorePads(GstElement* decoder, gpointer self) {
+  auto* d = static_cast<VideoCapture*>(self);
   const bool linked =
       gst_pad_is_linked(Owned<GstPad>(gst_element_get_static_pad(d->convert_, "sink")).get());
   // A file with sound only would otherwise wait for a picture forever.
@@ -290,7 +290,7 @@ void TDSDecoder::OnNoMorePads(GstElement* decoder, gpointer self) {
   }
 }
 
-void TDSDecoder::OnUnknownType(GstElement* decoder, GstPad*, GstCaps* caps, gpointer) {
+void VideoCapture::OnUnknownType(GstElement* decoder, GstPad*, GstCaps* caps, gpointer) {
   // Only pictures matter: sound we skip anyway. Said on the bus, so the capture thread learns
   // it before the no-more-pads message that follows.
   if (!caps || gst_caps_get_size(caps) == 0) return;
@@ -304,7 +304,7 @@ void TDSDecoder::OnUnknownType(GstElement* decoder, GstPad*, GstCaps* caps, gpoi
                    gst_structure_new(kNoDecoder, "caps", G_TYPE_STRING, text.get(), nullptr)));
 }
 
-gboolean TDSDecoder::OnAutoplugContinue(GstElement*, GstPad*, GstCaps* caps, gpointer) {
+gboolean VideoCapture::OnAutoplugContinue(GstElement*, GstPad*, GstCaps* caps, gpointer) {
   // Decode pictures only: sound is never played, so it is not worth decoding.
   if (!caps || gst_caps_get_size(caps) == 0) return TRUE;
   const gchar* name = gst_structure_get_name(gst_caps_get_structure(caps, 0));
@@ -315,7 +315,7 @@ gboolean TDSDecoder::OnAutoplugContinue(GstElement*, GstPad*, GstCaps* caps, gpo
 // Before the converter takes the pictures' size (at the start, and again whenever a file or a
 // camera changes it mid-stream), tells the grabber which size to accept: the converter then
 // scales to that size as it converts, in one pass over the source's pixels.
-GstPadProbeReturn TDSDecoder::OnConvertCaps(GstPad*, GstPadProbeInfo* info, gpointer sink) {
+GstPadProbeReturn VideoCapture::OnConvertCaps(GstPad*, GstPadProbeInfo* info, gpointer sink) {
   GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
   if (!event || GST_EVENT_TYPE(event) != GST_EVENT_CAPS) return GST_PAD_PROBE_OK;
   GstCaps* caps = nullptr;
@@ -338,7 +338,7 @@ GstPadProbeReturn TDSDecoder::OnConvertCaps(GstPad*, GstPadProbeInfo* info, gpoi
 
 // --- capture thread ----------------------------------------------------------------------
 
-void TDSDecoder::Execute() {
+void VideoCapture::Execute() {
   status_.store(CaptureStatus::NoSource);
   if (IsFile()) {
     if (const auto problem = CheckFile(request_.sourceFile)) {
@@ -348,8 +348,8 @@ void TDSDecoder::Execute() {
     }
   } else if (request_.deviceIndex >= 0) {
     monitor_ = video::NewVideoMonitor();
-    SetSyncHandler(Owned<GstBus>(gst_device_monitor_get_bus(monitor_.get())), &TDSDecoder::Forward,
-                   bus_.get());
+    SetSyncHandler(Owned<GstBus>(gst_device_monitor_get_bus(monitor_.get())),
+                   &VideoCapture::Forward, bus_.get());
     gst_device_monitor_start(monitor_.get());
     video::DeviceList devices(monitor_.get());
     if (request_.deviceIndex < devices.size()) {
@@ -395,7 +395,7 @@ void TDSDecoder::Execute() {
   }
 }
 
-void TDSDecoder::OpenFile() {
+void VideoCapture::OpenFile() {
   GError* failure = nullptr;
   const Owned<gchar> uri(gst_filename_to_uri(request_.sourceFile.c_str(), &failure));
   const Owned<GError> error(failure);
@@ -410,9 +410,9 @@ void TDSDecoder::OpenFile() {
     return;
   }
   g_object_set(decoder.get(), "uri", uri.get(), nullptr);
-  g_signal_connect(decoder.get(), "autoplug-continue", G_CALLBACK(&TDSDecoder::OnAutoplugContinue),
-                   this);
-  g_signal_connect(decoder.get(), "unknown-type", G_CALLBACK(&TDSDecoder::OnUnknownType), this);
+  g_signal_connect(decoder.get(), "autoplug-continue",
+                   G_CALLBACK(&VideoCapture::OnAutoplugContinue), this);
+  g_signal_connect(decoder.get(), "unknown-type", G_CALLBACK(&VideoCapture::OnUnknownType), this);
   if (!Assemble(decoder.get(), false)) {
     FailFile({CaptureStatus::FileUnreadable, "GStreamer lacks videoconvertscale or appsink"});
     return;
@@ -425,7 +425,7 @@ void TDSDecoder::OpenFile() {
     StartError();
 }
 
-void TDSDecoder::OpenCamera(GstDevice* device) {
+void VideoCapture::OpenCamera(GstDevice* device) {
   const Owned<GstElement> source = video::TakeFloating(gst_device_create_element(device, "camera"));
   if (!source) return;
   const Owned<GstElement> decoder =
@@ -449,7 +449,7 @@ void TDSDecoder::OpenCamera(GstDevice* device) {
 
 // A state change failed: the element that failed posted why while it changed, so its error is
 // already queued. Handling it ends the pipeline with the right cause.
-void TDSDecoder::StartError() {
+void VideoCapture::StartError() {
   while (const Owned<GstMessage> message{gst_bus_pop_filtered(bus_.get(), GST_MESSAGE_ERROR)}) {
     if (FromPipeline(message.get())) {
       Handle(message.get());
@@ -471,14 +471,14 @@ void TDSDecoder::StartError() {
 // and a tick that copies them all. The grabber accepts any size until the first pictures
 // announce theirs, so what a camera offers is negotiated as before. The decoder stays the
 // caller's: the pipeline takes a reference of its own.
-bool TDSDecoder::Assemble(GstElement* decoder, bool live) {
+bool VideoCapture::Assemble(GstElement* decoder, bool live) {
   const Owned<GstElement> convert =
       video::TakeFloating(gst_element_factory_make("videoconvertscale", "convert"));
   const Owned<GstElement> sink =
       video::TakeFloating(gst_element_factory_make("appsink", "grabber"));
   if (!convert || !sink) return false;
   pipeline_ = video::TakeFloating(gst_pipeline_new("capture"));
-  SetSyncHandler(Owned<GstBus>(gst_element_get_bus(pipeline_.get())), &TDSDecoder::Forward,
+  SetSyncHandler(Owned<GstBus>(gst_element_get_bus(pipeline_.get())), &VideoCapture::Forward,
                  bus_.get());
   convert_ = convert.get();
   gst_bin_add_many(GST_BIN(pipeline_.get()), decoder, convert.get(), sink.get(), nullptr);
@@ -490,32 +490,32 @@ bool TDSDecoder::Assemble(GstElement* decoder, bool live) {
   g_object_set(sink.get(), "max-buffers", 1u, "drop", TRUE, "sync", live ? FALSE : TRUE,
                "enable-last-sample", FALSE, "wait-on-eos", FALSE, nullptr);
   GstAppSinkCallbacks callbacks{};
-  callbacks.new_sample = &TDSDecoder::OnSample;
-  callbacks.new_preroll = &TDSDecoder::OnPreroll;
+  callbacks.new_sample = &VideoCapture::OnSample;
+  callbacks.new_preroll = &VideoCapture::OnPreroll;
   gst_app_sink_set_callbacks(GST_APP_SINK(sink.get()), &callbacks, this, nullptr);
   gst_element_link(convert.get(), sink.get());
   // Never black bars: the size asked for keeps the shape to within one column.
   g_object_set(convert.get(), "add-borders", FALSE, nullptr);
   // The probe holds a reference to the grabber until it is removed with the pad.
   gst_pad_add_probe(Owned<GstPad>(gst_element_get_static_pad(convert.get(), "sink")).get(),
-                    GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &TDSDecoder::OnConvertCaps,
+                    GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &VideoCapture::OnConvertCaps,
                     gst_object_ref(sink.get()), gst_object_unref);
 
-  g_signal_connect(decoder, "pad-added", G_CALLBACK(&TDSDecoder::OnPadAdded), this);
-  g_signal_connect(decoder, "no-more-pads", G_CALLBACK(&TDSDecoder::OnNoMorePads), this);
+  g_signal_connect(decoder, "pad-added", G_CALLBACK(&VideoCapture::OnPadAdded), this);
+  g_signal_connect(decoder, "no-more-pads", G_CALLBACK(&VideoCapture::OnNoMorePads), this);
   gotFrame_.store(false);
   undecodable_.clear();
   return true;
 }
 
-bool TDSDecoder::FromPipeline(GstMessage* message) const {
+bool VideoCapture::FromPipeline(GstMessage* message) const {
   GstObject* src = GST_MESSAGE_SRC(message);
   GstObject* pipeline = GST_OBJECT(pipeline_.get());
   return pipeline && src && (src == pipeline || gst_object_has_as_ancestor(src, pipeline));
 }
 
 // Ends the current pipeline: the view then falls back to the no-camera picture at once.
-void TDSDecoder::Fail(CaptureStatus why, bool cameraGone) {
+void VideoCapture::Fail(CaptureStatus why, bool cameraGone) {
   if (monitor_ &&
       (cameraGone || gotFrame_.load() || status_.load() == CaptureStatus::Disconnected)) {
     // A camera that worked and then failed has gone away, whatever the source says.
@@ -528,13 +528,13 @@ void TDSDecoder::Fail(CaptureStatus why, bool cameraGone) {
 
 // A file that cannot be played: the caution names its problem, and standard error the file and
 // the reason, once (a file that failed is never tried again by this thread).
-void TDSDecoder::FailFile(const FileProblem& problem) {
+void VideoCapture::FailFile(const FileProblem& problem) {
   Teardown();
   status_.store(problem.status, std::memory_order_release);
   ReportFile(problem.reason);
 }
 
-void TDSDecoder::ReportFile(const std::string& reason) {
+void VideoCapture::ReportFile(const std::string& reason) {
   if (reported_) return;
   reported_ = true;
   std::fprintf(stderr, "pumo: cannot play the video file \"%s\": %s\n", request_.sourceFile.c_str(),
@@ -542,7 +542,7 @@ void TDSDecoder::ReportFile(const std::string& reason) {
   std::fflush(stderr);
 }
 
-void TDSDecoder::Teardown() {
+void VideoCapture::Teardown() {
   if (pipeline_) {
     gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
     SetSyncHandler(Owned<GstBus>(gst_element_get_bus(pipeline_.get())), nullptr, nullptr);
@@ -562,7 +562,7 @@ void TDSDecoder::Teardown() {
 // Restarts the file. A segment seek makes the demuxer report the end of the segment instead
 // of ending the stream, and the non-flushing seek we answer it with queues the beginning
 // behind the last frames, so the loop has no gap.
-bool TDSDecoder::Seek(bool flush) {
+bool VideoCapture::Seek(bool flush) {
   const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_SEGMENT |
                                                (flush ? GST_SEEK_FLAG_FLUSH : GST_SEEK_FLAG_NONE));
   return gst_element_seek(pipeline_.get(), 1.0, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, 0,
@@ -570,7 +570,7 @@ bool TDSDecoder::Seek(bool flush) {
 }
 
 // Whether the pipeline has reached playing and is not changing state.
-bool TDSDecoder::Playing() const {
+bool VideoCapture::Playing() const {
   GstState state = GST_STATE_VOID_PENDING, pending = GST_STATE_VOID_PENDING;
   return gst_element_get_state(pipeline_.get(), &state, &pending, 0) == GST_STATE_CHANGE_SUCCESS &&
          state == GST_STATE_PLAYING;
@@ -578,7 +578,7 @@ bool TDSDecoder::Playing() const {
 
 // Hands each message to the handler of its type. The device monitor's messages come first:
 // they are not the pipeline's, and they matter while no pipeline runs.
-void TDSDecoder::Handle(GstMessage* message) {
+void VideoCapture::Handle(GstMessage* message) {
   switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_DEVICE_REMOVED: return HandleDeviceRemoved(message);
     case GST_MESSAGE_DEVICE_ADDED: return HandleDeviceAdded(message);
@@ -599,7 +599,7 @@ void TDSDecoder::Handle(GstMessage* message) {
 }
 
 // The camera the pipeline was built from was pulled out.
-void TDSDecoder::HandleDeviceRemoved(GstMessage* message) {
+void VideoCapture::HandleDeviceRemoved(GstMessage* message) {
   GstDevice* removed = nullptr;
   gst_message_parse_device_removed(message, &removed);
   const Owned<GstDevice> device(removed);
@@ -608,7 +608,7 @@ void TDSDecoder::HandleDeviceRemoved(GstMessage* message) {
 
 // The chosen camera, gone until now, may be back: open it at once rather than at the next
 // reconnect period.
-void TDSDecoder::HandleDeviceAdded(GstMessage* message) {
+void VideoCapture::HandleDeviceAdded(GstMessage* message) {
   GstDevice* added = nullptr;
   gst_message_parse_device_added(message, &added);
   const Owned<GstDevice> device(added);
@@ -620,7 +620,7 @@ void TDSDecoder::HandleDeviceAdded(GstMessage* message) {
 }
 
 // An element failed: the pipeline ends, and the status (and for a file standard error) says why.
-void TDSDecoder::HandleError(GstMessage* message) {
+void VideoCapture::HandleError(GstMessage* message) {
   GError* failure = nullptr;
   gchar* details = nullptr;
   gst_message_parse_error(message, &failure, &details);
@@ -637,7 +637,7 @@ void TDSDecoder::HandleError(GstMessage* message) {
   Fail(ClassifyError(error.get(), debug.get()));
 }
 
-void TDSDecoder::HandleAsyncDone(GstMessage* message) {
+void VideoCapture::HandleAsyncDone(GstMessage* message) {
   if (phase_ != Phase::Prerolling || GST_MESSAGE_SRC(message) != GST_OBJECT(pipeline_.get()))
     return;
   // The file is paused on its first picture: arm the loop, then play.
@@ -648,7 +648,7 @@ void TDSDecoder::HandleAsyncDone(GstMessage* message) {
 }
 
 // The messages the streaming threads post to us.
-void TDSDecoder::HandleApplication(GstMessage* message) {
+void VideoCapture::HandleApplication(GstMessage* message) {
   const GstStructure* s = gst_message_get_structure(message);
   if (gst_structure_has_name(s, kNoDecoder)) {
     if (const gchar* caps = gst_structure_get_string(s, "caps")) undecodable_ = caps;
@@ -660,7 +660,7 @@ void TDSDecoder::HandleApplication(GstMessage* message) {
 }
 
 // The decoder has all its streams and none of them is a picture we can decode.
-void TDSDecoder::HandleNoVideo() {
+void VideoCapture::HandleNoVideo() {
   if (!IsFile()) {
     Fail(CaptureStatus::NoSource);
   } else if (!undecodable_.empty()) {
@@ -670,11 +670,11 @@ void TDSDecoder::HandleNoVideo() {
   }
 }
 
-std::string TDSDecoder::NoDecoderReason() const {
+std::string VideoCapture::NoDecoderReason() const {
   return "no decoder for its pictures (" + undecodable_ + ")";
 }
 
-void TDSDecoder::HandleSegmentDone() {
+void VideoCapture::HandleSegmentDone() {
   if (!request_.loopPlayback) return;
   // A seek holds the pipeline's state lock until the demuxer takes it, and without a flush
   // the demuxer first waits for its queue to drain. While the pipeline is still on its way
@@ -684,7 +684,7 @@ void TDSDecoder::HandleSegmentDone() {
   if (!Playing() || !Seek(false)) Seek(true);
 }
 
-void TDSDecoder::HandleEndOfStream() {
+void VideoCapture::HandleEndOfStream() {
   if (IsFile() && !gotFrame_.load()) {
     // Ended before any picture (an index promising pictures that a truncated file lacks):
     // restarting it would only end it again, over and over, as fast as the CPU allows.
@@ -698,9 +698,9 @@ void TDSDecoder::HandleEndOfStream() {
 }
 
 // A live element's latency changed: the sinks are told the pipeline's new one.
-void TDSDecoder::HandleLatency() { gst_bin_recalculate_latency(GST_BIN(pipeline_.get())); }
+void VideoCapture::HandleLatency() { gst_bin_recalculate_latency(GST_BIN(pipeline_.get())); }
 
-void TDSDecoder::HandleClockLost() {
+void VideoCapture::HandleClockLost() {
   // The clock went with an element (a PipeWire node, say): pick a new one.
   gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED);
   gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING);
@@ -708,7 +708,7 @@ void TDSDecoder::HandleClockLost() {
 
 // A started source that never gave a picture nor said why: stop promising one. The pipeline
 // stays, so a picture that comes after all still shows (and says Running).
-void TDSDecoder::CheckFirstFrameLimit() {
+void VideoCapture::CheckFirstFrameLimit() {
   if (!firstFrameDue_ || Clock::now() < *firstFrameDue_) return;
   firstFrameDue_.reset();
   if (gotFrame_.load()) return;
@@ -722,7 +722,7 @@ void TDSDecoder::CheckFirstFrameLimit() {
 
 // While the chosen camera is gone: open it if it is back, wherever it now stands in the list.
 // Another camera that took its position is left alone.
-void TDSDecoder::Reconnect() {
+void VideoCapture::Reconnect() {
   nextReconnect_ = Clock::now() + kReconnectPeriod;
   if (!chosen_) return;
   video::DeviceList devices(monitor_.get());
@@ -743,7 +743,7 @@ FrameSize DeliveredFrameSize(int sourceWidth, int sourceHeight) {
 }
 
 std::unique_ptr<FrameSource> OpenCapture(const CaptureRequest& request) {
-  return std::make_unique<TDSDecoder>(request);
+  return std::make_unique<VideoCapture>(request);
 }
 
 }  // namespace pumo

@@ -23,7 +23,7 @@ struct MotionParams {
 // What one analysis found.
 struct MotionResult {
   bool analysed = false;  // false: the picture or the maps did not have the working size
-  double level = 0;       // frame-difference level after the noise gate (what La_Test shows)
+  double level = 0;       // frame-difference level after the noise gate (the debug panel shows it)
   double meanDiff = 0;    // (1 + sum of the difference map) / pixels, which scales its view
 };
 

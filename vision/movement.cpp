@@ -236,7 +236,7 @@ void Movement::ReEnter(PetBody& body, const Ground& ground, RandSource& rnd, Mov
   result.stretchSpeed = static_cast<float>(velocityY * 0.02);
 }
 
-void ApplyMove(TPumo& pet, const MoveResult& result, const float* voiceBands) {
+void ApplyMove(Pet& pet, const MoveResult& result, const float* voiceBands) {
   if (result.roughTouch) pet.RespondRoughTouch();
   if (result.stretchSpeed) pet.figure.stretchSpeed = *result.stretchSpeed;
   if (result.strokeStrength > 0) pet.RespondStroke(result.strokeStrength, voiceBands);

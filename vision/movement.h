@@ -67,6 +67,6 @@ class Movement {
 // The pet's side of a tick's movement, in the order the movement felt it: the flinch of a rough
 // touch, then the take-off's stretch, then the stroke (which draws from the platform's
 // generators after every draw of the movement).
-void ApplyMove(TPumo& pet, const MoveResult& result, const float* voiceBands);
+void ApplyMove(Pet& pet, const MoveResult& result, const float* voiceBands);
 
 }  // namespace pumo

@@ -66,7 +66,7 @@ class AlbumTest : public ::testing::Test, public testing::GameFixture {
           game.controls.viewSize = viewSize;
           game.controls.albumDir = album();
         },
-        /*formCreate=*/false);
+        /*start=*/false);
     g.InitCapture();
     ShowFrame(TestFrame());
     tp.opened.clear();
@@ -208,7 +208,7 @@ TEST_F(AlbumTest, ThePhotographIsTheViewAndMovesNothing) {
   fs::create_directory(album());
   g.controls.showClock = true;
   for (int i = 0; i < 8; ++i) g.pictures.foods[static_cast<std::size_t>(i)] = Bitmap(40 + i, 48);
-  g.SB_FeedClick(3, true);
+  g.HoldFood(3, true);
   g.hand.x = 40;
   g.hand.y = 50;
   tp.canvases.clear();

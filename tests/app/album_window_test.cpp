@@ -73,21 +73,21 @@ class AlbumWindowTest : public ::testing::Test {
     window->game().controls.albumDir = album();
   }
   ~AlbumWindowTest() override {
-    window->PM->hide();
+    window->menu->hide();
     window.reset();
   }
   std::string album() const { return folder.path() + "album"; }
-  QImage Shown() const { return window->PB_Original->grab().toImage(); }
+  QImage Shown() const { return window->viewBox->grab().toImage(); }
 
   TestPlatform tp;
   TempFolder folder;
-  std::unique_ptr<TFo_Main> window;
+  std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(AlbumWindowTest, CommandsAreThere) {
-  EXPECT_TRUE(window->SB_Capture->isEnabled());
-  EXPECT_TRUE(window->PM_OpenAlbum->isEnabled());
-  window->PM_OpenAlbum->trigger();
+  EXPECT_TRUE(window->photographButton->isEnabled());
+  EXPECT_TRUE(window->openAlbumAction->isEnabled());
+  window->openAlbumAction->trigger();
   EXPECT_EQ(tp.opened, std::vector<std::string>{album() + "/"});
 }
 
@@ -97,20 +97,20 @@ TEST_F(AlbumWindowTest, TheViewFlashesBlackAtOnceAndThePhotographIsWhatItShowed)
   // place of the moving pet, a food in the hand, the clock.
   g.controls.stealth = true;
   g.controls.showClock = true;
-  window->Bu_Food[4]->click();
+  window->foodButtons[4]->click();
   g.hand.x = 100;
   g.hand.y = 90;
-  window->Ti_TimerTimer();
+  window->Tick();
   const Bitmap shown = g.view.composed;
   ASSERT_FALSE(AllBlack(Shown()));
 
-  PaintCounter counter(window->PB_Original);
-  window->SB_Capture->click();
+  PaintCounter counter(window->viewBox);
+  window->photographButton->click();
   // Painted before the click returned, without the event loop, and black.
   EXPECT_GE(counter.paints, 1);
   EXPECT_TRUE(AllBlack(Shown()));
   // Until the next tick.
-  window->Ti_TimerTimer();
+  window->Tick();
   EXPECT_FALSE(AllBlack(Shown()));
 
   const std::string path = album() + "/20110304_050607.jpg";
@@ -128,15 +128,15 @@ TEST_F(AlbumWindowTest, TheViewFlashesBlackAtOnceAndThePhotographIsWhatItShowed)
 }
 
 TEST_F(AlbumWindowTest, EnterPhotographsWhateverHasTheFocus) {
-  window->Ti_TimerTimer();
-  window->Ch_Preview->setFocus();
+  window->Tick();
+  window->previewCheck->setFocus();
   QTest::keyClick(window->focusWidget() ? window->focusWidget() : window.get(), Qt::Key_Return);
   EXPECT_EQ(FilesIn(album()), std::set<std::string>{"20110304_050607.jpg"});
   EXPECT_TRUE(AllBlack(Shown()));
 }
 
 TEST_F(AlbumWindowTest, WithoutAFolderTheQuestionComesAndNothingIsPhotographed) {
-  window->Ti_TimerTimer();
+  window->Tick();
   window->game().controls.albumDir.clear();
   for (const MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
     SCOPED_TRACE(answer == MsgResult::Yes ? "Yes" : "No");
@@ -155,7 +155,7 @@ TEST_F(AlbumWindowTest, WithoutAFolderTheQuestionComesAndNothingIsPhotographed) 
     });
     closer.start(0);
     tp.messages.clear();
-    window->SB_Capture->click();
+    window->photographButton->click();
     testing::ShowQueuedBoxes();
     closer.stop();
     ASSERT_EQ(tp.messages.size(), 1u);
@@ -170,7 +170,7 @@ TEST_F(AlbumWindowTest, WithoutAFolderTheQuestionComesAndNothingIsPhotographed) 
   window->dialogs().messageBox = tp.messageBox;
   tp.messages.clear();
   tp.answers = {MsgResult::No};
-  window->PM_OpenAlbum->trigger();
+  window->openAlbumAction->trigger();
   testing::ShowQueuedBoxes();
   EXPECT_EQ(tp.messages.size(), 1u);
   EXPECT_TRUE(tp.opened.empty());

@@ -95,15 +95,15 @@ class BoxesWindowTest : public ::testing::Test {
     tp.clock = EncodeDateTime(2011, 3, 4, 5, 6, 7);
     const Folders folders{folder.path(), folder.path(), folder.path(), folder.path()};
     // Real boxes; the desktop's opener is the test's.
-    window = std::make_unique<TFo_Main>(folders, "", testing::WindowPlatform(tp));
+    window = std::make_unique<MainWindow>(folders, "", testing::WindowPlatform(tp));
     window->platform().openDocument = tp.platform.openDocument;
     window->show();
     // A tick at every turn of the event loop, so the test need not wait for the clock.
-    window->Ti_Timer->setInterval(0);
+    window->frameTimer->setInterval(0);
     TurnUntil([&] { return game().pet.rec.lastStep >= tp.clock; });
   }
   ~BoxesWindowTest() override {
-    window->PM->hide();
+    window->menu->hide();
     window.reset();
   }
 
@@ -113,7 +113,7 @@ class BoxesWindowTest : public ::testing::Test {
   bool RunTicks(
       int ticks, const std::function<bool()>& also = [] { return true; }) {
     int ran = 0;
-    const auto counted = QObject::connect(window->Ti_Timer, &QTimer::timeout, [&] { ++ran; });
+    const auto counted = QObject::connect(window->frameTimer, &QTimer::timeout, [&] { ++ran; });
     const bool done = TurnUntil([&] { return ran >= ticks && also(); });
     QObject::disconnect(counted);
     return done;
@@ -122,7 +122,7 @@ class BoxesWindowTest : public ::testing::Test {
   // Inside an open box: a few minutes pass and the ticks go on under it, the pet living those
   // minutes and its figure moving.
   void ExpectTheTicksGoOn(QMessageBox& box) {
-    EXPECT_TRUE(window->Ti_Timer->isActive());
+    EXPECT_TRUE(window->frameTimer->isActive());
     game().pet.figure.waveSpeed = 0.3f;
     const float phase = game().pet.figure.wavePhase;
     tp.clock += 3 * kMinute;
@@ -143,7 +143,7 @@ class BoxesWindowTest : public ::testing::Test {
 
   TestPlatform tp;
   TempFolder folder;
-  std::unique_ptr<TFo_Main> window;
+  std::unique_ptr<MainWindow> window;
   Seen seen;
 };
 
@@ -153,19 +153,19 @@ TEST_F(BoxesWindowTest, EveryBoxLetsThePetLiveAndMove) {
     std::function<void()> prepare, action;
     const char* caption;
   } cases[] = {
-      {"observation", [] {}, [&] { window->SB_Check->click(); }, "観察"},
-      {"examination's question", [] {}, [&] { window->SB_Observe->click(); }, "検査"},
+      {"observation", [] {}, [&] { window->observeButton->click(); }, "観察"},
+      {"examination's question", [] {}, [&] { window->examineButton->click(); }, "検査"},
       {"help that cannot open", [&] { tp.openSucceeds = false; },
-       [&] { window->PM_Help->trigger(); }, "ヘルプ"},
+       [&] { window->helpAction->trigger(); }, "ヘルプ"},
       {"album question", [&] { game().controls.albumDir.clear(); },
-       [&] { window->PM_OpenAlbum->trigger(); }, "アルバムを開く"},
+       [&] { window->openAlbumAction->trigger(); }, "アルバムを開く"},
       {"album folder missing", [&] { game().controls.albumDir = folder.path() + "none"; },
-       [&] { window->PM_OpenAlbum->trigger(); }, "アルバムを開く"},
+       [&] { window->openAlbumAction->trigger(); }, "アルバムを開く"},
       // A tick's own box: the milk reaches the pet at the next tick (every draw 2 keeps the
       // pet where it is put on the simulated floor).
       {"feeding",
        [&] {
-         window->Bu_Food[7]->click();
+         window->foodButtons[7]->click();
          tp.randConstant = 2;
          game().body = PetBody{160.5 / 320, 165.5 / 240};
          game().hand.x = 160;
@@ -202,7 +202,7 @@ TEST_F(BoxesWindowTest, TheExaminationRunsOnlyAfterItsOkAndItsResultComesAfterTh
                                         ok ? QMessageBox::Ok : QMessageBox::Cancel}};
     if (ok) turns.push_back({nullptr, QMessageBox::Ok});
     Player player(seen, std::move(turns));
-    Play([&] { window->SB_Observe->click(); }, player);
+    Play([&] { window->examineButton->click(); }, player);
     ASSERT_EQ(seen.shown.size(), ok ? 2u : 1u);
     EXPECT_EQ(seen.shown[0], "検査: " + question);
     if (!ok) {
@@ -222,12 +222,12 @@ TEST_F(BoxesWindowTest, TheAlbumsQuestionOpensTheSettingsOnlyOnceAnsweredYes) {
     seen.shown.clear();
     Player player(seen, {{[&](QMessageBox& box) {
                             ExpectTheTicksGoOn(box);
-                            EXPECT_FALSE(window->Fo_Setting->isVisible())
+                            EXPECT_FALSE(window->settingsDialog->isVisible())
                                 << "the settings opened before the answer";
                           },
                           yes ? QMessageBox::Yes : QMessageBox::No}});
     // The camera button asks; nothing is photographed either way.
-    Play([&] { window->SB_Capture->click(); }, player);
+    Play([&] { window->photographButton->click(); }, player);
     TurnUntil([&] { return seen.shown.size() == (yes ? 2u : 1u); });
     ASSERT_EQ(seen.shown.size(), yes ? 2u : 1u);
     EXPECT_EQ(seen.shown[0], "アルバムを開く: アルバムフォルダが未設定です。\n設定しますか？");
@@ -246,8 +246,8 @@ TEST_F(BoxesWindowTest, AShortSaveFileIsToldBeforeTheNewPetIsNamed) {
   tp.messages.clear();
   tp.logEvents = true;
   const Folders folders{folder.path(), folder.path(), folder.path(), folder.path()};
-  window = std::make_unique<TFo_Main>(folders, "", testing::WindowPlatform(tp),
-                                      testing::ScriptedDialogs(tp));
+  window = std::make_unique<MainWindow>(folders, "", testing::WindowPlatform(tp),
+                                        testing::ScriptedDialogs(tp));
   ASSERT_EQ(tp.messages.size(), 1u);
   EXPECT_EQ(tp.messages[0].caption, "セーブファイル");
   EXPECT_NE(tp.messages[0].text.find(folder.path() + "pumo.dat.bak"), std::string::npos);

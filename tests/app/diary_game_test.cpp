@@ -81,7 +81,7 @@ TEST_F(DiaryGameTest, APetAwayForWeeksOpensToADiaryOfThoseWeeks) {
   EXPECT_EQ(facts.samples, 28 * 24);
   EXPECT_EQ(facts.events, 1);  // the birth
 
-  TFo_Diary::Services services;
+  DiaryWindow::Services services;
   std::vector<DiaryRange> asked;
   const long long nowUtc = LocalToUtc(tp.clock);
   services.read = [&](DiaryRange range) {
@@ -92,7 +92,7 @@ TEST_F(DiaryGameTest, APetAwayForWeeksOpensToADiaryOfThoseWeeks) {
   services.tell = [&](const Notice& notice) {
     tp.messageBox(notice.text, notice.caption, MsgButtons::Ok);
   };
-  TFo_Diary window(std::move(services), nullptr);
+  DiaryWindow window(std::move(services), nullptr);
   window.show();
   ASSERT_FALSE(asked.empty());
   EXPECT_EQ(asked.back(), DiaryRange::Month);
@@ -169,9 +169,9 @@ TEST_F(DiaryGameTest, ANewPetsFirstEventsShowBeforeItsFirstHour) {
   }
 
   const long long nowUtc = LocalToUtc(tp.clock + 6 * kMinute);
-  TFo_Diary::Services services;
+  DiaryWindow::Services services;
   services.read = [&](DiaryRange range) { return ReadDiary(diaryPath(), range, nowUtc); };
-  TFo_Diary window(std::move(services), nullptr);
+  DiaryWindow window(std::move(services), nullptr);
   window.show();
   EXPECT_EQ(window.range(), DiaryRange::Month);
   ASSERT_TRUE(window.showsChart()) << window.emptyText().toStdString();

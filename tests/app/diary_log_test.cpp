@@ -143,7 +143,7 @@ TEST_F(DiaryLogTest, AMealIsRecordedWhenThePetEatsAndNotWhenItIsFull) {
     g.body.x = 160.5 / 320;
     g.body.y = 165.5 / 240;
     g.body.motionState = 0;
-    g.SB_FeedClick(3, true);
+    g.HoldFood(3, true);
     g.hand.x = 160;
     g.hand.y = 176;
     const double fedAt = tp.clock;

@@ -34,8 +34,8 @@ class DiaryWindowTest : public ::testing::Test {
  protected:
   DiaryWindowTest() : page(testing::MonthPage()) {}
 
-  TFo_Diary& Open() {
-    TFo_Diary::Services s;
+  DiaryWindow& Open() {
+    DiaryWindow::Services s;
     s.read = [this](DiaryRange range) {
       asked.push_back(range);
       const auto own = pages.find(range);
@@ -53,7 +53,7 @@ class DiaryWindowTest : public ::testing::Test {
       return chosen;
     };
     s.today = [] { return QDate(2026, 12, 17); };
-    window = std::make_unique<TFo_Diary>(std::move(s), nullptr);
+    window = std::make_unique<DiaryWindow>(std::move(s), nullptr);
     window->show();
     return *window;
   }
@@ -83,11 +83,11 @@ class DiaryWindowTest : public ::testing::Test {
   std::vector<Box> boxes;
   std::vector<QString> suggestions;
   QString chosen;
-  std::unique_ptr<TFo_Diary> window;
+  std::unique_ptr<DiaryWindow> window;
 };
 
 TEST_F(DiaryWindowTest, OpensOnAMonthWithoutBlocking) {
-  TFo_Diary& w = Open();
+  DiaryWindow& w = Open();
   // show() has returned with the window up: nothing runs a loop of its own.
   EXPECT_TRUE(w.isVisible());
   EXPECT_FALSE(w.isModal());
@@ -96,11 +96,11 @@ TEST_F(DiaryWindowTest, OpensOnAMonthWithoutBlocking) {
   EXPECT_EQ(w.windowTitle(), QString::fromUtf8("日記"));
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0], DiaryRange::Month);
-  EXPECT_TRUE(w.Rb_Range[2]->isChecked());
+  EXPECT_TRUE(w.rangeRadios[2]->isChecked());
 }
 
 TEST_F(DiaryWindowTest, LinesHoldEveryPointInTheirUnits) {
-  TFo_Diary& w = Open();
+  DiaryWindow& w = Open();
   ASSERT_TRUE(w.showsChart());
   const DiaryPoint& p = page.points[100];
   struct Case {
@@ -142,7 +142,7 @@ TEST_F(DiaryWindowTest, LinesHoldEveryPointInTheirUnits) {
 }
 
 TEST_F(DiaryWindowTest, EveryEventHasItsMarkerRowAndMealsTheirFood) {
-  TFo_Diary& w = Open();
+  DiaryWindow& w = Open();
   const testing::MonthCounts n;
   const std::pair<DiaryEventKind, int> kinds[] = {{DiaryEventKind::Meal, n.meals},
                                                   {DiaryEventKind::Stroke, n.strokes},
@@ -186,7 +186,7 @@ TEST_F(DiaryWindowTest, ReadoutFollowsThePointerOverTheLinesAndTheMarks) {
   day.fromUtc = day.toUtc - 86400;
   std::erase_if(day.points, [&](const DiaryPoint& q) { return q.utc < day.fromUtc; });
   std::erase_if(day.marks, [&](const DiaryMark& m) { return m.utc < day.fromUtc; });
-  TFo_Diary& w = Open();
+  DiaryWindow& w = Open();
   w.SetRange(DiaryRange::Day);
   Settle();
   QWidget* viewport = w.chartView()->viewport();
@@ -234,22 +234,22 @@ TEST_F(DiaryWindowTest, ReadoutFollowsThePointerOverTheLinesAndTheMarks) {
   QTest::mouseMove(viewport, OnViewport({p.utc * 1000.0, 50}, happiness));
   EXPECT_FALSE(w.readoutText().isEmpty());
   // Out of the view altogether (the view hears it leave): gone.
-  QTest::mouseMove(w.Bu_ExportCsv);
+  QTest::mouseMove(w.exportCsvButton);
   EXPECT_TRUE(w.readoutText().isEmpty()) << w.readoutText().toStdString();
 }
 
 TEST_F(DiaryWindowTest, RangeButtonsAndShowingAgainReadAnew) {
-  TFo_Diary& w = Open();
+  DiaryWindow& w = Open();
   const DiaryRange ranges[] = {DiaryRange::Day, DiaryRange::Week, DiaryRange::Month,
                                DiaryRange::Life};
   for (int i : {3, 0, 1, 2}) {
     asked.clear();
-    w.Rb_Range[i]->click();
+    w.rangeRadios[i]->click();
     ASSERT_EQ(asked.size(), 1u) << i;
     EXPECT_EQ(asked[0], ranges[i]);
     EXPECT_EQ(w.range(), ranges[i]);
   }
-  w.Rb_Range[0]->click();
+  w.rangeRadios[0]->click();
   asked.clear();
   w.hide();
   w.show();
@@ -258,9 +258,9 @@ TEST_F(DiaryWindowTest, RangeButtonsAndShowingAgainReadAnew) {
 }
 
 TEST_F(DiaryWindowTest, SavesTheChartAsAPngAndTellsAFailure) {
-  TFo_Diary& w = Open();
+  DiaryWindow& w = Open();
   chosen = QString::fromStdString(folder.path() + "chart.png");
-  w.Bu_SavePicture->click();
+  w.savePictureButton->click();
   ASSERT_EQ(suggestions.size(), 1u);
   EXPECT_EQ(suggestions[0], QString::fromStdString(folder.path() + "diary-20261217.png"));
   QFile file(chosen);
@@ -272,39 +272,39 @@ TEST_F(DiaryWindowTest, SavesTheChartAsAPngAndTellsAFailure) {
   EXPECT_TRUE(boxes.empty());
 
   chosen = QString::fromStdString(folder.path() + "no such folder/chart.png");
-  w.Bu_SavePicture->click();
+  w.savePictureButton->click();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, "日記");
   EXPECT_NE(boxes[0].text.find("画像を保存できませんでした"), std::string::npos);
 
   // Cancelled: nothing written, nothing told.
   chosen.clear();
-  w.Bu_SavePicture->click();
+  w.savePictureButton->click();
   EXPECT_EQ(boxes.size(), 1u);
 }
 
 TEST_F(DiaryWindowTest, ExportsCsvThroughTheDiaryAndTellsWhyNot) {
-  TFo_Diary& w = Open();
+  DiaryWindow& w = Open();
   chosen = QString::fromStdString(folder.path() + "diary.csv");
-  w.Bu_ExportCsv->click();
+  w.exportCsvButton->click();
   ASSERT_EQ(exported.size(), 1u);
   EXPECT_EQ(exported[0], folder.path() + "diary.csv");
   EXPECT_EQ(suggestions.back(), QString::fromStdString(folder.path() + "diary-20261217.csv"));
   EXPECT_TRUE(boxes.empty());
 
   exportError = "disk full";
-  w.Bu_ExportCsv->click();
+  w.exportCsvButton->click();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, "日記");
   EXPECT_NE(boxes[0].text.find("disk full"), std::string::npos);
 
   chosen.clear();
-  w.Bu_ExportCsv->click();
+  w.exportCsvButton->click();
   EXPECT_EQ(exported.size(), 2u) << "cancelled: the exporter is not called";
 }
 
 TEST_F(DiaryWindowTest, StartFolderFallsBackToHome) {
-  TFo_Diary::Services s;
+  DiaryWindow::Services s;
   s.read = [](DiaryRange) { return testing::MonthPage(); };
   s.startFolder = [] { return QStringLiteral("/nonexistent/album"); };
   s.today = [] { return QDate(2026, 1, 2); };
@@ -313,9 +313,9 @@ TEST_F(DiaryWindowTest, StartFolderFallsBackToHome) {
     suggested = path;
     return QString();
   };
-  TFo_Diary w(std::move(s), nullptr);
+  DiaryWindow w(std::move(s), nullptr);
   w.show();
-  w.Bu_SavePicture->click();
+  w.savePictureButton->click();
   EXPECT_EQ(suggested, QDir::home().filePath("diary-20260102.png"));
 }
 
@@ -353,18 +353,18 @@ TEST_F(DiaryWindowTest, AnEmptyOrUnreadableDiaryShowsAText) {
     if (c.status == DiaryPage::Status::Unreadable) page.error = "file is not a database";
     pages.clear();
     if (c.life) pages[DiaryRange::Life] = *c.life;
-    TFo_Diary& w = Open();
+    DiaryWindow& w = Open();
     w.SetRange(c.range);
     EXPECT_FALSE(w.showsChart());
     EXPECT_TRUE(w.emptyText().contains(QString::fromUtf8(c.says))) << w.emptyText().toStdString();
-    EXPECT_FALSE(w.Bu_SavePicture->isEnabled());
+    EXPECT_FALSE(w.savePictureButton->isEnabled());
   }
   // A diary that fills up again shows its chart.
   page = testing::MonthPage();
   pages.clear();
   window->Refresh();
   EXPECT_TRUE(window->showsChart());
-  EXPECT_TRUE(window->Bu_SavePicture->isEnabled());
+  EXPECT_TRUE(window->savePictureButton->isEnabled());
 }
 
 // A new pet's first minutes: fed, stroked and photographed, and no hour kept yet.
@@ -380,13 +380,13 @@ TEST_F(DiaryWindowTest, EventsShowBeforeTheFirstHour) {
                    {now - 180, DiaryEventKind::Stroke, 0, ""},
                    {now - 60, DiaryEventKind::Photograph, 0, "20261217_085900.jpg"}};
   }
-  TFo_Diary& w = Open();
+  DiaryWindow& w = Open();
   for (DiaryRange range : {DiaryRange::Month, DiaryRange::Life}) {
     SCOPED_TRACE(static_cast<int>(range));
     w.SetRange(range);
     Settle();
     ASSERT_TRUE(w.showsChart()) << w.emptyText().toStdString();
-    EXPECT_TRUE(w.Bu_SavePicture->isEnabled());
+    EXPECT_TRUE(w.savePictureButton->isEnabled());
     EXPECT_EQ(w.line(DiaryLine::Weight)->count(), 0);
     const QRectF plot = w.chartView()->chart()->plotArea();
     for (DiaryEventKind kind : {DiaryEventKind::NewPet, DiaryEventKind::Meal,
@@ -432,7 +432,7 @@ TEST_F(DiaryWindowTest, NoMarkIsCutAtEitherEdge) {
       p.marks.push_back({t, DiaryEventKind::NewPet, 0, "a"});  // the bottom row
     }
   }
-  TFo_Diary& w = Open();
+  DiaryWindow& w = Open();
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.range));
     w.SetRange(c.range);
@@ -540,7 +540,7 @@ TEST_F(DiaryWindowTest, TicksStandAtLocalHoursAndMidnightsAcrossSummerTimeSwitch
         {1792947600, "18:00"},
         {1792958400, "21:00"}}},
   };
-  TFo_Diary& w = Open();
+  DiaryWindow& w = Open();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DiaryPage& p = pages[c.range];

@@ -54,7 +54,7 @@ TEST_F(FullDiskTest, ThePetOfTheLastGoodSaveStaysThePlayerIsToldAndTheGameGoesOn
     fs::create_directory(album());
     // The sound analyser is left out: a forked child has no threads but the one that forked.
     Game& g = StartGame([&](Game& game) { game.controls.albumDir = album(); },
-                        /*formCreate=*/false);
+                        /*start=*/false);
     g.InitCapture();
     g.Tick();
     tp.clock += kMinute;

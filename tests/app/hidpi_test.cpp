@@ -147,14 +147,14 @@ class HiDpiWindowTest : public ::testing::Test {
 
   TestPlatform tp;
   TempFolder folder;
-  std::unique_ptr<TFo_Main> window;
+  std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(HiDpiWindowTest, TheViewShowsEachPixelOfTheGameAsASharpBlock) {
-  window->Ti_TimerTimer();
+  window->Tick();
   const Bitmap& composed = window->game().view.composed;
-  ASSERT_EQ(window->PB_Original->size(), QSize(composed.width, composed.height));
-  const QPixmap grab = window->PB_Original->grab();
+  ASSERT_EQ(window->viewBox->size(), QSize(composed.width, composed.height));
+  const QPixmap grab = window->viewBox->grab();
   EXPECT_DOUBLE_EQ(grab.devicePixelRatio(), Ratio());
   EXPECT_TRUE(ShowsSharply(grab.toImage(), composed, Ratio()));
 }
@@ -218,9 +218,9 @@ Bitmap Checkered(int width, int height) {
 }
 
 TEST_F(HiDpiWindowTest, TheViewLooksAsItDidThroughThePainter) {
-  window->Ti_TimerTimer();
+  window->Tick();
   const Bitmap& composed = window->game().view.composed;
-  const QImage shown = window->PB_Original->grab().toImage();
+  const QImage shown = window->viewBox->grab().toImage();
   const QImage before = ThroughThePainter(composed, Ratio());
   ASSERT_EQ(shown.size(), before.size());
   EXPECT_LE(Difference(shown, before).largest, PainterTolerance(Ratio()));
@@ -273,14 +273,14 @@ TEST(HiDpiPaintBox, APartialRepaintWritesOnlyItsPart) {
 
 TEST_F(HiDpiWindowTest, TheMouseLandsOnThePixelItIsOver) {
   // Device pixels of the view, and the view pixel each lies in: the pixel drawn there.
-  window->Ti_TimerTimer();
+  window->Tick();
   const qreal ratio = Ratio();
   const int lastX = static_cast<int>(std::lround(320 * ratio)) - 1;
   const int lastY = static_cast<int>(std::lround(240 * ratio)) - 1;
   const struct { int x, y; } cases[] = {{0, 0}, {1, 1}, {2, 3}, {3, 2}, {201, 121}, {lastX, lastY}};
   QWindow* handle = window->windowHandle();
   ASSERT_NE(handle, nullptr);
-  const QPointF view = window->PB_Original->mapTo(window.get(), QPointF(0, 0));
+  const QPointF view = window->viewBox->mapTo(window.get(), QPointF(0, 0));
   for (const auto& c : cases) {
     SCOPED_TRACE("device pixel " + std::to_string(c.x) + ", " + std::to_string(c.y));
     // As the platform delivers a pointer on that device pixel: in logical pixels, divided out.
@@ -297,9 +297,9 @@ TEST_F(HiDpiWindowTest, ThePhotographIsTheViewInItsOwnPixels) {
   std::filesystem::create_directory(album);
   window->game().controls.albumDir = album;
   window->game().controls.stealth = true;  // a still picture from one tick to the next
-  window->Ti_TimerTimer();
+  window->Tick();
   const Bitmap shown = window->game().view.composed;
-  window->SB_Capture->click();
+  window->photographButton->click();
   const std::string path = album + "/20110304_050607.jpg";
   const testing::DecodedJpeg photo = testing::DecodeJpegFile(path);
   ASSERT_TRUE(photo.ok) << photo.error;
@@ -314,9 +314,9 @@ TEST_F(HiDpiWindowTest, ThePhotographIsTheViewInItsOwnPixels) {
 // detail than the screen can show.
 TEST_F(HiDpiWindowTest, ToolbarGlyphsAreDrawnForTheScreen) {
   const qreal ratio = Ratio();
-  QToolButton* buttons[] = {window->SB_Check,   window->SB_Observe, window->Bu_Food[0],
-                            window->Bu_Food[7], window->SB_Debug,   window->SB_Capture,
-                            window->SB_Help};
+  QToolButton* buttons[] = {window->observeButton,  window->examineButton, window->foodButtons[0],
+                            window->foodButtons[7], window->debugButton,   window->photographButton,
+                            window->helpButton};
   for (QToolButton* button : buttons) {
     SCOPED_TRACE(button->objectName().toStdString());
     const QSize size = button->iconSize();
@@ -326,7 +326,7 @@ TEST_F(HiDpiWindowTest, ToolbarGlyphsAreDrawnForTheScreen) {
     EXPECT_NEAR(fine.height(), size.height() * ratio, 1.0);
     // The same button, holding a single picture.
     auto twin = [&](const QPixmap& picture) {
-      QToolButton other(window->Pa_Top);
+      QToolButton other(window->toolbar);
       other.setGeometry(button->geometry());
       other.setAutoRaise(true);
       other.setEnabled(button->isEnabled());
@@ -348,11 +348,11 @@ TEST_F(HiDpiWindowTest, ToolbarGlyphsAreDrawnForTheScreen) {
 TEST(HiDpiAboutBox, TheLogoIsDrawnForTheScreen) {
   ExpectAskedScale();
   QWidget owner;
-  auto* about = new TFo_About(&owner);
-  about->Timer->stop();
+  auto* about = new AboutDialog(&owner);
+  about->animationTimer->stop();
   about->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
-  for (int n = 0; n <= 92; ++n) about->TimerTimer();
+  for (int n = 0; n <= 92; ++n) about->Animate();
   const Bitmap& logo = about->Logo();
   ASSERT_EQ(logo.width, 65);
   // The logo's paint box, at its place in the box.

@@ -12,13 +12,13 @@ namespace {
 
 class KeysTest : public ::testing::Test, public testing::GameFixture {
  protected:
-  // The commands work before FormCreate has run as well.
+  // The commands work before Start has run as well.
   Game& game = StartGame({}, false);
 
   // Presses each key of text in turn ('\r' is Enter) and returns what the last one did.
   KeyAction Type(const std::string& text) {
     KeyAction last = KeyAction::None;
-    for (char c : text) last = game.FormKeyDown(static_cast<unsigned char>(c));
+    for (char c : text) last = game.KeyPressed(static_cast<unsigned char>(c));
     return last;
   }
 };
@@ -46,29 +46,29 @@ TEST_F(KeysTest, AnythingElseBeforeEnterIsNoCode) {
   }
   // Fewer than 11 keys since the start leave zero bytes in front: the text reads empty.
   Game fresh(tp.platform, folder.path() + "other.dat", folder.path());
-  for (char c : std::string("RAVELPATH\r")) fresh.FormKeyDown(c);
+  for (char c : std::string("RAVELPATH\r")) fresh.KeyPressed(c);
   EXPECT_EQ(fresh.pet.debugMode, 0);
 }
 
 TEST_F(KeysTest, HistoryKeepsTheLowBytesOfTheLast11Keys) {
-  for (char c : std::string("ABC")) game.FormKeyDown(c);
+  for (char c : std::string("ABC")) game.KeyPressed(c);
   const std::array<std::uint8_t, 11> afterThree = {0, 0, 0, 0, 0, 0, 0, 0, 'A', 'B', 'C'};
   EXPECT_EQ(testing::GameProbe::keyHistory(game), afterThree);
   // A code beyond one byte is kept by its low byte: 0x147 as 'G'.
-  for (char c : std::string("RAVELPATH")) game.FormKeyDown(c);
-  game.FormKeyDown(0x100 + 'G');
+  for (char c : std::string("RAVELPATH")) game.KeyPressed(c);
+  game.KeyPressed(0x100 + 'G');
   EXPECT_EQ(testing::GameProbe::keyHistory(game).back(), 'G');
   EXPECT_EQ(testing::GameProbe::keyHistory(game).front(), 'C');
 }
 
 TEST_F(KeysTest, SpaceEnterAltAndF1) {
   // The keys only say which command the window runs; the game opens and shows nothing itself.
-  EXPECT_EQ(game.FormKeyDown(kVkSpace), KeyAction::Observe);
-  EXPECT_EQ(game.FormKeyDown(kVkReturn), KeyAction::Photograph);
-  EXPECT_EQ(game.FormKeyDown(kVkAlt), KeyAction::PopupMenu);
-  EXPECT_EQ(game.FormKeyDown(kVkF1), KeyAction::Help);
+  EXPECT_EQ(game.KeyPressed(kVkSpace), KeyAction::Observe);
+  EXPECT_EQ(game.KeyPressed(kVkReturn), KeyAction::Photograph);
+  EXPECT_EQ(game.KeyPressed(kVkAlt), KeyAction::PopupMenu);
+  EXPECT_EQ(game.KeyPressed(kVkF1), KeyAction::Help);
   EXPECT_TRUE(tp.opened.empty());
-  EXPECT_EQ(game.FormKeyDown('Q'), KeyAction::None);
+  EXPECT_EQ(game.KeyPressed('Q'), KeyAction::None);
   EXPECT_TRUE(tp.messages.empty());
 }
 
@@ -79,7 +79,7 @@ TEST_F(KeysTest, HelpThatCannotBeOpenedSaysWhereThePageIs) {
   for (bool opens : {true, false}) {
     tp.opened.clear();
     tp.openSucceeds = opens;
-    const std::optional<Notice> notice = game.PM_HelpClick();
+    const std::optional<Notice> notice = game.ShowHelp();
     ASSERT_EQ(tp.opened.size(), 1u) << opens;
     EXPECT_EQ(tp.opened[0], page);
     if (opens) {
@@ -92,7 +92,7 @@ TEST_F(KeysTest, HelpThatCannotBeOpenedSaysWhereThePageIs) {
   }
   // The first tick of a new pet goes the same way.
   ASSERT_TRUE(testing::GameProbe::helpPending(game));
-  game.FormCreate();
+  game.Start();
   // The tick hands its box to the window instead of showing it.
   const TickResult& first = game.Tick();
   ASSERT_EQ(first.notices.size(), 1u);
@@ -106,46 +106,46 @@ TEST_F(KeysTest, DigitsRequestMotionsOnlyWhileNoneRuns) {
   const struct { int key, requested; } cases[] = {{'1', 1}, {'2', 2}, {'4', 8}, {'7', 64}};
   for (const auto& c : cases) {
     game.pet.figure.requestedMotion = 0;
-    EXPECT_EQ(game.FormKeyDown(c.key), KeyAction::Motion) << c.key;
+    EXPECT_EQ(game.KeyPressed(c.key), KeyAction::Motion) << c.key;
     EXPECT_EQ(game.pet.figure.requestedMotion, c.requested) << c.key;
   }
   game.pet.figure.requestedMotion = 0;
   for (int key : {int{'0'}, int{'8'}, int{'9'}, 97 /* keypad 1 */}) {
-    EXPECT_EQ(game.FormKeyDown(key), KeyAction::None) << key;
+    EXPECT_EQ(game.KeyPressed(key), KeyAction::None) << key;
     EXPECT_EQ(game.pet.figure.requestedMotion, 0) << key;
   }
   game.pet.figure.motion = 4;
-  EXPECT_EQ(game.FormKeyDown('3'), KeyAction::None);
+  EXPECT_EQ(game.KeyPressed('3'), KeyAction::None);
   EXPECT_EQ(game.pet.figure.requestedMotion, 0);
 }
 
 TEST_F(KeysTest, FoodButtonsHoldTheFoodAboveTheView) {
   game.hand.x = 10;
   game.hand.y = 20;
-  game.SB_FeedClick(2, true);
+  game.HoldFood(2, true);
   EXPECT_EQ(game.hand.heldFood, 2);
   EXPECT_EQ(game.hand.x, 160);
   EXPECT_EQ(game.hand.y, -100);
   game.hand.x = game.hand.y = 50;
-  game.SB_FeedClick(2, false);
+  game.HoldFood(2, false);
   EXPECT_EQ(game.hand.heldFood, -1);
   EXPECT_EQ(game.hand.x, 160);
   EXPECT_EQ(game.hand.y, -100);
 }
 
 TEST_F(KeysTest, DebugPanelButtons) {
-  game.Ch_DebugClick(true);
+  game.SetDebugMode(true);
   EXPECT_EQ(game.pet.debugMode, 1);
-  game.Ch_DebugClick(false);
+  game.SetDebugMode(false);
   EXPECT_EQ(game.pet.debugMode, 0);
   game.pet.rec.fullness = 0.25f;
-  game.Button1Click();
+  game.FillUp();
   EXPECT_EQ(game.pet.rec.fullness, 1.0f);
   EXPECT_EQ(game.pet.figure.stretchSpeed, 1.0f);
 }
 
 TEST_F(KeysTest, TrackbarsStartAt30_89_89_62) {
-  game.FormCreate();
+  game.Start();
   EXPECT_EQ(game.trackbarPosition(0), 30);
   EXPECT_EQ(game.trackbarPosition(1), 89);
   EXPECT_EQ(game.trackbarPosition(2), 89);

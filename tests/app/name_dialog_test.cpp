@@ -16,11 +16,11 @@ namespace pumo {
 namespace {
 
 // Runs the dialog modally and lets `act` type into it once it shows.
-QString RunDialog(const std::function<void(TFo_Name&)>& act) {
-  TFo_Name dialog;
+QString RunDialog(const std::function<void(NameDialog&)>& act) {
+  NameDialog dialog;
   QTimer::singleShot(0, &dialog, [&] { act(dialog); });
   dialog.exec();
-  return dialog.PetName;
+  return dialog.petName;
 }
 
 // Types one character at a time, as a player (or an input method) would.
@@ -34,26 +34,26 @@ void Type(QLineEdit* edit, const QString& text) {
 }
 
 TEST(NameDialog, TypingRightAwayReplacesTheDefaultName) {
-  const QString name = RunDialog([](TFo_Name& d) {
-    EXPECT_EQ(d.Ed_Name->selectedText(), QString::fromUtf8("ぷも"));
-    QTest::keyClicks(d.Ed_Name, "Tama");
-    QTest::keyClick(d.Ed_Name, Qt::Key_Return);
+  const QString name = RunDialog([](NameDialog& d) {
+    EXPECT_EQ(d.nameEdit->selectedText(), QString::fromUtf8("ぷも"));
+    QTest::keyClicks(d.nameEdit, "Tama");
+    QTest::keyClick(d.nameEdit, Qt::Key_Return);
   });
   EXPECT_EQ(name, "Tama");
 }
 
 TEST(NameDialog, AnEmptiedBoxGivesTheDefaultName) {
-  const QString name = RunDialog([](TFo_Name& d) {
-    QTest::keyClick(d.Ed_Name, Qt::Key_Backspace);
-    EXPECT_TRUE(d.Ed_Name->text().isEmpty());
-    d.Bu_OK->click();
+  const QString name = RunDialog([](NameDialog& d) {
+    QTest::keyClick(d.nameEdit, Qt::Key_Backspace);
+    EXPECT_TRUE(d.nameEdit->text().isEmpty());
+    d.okButton->click();
   });
   EXPECT_EQ(name, QString::fromUtf8("ぷも"));
 }
 
 TEST(NameDialog, ClosingTheWindowKeepsTheTypedName) {
-  const QString name = RunDialog([](TFo_Name& d) {
-    QTest::keyClicks(d.Ed_Name, "Pochi");
+  const QString name = RunDialog([](NameDialog& d) {
+    QTest::keyClicks(d.nameEdit, "Pochi");
     d.close();
   });
   EXPECT_EQ(name, "Pochi");
@@ -72,10 +72,10 @@ TEST(NameDialog, TheLimitIsSixteenShiftJisBytes) {
       {"ab😀cd", "abcd"},                             // no Shift-JIS form: refused
   };
   for (const Case& c : cases) {
-    const QString name = RunDialog([&](TFo_Name& d) {
-      QTest::keyClick(d.Ed_Name, Qt::Key_Backspace);
-      Type(d.Ed_Name, QString::fromUtf8(c.typed));
-      d.Bu_OK->click();
+    const QString name = RunDialog([&](NameDialog& d) {
+      QTest::keyClick(d.nameEdit, Qt::Key_Backspace);
+      Type(d.nameEdit, QString::fromUtf8(c.typed));
+      d.okButton->click();
     });
     EXPECT_EQ(name, QString::fromUtf8(c.kept)) << c.typed;
     EXPECT_LE(Cp932Length(name.toStdString()), 16);
@@ -83,12 +83,12 @@ TEST(NameDialog, TheLimitIsSixteenShiftJisBytes) {
 }
 
 TEST(NameDialog, APastedNameIsCutToTheLimit) {
-  const QString name = RunDialog([](TFo_Name& d) {
-    d.Ed_Name->selectAll();
-    d.Ed_Name->insert(QString::fromUtf8("ぷもぷもぷもぷもぷも"));  // as a paste does
+  const QString name = RunDialog([](NameDialog& d) {
+    d.nameEdit->selectAll();
+    d.nameEdit->insert(QString::fromUtf8("ぷもぷもぷもぷもぷも"));  // as a paste does
     // insert() does not emit textEdited; a real paste does, through the same handler.
-    emit d.Ed_Name->textEdited(d.Ed_Name->text());
-    d.Bu_OK->click();
+    emit d.nameEdit->textEdited(d.nameEdit->text());
+    d.okButton->click();
   });
   EXPECT_EQ(name, QString::fromUtf8("ぷもぷもぷもぷも"));
 }
@@ -112,7 +112,8 @@ TEST(NameDialog, SurrogatesWithoutTheirPartnersAreRefused) {
       {"a whole pair", QString("a") + high + low + "b", "ab", QString(high) + low},
   };
   for (const Case& c : cases) {
-    const FittedName fitted = FitPetName(c.typed, c.typed.size(), "ぷも", TFo_Name::kMaxNameBytes);
+    const FittedName fitted =
+        FitPetName(c.typed, c.typed.size(), "ぷも", NameDialog::kMaxNameBytes);
     EXPECT_EQ(fitted.text, c.kept) << c.name;
     EXPECT_EQ(fitted.refused, c.refused) << c.name;
     EXPECT_EQ(fitted.cursor, c.kept.size()) << c.name;
@@ -122,16 +123,16 @@ TEST(NameDialog, SurrogatesWithoutTheirPartnersAreRefused) {
 
 TEST(NameDialog, EscapeIsNoWayOut) {
   // Without a Cancel button Escape must not close the form, whichever control has the focus.
-  const QString name = RunDialog([](TFo_Name& d) {
-    QTest::keyClicks(d.Ed_Name, "Tama");
-    for (QWidget* target : {static_cast<QWidget*>(d.Ed_Name), static_cast<QWidget*>(d.Bu_OK)}) {
+  const QString name = RunDialog([](NameDialog& d) {
+    QTest::keyClicks(d.nameEdit, "Tama");
+    for (QWidget* target : {static_cast<QWidget*>(d.nameEdit), static_cast<QWidget*>(d.okButton)}) {
       target->setFocus();
       QTest::keyClick(target, Qt::Key_Escape);
       EXPECT_TRUE(d.isVisible()) << "Escape on " << target->metaObject()->className();
     }
-    EXPECT_EQ(d.Ed_Name->text(), "Tama");
-    EXPECT_TRUE(d.PetName.isEmpty()) << "no name is chosen before the dialog closes";
-    d.Bu_OK->click();
+    EXPECT_EQ(d.nameEdit->text(), "Tama");
+    EXPECT_TRUE(d.petName.isEmpty()) << "no name is chosen before the dialog closes";
+    d.okButton->click();
   });
   EXPECT_EQ(name, "Tama");
 }
@@ -152,37 +153,37 @@ class NameHint : public ::testing::TestWithParam<HintCase> {};
 
 TEST_P(NameHint, SaysWhyTheTextIsNotAsTyped) {
   const HintCase& c = GetParam();
-  TFo_Name d;
+  NameDialog d;
   d.show();
-  QTest::keyClick(d.Ed_Name, Qt::Key_Backspace);  // clears the selected default name
+  QTest::keyClick(d.nameEdit, Qt::Key_Backspace);  // clears the selected default name
   for (const char* edit : c.edits) {
     if (std::string(edit) == kBackspace) {
-      QTest::keyClick(d.Ed_Name, Qt::Key_Backspace);
+      QTest::keyClick(d.nameEdit, Qt::Key_Backspace);
     } else {
-      Type(d.Ed_Name, QString::fromUtf8(edit));
+      Type(d.nameEdit, QString::fromUtf8(edit));
     }
   }
-  EXPECT_EQ(d.Ed_Name->text(), QString::fromUtf8(c.kept));
+  EXPECT_EQ(d.nameEdit->text(), QString::fromUtf8(c.kept));
   const QString hint = QString::fromUtf8(c.hint);
   if (hint.isEmpty()) {
-    EXPECT_FALSE(d.La_Hint->isVisible()) << d.La_Hint->text().toStdString();
+    EXPECT_FALSE(d.hintLabel->isVisible()) << d.hintLabel->text().toStdString();
     // Without a hint the dialog has its designed size and layout.
     EXPECT_EQ(d.size(), QSize(197, 95));
-    EXPECT_EQ(d.Bu_OK->geometry(), QRect(103, 56, 87, 29));
+    EXPECT_EQ(d.okButton->geometry(), QRect(103, 56, 87, 29));
   } else {
-    ASSERT_TRUE(d.La_Hint->isVisible());
-    EXPECT_EQ(d.La_Hint->text(), hint);
-    EXPECT_EQ(d.La_Hint->textFormat(), Qt::PlainText);
+    ASSERT_TRUE(d.hintLabel->isVisible());
+    EXPECT_EQ(d.hintLabel->text(), hint);
+    EXPECT_EQ(d.hintLabel->textFormat(), Qt::PlainText);
     // The hint has a line of its own between the edit box and the button, and the dialog
     // grows just enough to hold it with everything else.
-    const QRect line = d.La_Hint->geometry();
-    EXPECT_GE(line.top(), d.Ed_Name->geometry().bottom() + 1);
-    EXPECT_LE(line.bottom() + 1, d.Bu_OK->y());
-    EXPECT_EQ(d.Bu_OK->geometry(), QRect(103, line.bottom() + 1 + 6, 87, 29));
+    const QRect line = d.hintLabel->geometry();
+    EXPECT_GE(line.top(), d.nameEdit->geometry().bottom() + 1);
+    EXPECT_LE(line.bottom() + 1, d.okButton->y());
+    EXPECT_EQ(d.okButton->geometry(), QRect(103, line.bottom() + 1 + 6, 87, 29));
     EXPECT_EQ(d.width(), 197);
-    EXPECT_EQ(d.height(), 95 + (d.Bu_OK->y() - 56));
+    EXPECT_EQ(d.height(), 95 + (d.okButton->y() - 56));
     EXPECT_TRUE(d.rect().contains(line));
-    const QFontMetrics fm(d.La_Hint->font());
+    const QFontMetrics fm(d.hintLabel->font());
     const QRect text =
         fm.boundingRect(QRect(0, 0, line.width(), 1000), Qt::AlignLeft | Qt::TextWordWrap, hint);
     EXPECT_LE(text.width(), line.width()) << "the hint is not cut at the side";
@@ -215,20 +216,20 @@ INSTANTIATE_TEST_SUITE_P(Edits, NameHint, ::testing::ValuesIn(kHintCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NameDialog, APasteWithARefusedCharacterAndAnOverflowNamesTheCharacter) {
-  TFo_Name d;
+  NameDialog d;
   d.show();
-  d.Ed_Name->selectAll();
-  d.Ed_Name->insert(QString::fromUtf8("Zoëabcdefghijklmnopq"));  // as a paste does
+  d.nameEdit->selectAll();
+  d.nameEdit->insert(QString::fromUtf8("Zoëabcdefghijklmnopq"));  // as a paste does
   // Both were cut; the character is the less obvious loss, so the hint names it.
-  EXPECT_EQ(d.Ed_Name->text(), QString::fromUtf8("Zoabcdefghijklmn"));
-  EXPECT_EQ(d.La_Hint->text(), QString::fromUtf8("「ë」は名前に使えません"));
-  EXPECT_TRUE(d.La_Hint->isVisible());
+  EXPECT_EQ(d.nameEdit->text(), QString::fromUtf8("Zoabcdefghijklmn"));
+  EXPECT_EQ(d.hintLabel->text(), QString::fromUtf8("「ë」は名前に使えません"));
+  EXPECT_TRUE(d.hintLabel->isVisible());
   d.close();
 }
 
 TEST(NameDialog, EveryLabelShowsPlainText) {
-  TFo_Name d;
-  Type(d.Ed_Name, QString::fromUtf8("ë"));  // brings the hint line out
+  NameDialog d;
+  Type(d.nameEdit, QString::fromUtf8("ë"));  // brings the hint line out
   for (const QLabel* label : d.findChildren<QLabel*>())
     EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
 }

@@ -354,7 +354,7 @@ TEST_F(FoldersTest, PetOfAProgramOnReadOnlyMediaLivesOnInTheXdgFolder) {
   TestPlatform tp;
   {
     testing::FiledPet filed(tp, f.data + "pumo.dat");
-    TPumo& pet = filed.pet;
+    Pet& pet = filed.pet;
     EXPECT_EQ(tp.nameAsked, 0);  // the old pet, not a new one
     EXPECT_EQ(pet.Name(), "Tama");
     pet.rec.weight = 2.0f;

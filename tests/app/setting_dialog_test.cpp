@@ -68,8 +68,8 @@ class SettingDialogTest : public ::testing::Test {
  protected:
   std::string ini() const { return folder.path() + "setting.ini"; }
 
-  std::unique_ptr<TFo_Setting> Open() {
-    TFo_Setting::Services s;
+  std::unique_ptr<SettingsDialog> Open() {
+    SettingsDialog::Services s;
     s.listVideoInputs = [this] { return devices; };
     s.inputPeak = [this] { return peak; };
     s.startProgram = [this](const QString& program, const QStringList& arguments) {
@@ -81,7 +81,7 @@ class SettingDialogTest : public ::testing::Test {
       return chosenFolder;
     };
     s.warn = [this](QWidget*, const QString& text) { warnings.push_back(text); };
-    return std::make_unique<TFo_Setting>(QString::fromStdString(ini()), s, nullptr);
+    return std::make_unique<SettingsDialog>(QString::fromStdString(ini()), s, nullptr);
   }
 
   // What the file holds, section by section: "Section/Key" -> value as written.
@@ -119,7 +119,7 @@ class SettingDialogTest : public ::testing::Test {
   std::vector<QString> warnings;
 };
 
-int CheckedSize(const TFo_Setting& d) { return d.Values().viewSize; }
+int CheckedSize(const SettingsDialog& d) { return d.Values().viewSize; }
 
 QStringList Items(const QComboBox* box) {
   QStringList items;
@@ -151,16 +151,17 @@ TEST_P(SettingReadTest, ControlsShowWhatTheFileHolds) {
   devices = c.devices;
   const auto d = Open();
   EXPECT_EQ(CheckedSize(*d), c.size);
-  EXPECT_EQ(d->Ch_ShowClock->isChecked(), c.clock);
-  EXPECT_EQ(d->Ch_NoCameraCaution->isChecked(), c.caution);
-  EXPECT_EQ(d->Ch_DontUseVideo->isChecked(), c.dontUseVideo);
-  EXPECT_EQ(d->Co_VideoInput->currentIndex(), c.videoInput);
+  EXPECT_EQ(d->showClockCheck->isChecked(), c.clock);
+  EXPECT_EQ(d->noCameraCautionCheck->isChecked(), c.caution);
+  EXPECT_EQ(d->dontUseVideoCheck->isChecked(), c.dontUseVideo);
+  EXPECT_EQ(d->videoInputCombo->currentIndex(), c.videoInput);
   EXPECT_EQ(d->Values().videoInput, c.videoInput);
-  EXPECT_EQ(d->Co_VideoInput->isEnabled(), c.listEnabled);
+  EXPECT_EQ(d->videoInputCombo->isEnabled(), c.listEnabled);
   if (c.devices.empty())
-    EXPECT_EQ(Items(d->Co_VideoInput), QStringList{QString::fromUtf8(TFo_Setting::kNoVideoInput)});
-  else EXPECT_EQ(Items(d->Co_VideoInput).size(), static_cast<int>(c.devices.size()));
-  EXPECT_EQ(d->Ed_AlbumDir->text(), QString::fromUtf8(c.albumDir));
+    EXPECT_EQ(Items(d->videoInputCombo),
+              QStringList{QString::fromUtf8(SettingsDialog::kNoVideoInput)});
+  else EXPECT_EQ(Items(d->videoInputCombo).size(), static_cast<int>(c.devices.size()));
+  EXPECT_EQ(d->albumFolderEdit->text(), QString::fromUtf8(c.albumDir));
   // Reading never makes the file.
   EXPECT_EQ(std::filesystem::exists(ini()), c.file != nullptr);
 }
@@ -205,36 +206,36 @@ TEST_F(SettingDialogTest, AMissingKeyLeavesTheCheckBoxesAsTheyAre) {
   // ShowClock and NoCameraCaution default to the boxes' own state; DontUseVideo to 0.
   WriteFile(ini(), "[Screen]\nSize=640\n");
   const auto d = Open();
-  d->Ch_ShowClock->setChecked(true);
-  d->Ch_NoCameraCaution->setChecked(true);
-  d->Ch_DontUseVideo->setChecked(true);
+  d->showClockCheck->setChecked(true);
+  d->noCameraCautionCheck->setChecked(true);
+  d->dontUseVideoCheck->setChecked(true);
   d->ReadSettings();
-  EXPECT_TRUE(d->Ch_ShowClock->isChecked());
-  EXPECT_TRUE(d->Ch_NoCameraCaution->isChecked());
-  EXPECT_FALSE(d->Ch_DontUseVideo->isChecked());
+  EXPECT_TRUE(d->showClockCheck->isChecked());
+  EXPECT_TRUE(d->noCameraCautionCheck->isChecked());
+  EXPECT_FALSE(d->dontUseVideoCheck->isChecked());
 }
 
 TEST_F(SettingDialogTest, TheListFollowsTheDevicesAndKeepsTheLastOneFoundWhenTheyGo) {
   WriteFile(ini(), "[Video]\nInputDeviceIndex=1\n");
   const auto d = Open();
-  EXPECT_FALSE(d->Co_VideoInput->isEnabled());
-  EXPECT_EQ(d->Co_VideoInput->currentIndex(), 0);
+  EXPECT_FALSE(d->videoInputCombo->isEnabled());
+  EXPECT_EQ(d->videoInputCombo->currentIndex(), 0);
 
   devices = kTwoCameras;
   d->ReadSettings();
   // In the order the capture counts them.
-  EXPECT_EQ(Items(d->Co_VideoInput),
+  EXPECT_EQ(Items(d->videoInputCombo),
             (QStringList{QStringLiteral("USB Camera"), QStringLiteral("Integrated Webcam")}));
-  EXPECT_TRUE(d->Co_VideoInput->isEnabled());
-  EXPECT_EQ(d->Co_VideoInput->currentIndex(), 1);
+  EXPECT_TRUE(d->videoInputCombo->isEnabled());
+  EXPECT_EQ(d->videoInputCombo->currentIndex(), 1);
 
   // The player picks the other one without OK; then the cameras vanish: names and choice stay.
-  d->Co_VideoInput->setCurrentIndex(0);
+  d->videoInputCombo->setCurrentIndex(0);
   devices.clear();
   d->ReadSettings();
-  EXPECT_EQ(Items(d->Co_VideoInput).size(), 2);
-  EXPECT_EQ(d->Co_VideoInput->currentIndex(), 0);
-  EXPECT_TRUE(d->Co_VideoInput->isEnabled());
+  EXPECT_EQ(Items(d->videoInputCombo).size(), 2);
+  EXPECT_EQ(d->videoInputCombo->currentIndex(), 0);
+  EXPECT_TRUE(d->videoInputCombo->isEnabled());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -244,16 +245,16 @@ TEST_F(SettingDialogTest, OkWritesEverySettingInDecimalAndANewDialogReadsThemBac
   devices = kTwoCameras;
   const auto d = Open();
   d->show();
-  d->RB_Size960->setChecked(true);
-  d->Ch_ShowClock->setChecked(true);
-  d->Ch_NoCameraCaution->setChecked(false);
-  d->Co_VideoInput->setCurrentIndex(1);
-  d->Ch_DontUseVideo->setChecked(true);
+  d->size960Radio->setChecked(true);
+  d->showClockCheck->setChecked(true);
+  d->noCameraCautionCheck->setChecked(false);
+  d->videoInputCombo->setCurrentIndex(1);
+  d->dontUseVideoCheck->setChecked(true);
   // Characters a file of this kind treats specially, and Japanese.
   const QString album = QString::fromUtf8("/home/たま/写真; 2024, \"夏\" #1 = \\ @");
-  d->Ed_AlbumDir->setText(album);
+  d->albumFolderEdit->setText(album);
   QSignalSpy accepted(d.get(), &QDialog::accepted);
-  d->Bu_OK->click();
+  d->okButton->click();
   EXPECT_EQ(accepted.count(), 1);
   EXPECT_FALSE(d->isVisible());
   EXPECT_EQ(d->result(), QDialog::Accepted);
@@ -270,19 +271,19 @@ TEST_F(SettingDialogTest, OkWritesEverySettingInDecimalAndANewDialogReadsThemBac
 
   const auto again = Open();
   EXPECT_EQ(CheckedSize(*again), 960);
-  EXPECT_TRUE(again->Ch_ShowClock->isChecked());
-  EXPECT_FALSE(again->Ch_NoCameraCaution->isChecked());
-  EXPECT_EQ(again->Co_VideoInput->currentIndex(), 1);
-  EXPECT_TRUE(again->Ch_DontUseVideo->isChecked());
-  EXPECT_EQ(again->Ed_AlbumDir->text(), album);
+  EXPECT_TRUE(again->showClockCheck->isChecked());
+  EXPECT_FALSE(again->noCameraCautionCheck->isChecked());
+  EXPECT_EQ(again->videoInputCombo->currentIndex(), 1);
+  EXPECT_TRUE(again->dontUseVideoCheck->isChecked());
+  EXPECT_EQ(again->albumFolderEdit->text(), album);
 }
 
 TEST_F(SettingDialogTest, TheFirstOkMakesTheFileAndAPlainFolderIsWrittenAsIs) {
   const auto d = Open();
   d->show();
-  d->Ed_AlbumDir->setText(QStringLiteral("/home/tama/Pictures/pumo"));
+  d->albumFolderEdit->setText(QStringLiteral("/home/tama/Pictures/pumo"));
   EXPECT_FALSE(std::filesystem::exists(ini()));
-  d->Bu_OK->click();
+  d->okButton->click();
   const auto entries = Entries();
   EXPECT_EQ(entries.at("Screen/Size"), "320");
   EXPECT_EQ(entries.at("Album/AlbumDir"), "/home/tama/Pictures/pumo");
@@ -296,7 +297,7 @@ TEST_F(SettingDialogTest, AnIndexPastTheListIsStoredAsMinusOne) {
   const auto d = Open();
   d->show();
   EXPECT_EQ(d->Values().videoInput, -1);
-  d->Bu_OK->click();
+  d->okButton->click();
   EXPECT_EQ(Entries().at("Video/InputDeviceIndex"), "-1");
 }
 
@@ -304,13 +305,13 @@ TEST_F(SettingDialogTest, AFileThatCannotBeWrittenIsNamedAndTheChoiceStillHolds)
   // A file in the folder's place: nothing can be made under it, root or not.
   const std::string blocked = folder.path() + "blocked";
   WriteFile(blocked, "");
-  TFo_Setting::Services s;
+  SettingsDialog::Services s;
   std::vector<QString> told;
   s.warn = [&](QWidget*, const QString& text) { told.push_back(text); };
-  TFo_Setting d(QString::fromStdString(blocked + "/setting.ini"), s, nullptr);
+  SettingsDialog d(QString::fromStdString(blocked + "/setting.ini"), s, nullptr);
   d.show();
-  d.RB_Size640->setChecked(true);
-  d.Bu_OK->click();
+  d.size640Radio->setChecked(true);
+  d.okButton->click();
   ASSERT_EQ(told.size(), 1u);
   EXPECT_TRUE(told[0].contains(QString::fromStdString(blocked + "/setting.ini"))) << told[0].toStdString();
   EXPECT_EQ(d.result(), QDialog::Accepted);
@@ -324,11 +325,11 @@ TEST_F(SettingDialogTest, ALineThatCannotBeReadDoesNotMakeEveryOkFail) {
   const auto d = Open();
   d->show();
   EXPECT_EQ(CheckedSize(*d), 640) << "what could be read is shown";
-  d->Ch_ShowClock->setChecked(true);
-  d->Bu_OK->click();
+  d->showClockCheck->setChecked(true);
+  d->okButton->click();
   d->show();
-  d->Ch_NoCameraCaution->setChecked(true);
-  d->Bu_OK->click();
+  d->noCameraCautionCheck->setChecked(true);
+  d->okButton->click();
   EXPECT_TRUE(warnings.empty()) << warnings.front().toStdString();
   const auto entries = Entries();
   EXPECT_EQ(entries.at("Screen/Size"), "640");
@@ -352,9 +353,9 @@ TEST_F(SettingDialogTest, OkKeepsEveryLineThePlayerWroteAndChangesOnlyTheSetting
   const auto d = Open();
   d->show();
   EXPECT_EQ(CheckedSize(*d), 640);
-  d->RB_Size960->setChecked(true);
-  d->Ed_AlbumDir->setText(QStringLiteral("/home/me/Pictures,2010"));
-  d->Bu_OK->click();
+  d->size960Radio->setChecked(true);
+  d->albumFolderEdit->setText(QStringLiteral("/home/me/Pictures,2010"));
+  d->okButton->click();
   EXPECT_TRUE(warnings.empty());
   EXPECT_EQ(ReadFile(ini()),
             "; My settings. The second camera is the one on the shelf.\r\n"
@@ -371,7 +372,7 @@ TEST_F(SettingDialogTest, OkKeepsEveryLineThePlayerWroteAndChangesOnlyTheSetting
             "[Album]\r\n"
             "AlbumDir=/home/me/Pictures,2010\r\n");
   d->show();
-  EXPECT_EQ(d->Ed_AlbumDir->text(), QStringLiteral("/home/me/Pictures,2010"));
+  EXPECT_EQ(d->albumFolderEdit->text(), QStringLiteral("/home/me/Pictures,2010"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -381,13 +382,13 @@ TEST_F(SettingDialogTest, CancelPutsBackWhatTheFileHolds) {
   WriteFile(ini(), "[Screen]\nSize=320\nShowClock=0\n");
   const auto d = Open();
   d->show();
-  d->RB_Size640->setChecked(true);
-  d->Ch_ShowClock->setChecked(true);
-  d->Bu_Cancel->click();
+  d->size640Radio->setChecked(true);
+  d->showClockCheck->setChecked(true);
+  d->cancelButton->click();
   EXPECT_FALSE(d->isVisible());
   EXPECT_EQ(d->result(), QDialog::Rejected);
   EXPECT_EQ(CheckedSize(*d), 320);
-  EXPECT_FALSE(d->Ch_ShowClock->isChecked());
+  EXPECT_FALSE(d->showClockCheck->isChecked());
   EXPECT_EQ(ReadFile(ini()), "[Screen]\nSize=320\nShowClock=0\n");
 }
 
@@ -397,9 +398,9 @@ TEST_F(SettingDialogTest, EscapeAndTheCloseBoxKeepUnconfirmedChangesUntilTheNext
     SCOPED_TRACE(escape ? "Escape" : "close box");
     const auto d = Open();
     d->show();
-    d->Ch_ShowClock->setChecked(true);
+    d->showClockCheck->setChecked(true);
     if (escape)
-      QTest::keyClick(d->Ed_AlbumDir, Qt::Key_Escape);
+      QTest::keyClick(d->albumFolderEdit, Qt::Key_Escape);
     else
       d->close();
     EXPECT_FALSE(d->isVisible());
@@ -439,20 +440,20 @@ TEST(InputLevel, SixDecibelsPerHalvingTruncatedAndLimitedToMinus36) {
 
 TEST_F(SettingDialogTest, TheMeterReadsThePeakWhileShownOnItsScale) {
   const auto d = Open();
-  EXPECT_EQ(d->PB_InputLevel->minimum(), -36);
-  EXPECT_EQ(d->PB_InputLevel->maximum(), 0);
-  EXPECT_EQ(d->PB_InputLevel->value(), -36);
-  EXPECT_EQ(d->Ti_Check->interval(), 50);
-  EXPECT_FALSE(d->Ti_Check->isActive());
+  EXPECT_EQ(d->inputLevelBar->minimum(), -36);
+  EXPECT_EQ(d->inputLevelBar->maximum(), 0);
+  EXPECT_EQ(d->inputLevelBar->value(), -36);
+  EXPECT_EQ(d->levelTimer->interval(), 50);
+  EXPECT_FALSE(d->levelTimer->isActive());
   peak = 0.5f;
   d->show();
-  EXPECT_TRUE(d->Ti_Check->isActive());
-  EXPECT_EQ(d->PB_InputLevel->value(), -6);
+  EXPECT_TRUE(d->levelTimer->isActive());
+  EXPECT_EQ(d->inputLevelBar->value(), -6);
   peak = 0.3f;
-  d->Ti_CheckTimer();
-  EXPECT_EQ(d->PB_InputLevel->value(), -10);
+  d->ShowInputLevel();
+  EXPECT_EQ(d->inputLevelBar->value(), -10);
   d->hide();
-  EXPECT_FALSE(d->Ti_Check->isActive());
+  EXPECT_FALSE(d->levelTimer->isActive());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -521,7 +522,7 @@ TEST_P(SoundProgramTest, ButtonsStartTheDesktopsProgramOrSayWhatToInstall) {
   const struct {
     QPushButton* button;
     const ProgramChoice& choice;
-  } buttons[] = {{d->Bu_VolumeControl, volume}, {d->Bu_SoundProperty, sound}};
+  } buttons[] = {{d->volumeControlButton, volume}, {d->soundSettingsButton, sound}};
   for (const auto& b : buttons) {
     SCOPED_TRACE(b.button->text().toStdString());
     const bool installed = !b.choice.program.isEmpty();
@@ -611,7 +612,7 @@ TEST_F(SettingDialogTest, AProgramThatDoesNotStartIsNamed) {
   startSucceeds = false;
   const auto d = Open();
   d->show();
-  d->Bu_VolumeControl->click();
+  d->volumeControlButton->click();
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_TRUE(warnings[0].contains(path.Of("pavucontrol"))) << warnings[0].toStdString();
 }
@@ -626,9 +627,9 @@ TEST_F(SettingDialogTest, TheRealStartHandsTheArgumentsToTheProgramWithoutAShell
                                        "/bin/mv '" +
                                        record + ".tmp' '" + record + "'\n");
   EnvScope desktop("XDG_CURRENT_DESKTOP", "GNOME");
-  TFo_Setting d(QString::fromStdString(ini()), {}, nullptr);
+  SettingsDialog d(QString::fromStdString(ini()), {}, nullptr);
   d.show();
-  d.Bu_SoundProperty->click();
+  d.soundSettingsButton->click();
   ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(record); }, 10000));
   EXPECT_EQ(ReadFile(record), path.folder() + "gnome-control-center\nsound\n");
 }
@@ -642,28 +643,28 @@ TEST_F(SettingDialogTest, TheFolderDialogStartsAtPicturesAndItsChoiceFillsTheBox
   EnvScope xdgConfig("XDG_CONFIG_HOME", QByteArray::fromStdString(home.path() + ".config"));
   const auto d = Open();
   d->show();
-  d->Ed_AlbumDir->setText(QStringLiteral("/somewhere/else"));
+  d->albumFolderEdit->setText(QStringLiteral("/somewhere/else"));
 
   // No Pictures folder yet: the home folder.
   chosenFolder.clear();
-  d->Bu_AlbumPath->click();
+  d->albumFolderButton->click();
   ASSERT_EQ(folderAsked.size(), 1u);
   EXPECT_EQ(folderAsked[0].caption, QString::fromUtf8("アルバムの場所"));
   EXPECT_EQ(folderAsked[0].parent, d.get());
   EXPECT_EQ(QDir(folderAsked[0].start), QDir(QString::fromStdString(home.path())));
   // Cancelled: the box keeps its text.
-  EXPECT_EQ(d->Ed_AlbumDir->text(), QStringLiteral("/somewhere/else"));
+  EXPECT_EQ(d->albumFolderEdit->text(), QStringLiteral("/somewhere/else"));
 
   std::filesystem::create_directory(home.path() + "Pictures");
   chosenFolder = QString::fromUtf8("/home/たま/アルバム");
-  d->Bu_AlbumPath->click();
+  d->albumFolderButton->click();
   ASSERT_EQ(folderAsked.size(), 2u);
   EXPECT_EQ(QDir(folderAsked[1].start), QDir(QString::fromStdString(home.path() + "Pictures")));
-  EXPECT_EQ(d->Ed_AlbumDir->text(), chosenFolder);
+  EXPECT_EQ(d->albumFolderEdit->text(), chosenFolder);
 }
 
 TEST_F(SettingDialogTest, TheRealFolderDialogHasItsCaption) {
-  TFo_Setting d(QString::fromStdString(ini()), {}, nullptr);
+  SettingsDialog d(QString::fromStdString(ini()), {}, nullptr);
   d.show();
   QString caption;
   bool seen = false;
@@ -677,11 +678,11 @@ TEST_F(SettingDialogTest, TheRealFolderDialogHasItsCaption) {
     dialog->reject();
   });
   timer.start(0);
-  d.Ed_AlbumDir->setText(QStringLiteral("kept"));
-  d.Bu_AlbumPath->click();
+  d.albumFolderEdit->setText(QStringLiteral("kept"));
+  d.albumFolderButton->click();
   EXPECT_TRUE(seen);
   EXPECT_EQ(caption, QString::fromUtf8("アルバムの場所"));
-  EXPECT_EQ(d.Ed_AlbumDir->text(), QStringLiteral("kept"));
+  EXPECT_EQ(d.albumFolderEdit->text(), QStringLiteral("kept"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -713,7 +714,7 @@ TEST_F(SettingDialogTest, ControlsKeepTheirDesignedPlacesAndShowTheirWholeTexts)
   EXPECT_EQ(d->windowTitle(), QString::fromUtf8("設定"));
   EXPECT_EQ(d->size(), QSize(369, 360));
   EXPECT_TRUE(d->windowFlags() & Qt::WindowStaysOnTopHint);
-  EXPECT_TRUE(d->Bu_OK->isDefault());
+  EXPECT_TRUE(d->okButton->isDefault());
 
   const struct {
     QWidget* control;
@@ -722,31 +723,31 @@ TEST_F(SettingDialogTest, ControlsKeepTheirDesignedPlacesAndShowTheirWholeTexts)
     const char* text;
     // clang-format off
   } places[] = {
-      {d->GB_Screen, d.get(), {8, 9, 353, 64}, "画面表示"},
-      {d->Label6, d->GB_Screen, {8, 20, 0, 0}, "画面サイズ:"},
-      {d->RB_Size320, d->GB_Screen, {71, 19, 65, 17}, "320x240"},
-      {d->RB_Size640, d->GB_Screen, {142, 19, 65, 17}, "640x480"},
-      {d->RB_Size960, d->GB_Screen, {213, 19, 65, 17}, "960x720"},
-      {d->Ch_ShowClock, d->GB_Screen, {8, 39, 97, 17}, "時計を表示"},
-      {d->Ch_NoCameraCaution, d->GB_Screen, {111, 39, 166, 17}, "カメラ接続の警告を表示しない"},
-      {d->GB_Video, d.get(), {8, 79, 353, 69}, "ビデオ設定"},
-      {d->Label1, d->GB_Video, {8, 19, 0, 0}, "ビデオ入力:"},
-      {d->Co_VideoInput, d->GB_Video, {69, 16, 276, 21}, nullptr},
-      {d->Ch_DontUseVideo, d->GB_Video, {71, 43, 266, 17}, "ビデオ入力を使わない"},
-      {d->GB_Sound, d.get(), {8, 154, 353, 118}, "音声設定"},
-      {d->Label2, d->GB_Sound, {8, 24, 0, 0}, "音声入力レベル:"},
-      {d->PB_InputLevel, d->GB_Sound, {95, 20, 250, 17}, nullptr},
-      {d->Label4, d->GB_Sound, {216, 41, 0, 0}, "▲"},
-      {d->Label3, d->GB_Sound, {8, 60, 0, 0},
+      {d->screenGroup, d.get(), {8, 9, 353, 64}, "画面表示"},
+      {d->screenSizeLabel, d->screenGroup, {8, 20, 0, 0}, "画面サイズ:"},
+      {d->size320Radio, d->screenGroup, {71, 19, 65, 17}, "320x240"},
+      {d->size640Radio, d->screenGroup, {142, 19, 65, 17}, "640x480"},
+      {d->size960Radio, d->screenGroup, {213, 19, 65, 17}, "960x720"},
+      {d->showClockCheck, d->screenGroup, {8, 39, 97, 17}, "時計を表示"},
+      {d->noCameraCautionCheck, d->screenGroup, {111, 39, 166, 17}, "カメラ接続の警告を表示しない"},
+      {d->videoGroup, d.get(), {8, 79, 353, 69}, "ビデオ設定"},
+      {d->videoInputLabel, d->videoGroup, {8, 19, 0, 0}, "ビデオ入力:"},
+      {d->videoInputCombo, d->videoGroup, {69, 16, 276, 21}, nullptr},
+      {d->dontUseVideoCheck, d->videoGroup, {71, 43, 266, 17}, "ビデオ入力を使わない"},
+      {d->soundGroup, d.get(), {8, 154, 353, 118}, "音声設定"},
+      {d->inputLevelLabel, d->soundGroup, {8, 24, 0, 0}, "音声入力レベル:"},
+      {d->inputLevelBar, d->soundGroup, {95, 20, 250, 17}, nullptr},
+      {d->levelMarkLabel, d->soundGroup, {216, 41, 0, 0}, "▲"},
+      {d->levelAdviceLabel, d->soundGroup, {8, 60, 0, 0},
        "発話時の入力レベルが▲を越えるようにマイクの音量を調節してください"},
-      {d->Bu_VolumeControl, d->GB_Sound, {71, 79, 146, 25}, "ボリュームコントロールを開く"},
-      {d->Bu_SoundProperty, d->GB_Sound, {223, 79, 123, 25}, "サウンドの設定を開く"},
-      {d->GB_Album, d.get(), {8, 278, 353, 45}, "アルバム設定"},
-      {d->Label5, d->GB_Album, {8, 19, 0, 0}, "アルバムの場所:"},
-      {d->Ed_AlbumDir, d->GB_Album, {91, 16, 230, 21}, nullptr},
-      {d->Bu_AlbumPath, d->GB_Album, {325, 17, 20, 19}, "..."},
-      {d->Bu_OK, d.get(), {223, 329, 66, 25}, "OK"},
-      {d->Bu_Cancel, d.get(), {295, 329, 66, 25}, "キャンセル"},
+      {d->volumeControlButton, d->soundGroup, {71, 79, 146, 25}, "ボリュームコントロールを開く"},
+      {d->soundSettingsButton, d->soundGroup, {223, 79, 123, 25}, "サウンドの設定を開く"},
+      {d->albumGroup, d.get(), {8, 278, 353, 45}, "アルバム設定"},
+      {d->albumFolderLabel, d->albumGroup, {8, 19, 0, 0}, "アルバムの場所:"},
+      {d->albumFolderEdit, d->albumGroup, {91, 16, 230, 21}, nullptr},
+      {d->albumFolderButton, d->albumGroup, {325, 17, 20, 19}, "..."},
+      {d->okButton, d.get(), {223, 329, 66, 25}, "OK"},
+      {d->cancelButton, d.get(), {295, 329, 66, 25}, "キャンセル"},
   };
   // clang-format on
   for (const auto& p : places) {
@@ -789,9 +790,9 @@ TEST_F(SettingDialogTest, ControlsKeepTheirDesignedPlacesAndShowTheirWholeTexts)
     EXPECT_TRUE(TextFits(p.control));
   }
   // The mark stands under the middle of the bar, about -18 on its scale.
-  const QRect bar = d->PB_InputLevel->geometry();
+  const QRect bar = d->inputLevelBar->geometry();
   const double markAt =
-      -36.0 + 36.0 * (d->Label4->geometry().center().x() - bar.left()) / bar.width();
+      -36.0 + 36.0 * (d->levelMarkLabel->geometry().center().x() - bar.left()) / bar.width();
   EXPECT_NEAR(markAt, -18, 2);
 }
 
@@ -799,7 +800,7 @@ TEST_F(SettingDialogTest, TheDialogIsCentredOnItsOwner) {
   QWidget owner;
   owner.setGeometry(100, 80, 700, 560);
   owner.show();
-  TFo_Setting d(QString::fromStdString(ini()), {}, &owner);
+  SettingsDialog d(QString::fromStdString(ini()), {}, &owner);
   d.show();
   EXPECT_LE((d.geometry().center() - owner.geometry().center()).manhattanLength(), 2);
 }

@@ -34,12 +34,12 @@ using testing::WriteFile;
 // Runs `action`, which shows the settings dialog modally, and hands the open dialog to `look`,
 // which closes it.
 void WhenTheSettingsShow(const std::function<void()>& action,
-                         const std::function<void(TFo_Setting&)>& look) {
+                         const std::function<void(SettingsDialog&)>& look) {
   bool seen = false;
   QTimer timer;
   timer.setSingleShot(true);
   QObject::connect(&timer, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<TFo_Setting*>(QApplication::activeModalWidget());
+    auto* dialog = qobject_cast<SettingsDialog*>(QApplication::activeModalWidget());
     if (!dialog) return;
     seen = true;
     look(*dialog);
@@ -57,12 +57,12 @@ class SettingsWindowTest : public ::testing::Test {
     { testing::FiledPet filed(tp, folder.path() + "pumo.dat"); }
   }
   ~SettingsWindowTest() override {
-    if (window) window->PM->hide();
+    if (window) window->menu->hide();
   }
 
   void Open() {
     const Folders folders{folder.path(), folder.path(), folder.path(), folder.path()};
-    window = std::make_unique<TFo_Main>(folders, "", testing::WindowPlatform(tp));
+    window = std::make_unique<MainWindow>(folders, "", testing::WindowPlatform(tp));
     // The capture after the window's own first one is the test's, which records its requests.
     window->platform().openCapture = tp.platform.openCapture;
   }
@@ -71,55 +71,55 @@ class SettingsWindowTest : public ::testing::Test {
 
   TestPlatform tp;
   TempFolder folder;
-  std::unique_ptr<TFo_Main> window;
+  std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(SettingsWindowTest, TheFileIsReadBeforeTheCaptureIsBuilt) {
   WriteFile(ini(),
             "[Screen]\nSize=640\nShowClock=1\n[Video]\nDontUseVideo=1\n[Album]\nAlbumDir=/a/b\n");
   Open();
-  EXPECT_EQ(window->Fo_Setting->parentWidget(), window.get());
-  EXPECT_EQ(window->Fo_Setting->iniPath(), QString::fromStdString(ini()));
+  EXPECT_EQ(window->settingsDialog->parentWidget(), window.get());
+  EXPECT_EQ(window->settingsDialog->iniPath(), QString::fromStdString(ini()));
   EXPECT_EQ(game().view.width, 640);
   EXPECT_EQ(game().view.height, 480);
-  EXPECT_EQ(window->PB_Original->size(), QSize(640, 480));
+  EXPECT_EQ(window->viewBox->size(), QSize(640, 480));
   EXPECT_EQ(window->size(), QSize(640, 32 + 480));
   EXPECT_TRUE(game().controls.showClock);
   EXPECT_TRUE(game().controls.dontUseVideo);
   EXPECT_EQ(game().controls.albumDir, "/a/b");
-  EXPECT_TRUE(window->PM_Config->isEnabled());
+  EXPECT_TRUE(window->settingsAction->isEnabled());
 }
 
 TEST_F(SettingsWindowTest, CheckBoxesTakeEffectWhileTheDialogIsOpenAndEscapeKeepsThem) {
   WriteFile(ini(), "[Screen]\nShowClock=0\nNoCameraCaution=0\n[Video]\nDontUseVideo=0\n");
   Open();
   window->show();
-  WhenTheSettingsShow([&] { window->PM_Config->trigger(); },
-                      [&](TFo_Setting& d) {
+  WhenTheSettingsShow([&] { window->settingsAction->trigger(); },
+                      [&](SettingsDialog& d) {
                         // Ticks go on under the dialog.
-                        EXPECT_TRUE(window->Ti_Timer->isActive());
-                        d.Ch_ShowClock->setChecked(true);
-                        d.Ch_NoCameraCaution->setChecked(true);
-                        d.Ch_DontUseVideo->setChecked(true);
-                        d.RB_Size640->setChecked(true);
-                        window->Ti_TimerTimer();
+                        EXPECT_TRUE(window->frameTimer->isActive());
+                        d.showClockCheck->setChecked(true);
+                        d.noCameraCautionCheck->setChecked(true);
+                        d.dontUseVideoCheck->setChecked(true);
+                        d.size640Radio->setChecked(true);
+                        window->Tick();
                         EXPECT_TRUE(game().controls.showClock);
                         EXPECT_TRUE(game().controls.noCameraCaution);
                         EXPECT_TRUE(game().controls.dontUseVideo);
                         QTest::keyClick(&d, Qt::Key_Escape);
                       });
-  window->Ti_TimerTimer();
+  window->Tick();
   EXPECT_TRUE(game().controls.showClock);
   // Nothing was rebuilt: the view keeps its size.
   EXPECT_TRUE(tp.captureRequests.empty());
   EXPECT_EQ(game().view.width, 320);
 
   // The next showing reads the file again.
-  WhenTheSettingsShow([&] { window->PM_ConfigClick(); },
-                      [&](TFo_Setting& d) {
-                        window->Ti_TimerTimer();
+  WhenTheSettingsShow([&] { window->ShowSettings(); },
+                      [&](SettingsDialog& d) {
+                        window->Tick();
                         EXPECT_FALSE(game().controls.showClock);
-                        d.Bu_Cancel->click();
+                        d.cancelButton->click();
                       });
   EXPECT_TRUE(tp.captureRequests.empty());
 }
@@ -133,31 +133,31 @@ TEST_F(SettingsWindowTest, EachEditReachesTheGameAtOnceAndTheWayOfClosingDecides
   const Settings edited{640, true, true, false, 0, "/b"};
   const struct {
     const char* name;
-    std::function<void(TFo_Setting&)> close;
+    std::function<void(SettingsDialog&)> close;
     bool accepted;
     Settings after;  // what the game holds once the dialog has closed
   } cases[] = {
-      {"OK", [](TFo_Setting& d) { d.Bu_OK->click(); }, true, edited},
-      {"Cancel", [](TFo_Setting& d) { d.Bu_Cancel->click(); }, false, stored},
+      {"OK", [](SettingsDialog& d) { d.okButton->click(); }, true, edited},
+      {"Cancel", [](SettingsDialog& d) { d.cancelButton->click(); }, false, stored},
       // Escape keeps the edits until the next showing reads the file again.
-      {"Escape", [](TFo_Setting& d) { QTest::keyClick(&d, Qt::Key_Escape); }, false, edited},
+      {"Escape", [](SettingsDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }, false, edited},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WriteFile(ini(), file);
     if (!window) Open();
     window->show();
-    TFo_Setting* const dialog = window->Fo_Setting;
+    SettingsDialog* const dialog = window->settingsDialog;
     std::optional<Settings> result;
     WhenTheSettingsShow([&] { result = dialog->Edit(); },
-                        [&](TFo_Setting& d) {
+                        [&](SettingsDialog& d) {
                           EXPECT_EQ(Held(game()), stored);
                           // No tick runs in between: each edit is handed over as it is made.
-                          d.Ch_ShowClock->setChecked(true);
+                          d.showClockCheck->setChecked(true);
                           EXPECT_TRUE(game().controls.showClock);
-                          d.Ch_NoCameraCaution->setChecked(true);
-                          d.RB_Size640->setChecked(true);
-                          d.Ed_AlbumDir->setText(QStringLiteral("/b"));
+                          d.noCameraCautionCheck->setChecked(true);
+                          d.size640Radio->setChecked(true);
+                          d.albumFolderEdit->setText(QStringLiteral("/b"));
                           EXPECT_EQ(Held(game()), edited);
                           c.close(d);
                         });
@@ -175,23 +175,24 @@ TEST_F(SettingsWindowTest, EachEditReachesTheGameAtOnceAndTheWayOfClosingDecides
 TEST_F(SettingsWindowTest, OkRebuildsTheCaptureEvenWhenNothingChanged) {
   Open();
   window->show();
-  WhenTheSettingsShow([&] { window->PM_ConfigClick(); }, [](TFo_Setting& d) { d.Bu_OK->click(); });
+  WhenTheSettingsShow([&] { window->ShowSettings(); },
+                      [](SettingsDialog& d) { d.okButton->click(); });
   ASSERT_EQ(tp.captureRequests.size(), 1u);
   EXPECT_EQ(tp.captureRequests[0].deviceIndex, 0);
-  EXPECT_TRUE(window->Ti_Timer->isActive());
+  EXPECT_TRUE(window->frameTimer->isActive());
 }
 
 TEST_F(SettingsWindowTest, AStoredIndexPastTheListGivesTheCaptureNoDeviceAndIsStoredAsMinusOne) {
   WriteFile(ini(), "[Video]\nInputDeviceIndex=3\n");
   Open();
-  window->Fo_Setting->SetVideoInputLister([] {
+  window->settingsDialog->SetVideoInputLister([] {
     return std::vector<std::string>{"USB Camera", "Integrated Webcam"};
   });
   window->show();
-  WhenTheSettingsShow([&] { window->PM_ConfigClick(); },
-                      [](TFo_Setting& d) {
-                        EXPECT_EQ(d.Co_VideoInput->currentIndex(), -1);
-                        d.Bu_OK->click();
+  WhenTheSettingsShow([&] { window->ShowSettings(); },
+                      [](SettingsDialog& d) {
+                        EXPECT_EQ(d.videoInputCombo->currentIndex(), -1);
+                        d.okButton->click();
                       });
   ASSERT_EQ(tp.captureRequests.size(), 1u);
   EXPECT_EQ(tp.captureRequests[0].deviceIndex, -1);
@@ -201,22 +202,22 @@ TEST_F(SettingsWindowTest, AStoredIndexPastTheListGivesTheCaptureNoDeviceAndIsSt
 TEST_F(SettingsWindowTest, OkAppliesTheNewSizeToTheViewAndTheWindow) {
   Open();
   window->show();
-  for (const auto& [button, w, h] : {std::tuple{&TFo_Setting::RB_Size960, 960, 720},
-                                     std::tuple{&TFo_Setting::RB_Size320, 320, 240},
-                                     std::tuple{&TFo_Setting::RB_Size640, 640, 480}}) {
+  for (const auto& [button, w, h] : {std::tuple{&SettingsDialog::size960Radio, 960, 720},
+                                     std::tuple{&SettingsDialog::size320Radio, 320, 240},
+                                     std::tuple{&SettingsDialog::size640Radio, 640, 480}}) {
     SCOPED_TRACE(w);
-    WhenTheSettingsShow([&] { window->PM_ConfigClick(); },
-                        [&](TFo_Setting& d) {
+    WhenTheSettingsShow([&] { window->ShowSettings(); },
+                        [&](SettingsDialog& d) {
                           (d.*button)->setChecked(true);
-                          d.Bu_OK->click();
+                          d.okButton->click();
                         });
     EXPECT_EQ(game().view.width, w);
     EXPECT_EQ(game().view.height, h);
     EXPECT_EQ(game().view.display.width, w);
     EXPECT_EQ(game().view.work.width, 320);
-    EXPECT_EQ(window->PB_Original->geometry(), QRect(0, 32, w, h));
+    EXPECT_EQ(window->viewBox->geometry(), QRect(0, 32, w, h));
     EXPECT_EQ(window->size(), QSize(w, 32 + h));
-    window->Ti_TimerTimer();
+    window->Tick();
     EXPECT_EQ(game().view.composed.width, w);
     EXPECT_EQ(game().view.composed.height, h);
   }

@@ -262,7 +262,7 @@ TEST_F(TickTest, LaTestShowsTheLevelOfTheLastAnalysis) {
             32);  // a black frame against the cleared previous one
   char text[40];
   std::snprintf(text, sizeof text, "%.15g", testing::GameProbe::motionLevel(*game));
-  EXPECT_EQ(result.laTest, text);
+  EXPECT_EQ(result.motionLevelText, text);
 }
 
 // The food leaves the hand before the pet eats it, and the window hears of both through the
@@ -276,7 +276,7 @@ TEST_F(TickTest, FoodThatReachesThePetIsEatenOnce) {
   game->body.x = 160.5 / 320;
   game->body.y = 165.5 / 240;
   game->body.motionState = 0;
-  game->SB_FeedClick(0, true);
+  game->HoldFood(0, true);
   game->hand.x = 160;
   game->hand.y = 176;  // 10 units below the foot
   const TickResult& result = game->Tick();

@@ -38,41 +38,41 @@ class ToolbarTest : public ::testing::Test {
                           .resources = folder.path() + "share/",
                           .data = folder.path(),
                           .config = folder.path()};
-    window = std::make_unique<TFo_Main>(folders, "", testing::WindowPlatform(tp),
-                                        testing::ScriptedDialogs(tp));
+    window = std::make_unique<MainWindow>(folders, "", testing::WindowPlatform(tp),
+                                          testing::ScriptedDialogs(tp));
     window->platform().openDocument = tp.platform.openDocument;
   }
   ~ToolbarTest() override {
     if (!window) return;
-    window->PM->hide();
+    window->menu->hide();
     window.reset();
   }
 
   // A window of its own over a pet of the given name, showing its own message boxes.
-  std::unique_ptr<TFo_Main> WindowWithOwnBoxes(const std::string& petName) {
+  std::unique_ptr<MainWindow> WindowWithOwnBoxes(const std::string& petName) {
     window.reset();
     std::filesystem::remove(folder.path() + "pumo.dat");
     tp.petName = petName;
     { testing::FiledPet filed(tp, folder.path() + "pumo.dat"); }
     const Folders folders{folder.path(), folder.path(), folder.path(), folder.path()};
-    return std::make_unique<TFo_Main>(folders, "", testing::WindowPlatform(tp));
+    return std::make_unique<MainWindow>(folders, "", testing::WindowPlatform(tp));
   }
 
   Game& game() { return window->game(); }
   int CheckedFoods() {
     int n = 0;
-    for (QToolButton* b : window->Bu_Food) n += b->isChecked();
+    for (QToolButton* b : window->foodButtons) n += b->isChecked();
     return n;
   }
   // Shows the debug panel, as the (normally disabled) debug button would.
   void ShowDebugPanel() {
-    window->SB_Debug->setEnabled(true);
-    window->SB_Debug->click();
+    window->debugButton->setEnabled(true);
+    window->debugButton->click();
   }
 
   TestPlatform tp;
   TempFolder folder;
-  std::unique_ptr<TFo_Main> window;
+  std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(ToolbarTest, ButtonsStandInTheirPlacesWithTheirHints) {
@@ -82,17 +82,17 @@ TEST_F(ToolbarTest, ButtonsStandInTheirPlacesWithTheirHints) {
     const char* hint;
     // clang-format off
   } buttons[] = {
-      {window->SB_Check, 4, 24, "観察 (Space)"}, {window->SB_Observe, 28, 24, "検査"},
-      {window->Bu_Food[0], 64, 24, "ご飯"},      {window->Bu_Food[1], 88, 24, "麺"},
-      {window->Bu_Food[2], 112, 24, "肉"},       {window->Bu_Food[3], 136, 24, "魚"},
-      {window->Bu_Food[4], 160, 24, "野菜"},     {window->Bu_Food[5], 184, 24, "果物"},
-      {window->Bu_Food[6], 208, 24, "お菓子"},   {window->Bu_Food[7], 232, 24, "牛乳"},
-      {window->SB_Debug, 256, 13, ""},           {window->SB_Capture, 270, 24, "写真 (Enter)"},
-      {window->SB_Help, 294, 24, "ヘルプ、設定"},
+      {window->observeButton, 4, 24, "観察 (Space)"}, {window->examineButton, 28, 24, "検査"},
+      {window->foodButtons[0], 64, 24, "ご飯"},      {window->foodButtons[1], 88, 24, "麺"},
+      {window->foodButtons[2], 112, 24, "肉"},       {window->foodButtons[3], 136, 24, "魚"},
+      {window->foodButtons[4], 160, 24, "野菜"},     {window->foodButtons[5], 184, 24, "果物"},
+      {window->foodButtons[6], 208, 24, "お菓子"},   {window->foodButtons[7], 232, 24, "牛乳"},
+      {window->debugButton, 256, 13, ""},           {window->photographButton, 270, 24, "写真 (Enter)"},
+      {window->helpButton, 294, 24, "ヘルプ、設定"},
   };
   // clang-format on
   for (const auto& b : buttons) {
-    EXPECT_EQ(b.button->parentWidget(), window->Pa_Top) << b.hint;
+    EXPECT_EQ(b.button->parentWidget(), window->toolbar) << b.hint;
     EXPECT_EQ(b.button->x(), b.x) << b.hint;
     EXPECT_EQ(b.button->width(), b.width) << b.hint;
     EXPECT_EQ(b.button->height(), 24) << b.hint;
@@ -101,14 +101,14 @@ TEST_F(ToolbarTest, ButtonsStandInTheirPlacesWithTheirHints) {
     EXPECT_EQ(b.button->toolTip(), QString::fromUtf8(b.hint));
     EXPECT_FALSE(b.button->icon().isNull()) << b.hint;
   }
-  EXPECT_EQ(window->Pa_Top->height(), 32);
-  EXPECT_FALSE(window->SB_Debug->isEnabled());
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(window->Bu_Food[i]->property("Tag").toInt(), i);
+  EXPECT_EQ(window->toolbar->height(), 32);
+  EXPECT_FALSE(window->debugButton->isEnabled());
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(window->foodButtons[i]->property("food").toInt(), i);
 }
 
 TEST_F(ToolbarTest, FoodButtonsFormAGroupThatMayBeAllUp) {
-  auto* meat = window->Bu_Food[2];
-  auto* fish = window->Bu_Food[3];
+  auto* meat = window->foodButtons[2];
+  auto* fish = window->foodButtons[3];
   meat->click();
   EXPECT_TRUE(meat->isChecked());
   EXPECT_EQ(CheckedFoods(), 1);
@@ -134,14 +134,14 @@ TEST_F(ToolbarTest, FoodButtonsFormAGroupThatMayBeAllUp) {
 
   // A tick whose overlay hands the food to the pet releases the buttons, and its box shows once
   // the tick has returned. Every draw 2 keeps the pet where it is put on the simulated floor.
-  window->Bu_Food[7]->click();
-  window->Ti_Timer->stop();
+  window->foodButtons[7]->click();
+  window->frameTimer->stop();
   tp.randConstant = 2;
   game().body = PetBody{160.5 / 320, 165.5 / 240};
   game().hand.x = 160;
   game().hand.y = 176;  // 10 units below the foot
   tp.messages.clear();
-  window->Ti_TimerTimer();
+  window->Tick();
   EXPECT_EQ(CheckedFoods(), 0);
   EXPECT_EQ(game().hand.heldFood, -1);
   EXPECT_TRUE(tp.messages.empty());
@@ -151,13 +151,13 @@ TEST_F(ToolbarTest, FoodButtonsFormAGroupThatMayBeAllUp) {
 }
 
 TEST_F(ToolbarTest, ReportButtonsOpenTheirBoxes) {
-  window->SB_Check->click();
+  window->observeButton->click();
   EXPECT_TRUE(tp.messages.empty()) << "shown once the click has returned";
   ShowQueuedBoxes();
   ASSERT_EQ(tp.messages.size(), 1u);
   EXPECT_EQ(tp.messages[0].caption, "観察");
   tp.answers = {MsgResult::Ok};
-  window->SB_Observe->click();
+  window->examineButton->click();
   ShowQueuedBoxes();
   ASSERT_EQ(tp.messages.size(), 3u);
   EXPECT_EQ(tp.messages[1].buttons, MsgButtons::OkCancel);
@@ -165,35 +165,35 @@ TEST_F(ToolbarTest, ReportButtonsOpenTheirBoxes) {
 }
 
 TEST_F(ToolbarTest, PopupMenuItemsAndPlace) {
-  const QList<QAction*> items = window->PM->actions();
+  const QList<QAction*> items = window->menu->actions();
   ASSERT_EQ(items.size(), 7);
-  EXPECT_EQ(items[0], window->PM_Help);
+  EXPECT_EQ(items[0], window->helpAction);
   EXPECT_EQ(items[0]->text(), QString::fromUtf8("ヘルプ(&H)"));
   EXPECT_EQ(items[0]->shortcut(), QKeySequence(Qt::Key_F1));
   EXPECT_TRUE(items[1]->isSeparator());
   EXPECT_EQ(items[2]->text(), QString::fromUtf8("設定(&C)..."));
   EXPECT_EQ(items[3]->text(), QString::fromUtf8("アルバムを開く(&O)"));
-  EXPECT_EQ(items[4], window->PM_Diary);
+  EXPECT_EQ(items[4], window->diaryAction);
   EXPECT_EQ(items[4]->text(), QString::fromUtf8("日記(&D)..."));
   EXPECT_TRUE(items[5]->isSeparator());
   EXPECT_EQ(items[6]->text(), QString::fromUtf8("バージョン情報(&A)..."));
   for (QAction* item : items) EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
 
   window->show();
-  window->SB_Help->click();
-  ASSERT_TRUE(window->PM->isVisible());
-  EXPECT_EQ(window->PM->pos(), window->Pa_Top->mapToGlobal(QPoint(294, 28)));
-  window->PM->hide();
+  window->helpButton->click();
+  ASSERT_TRUE(window->menu->isVisible());
+  EXPECT_EQ(window->menu->pos(), window->toolbar->mapToGlobal(QPoint(294, 28)));
+  window->menu->hide();
 
-  window->PM_Help->trigger();
+  window->helpAction->trigger();
   ASSERT_EQ(tp.opened.size(), 1u);
   EXPECT_EQ(tp.opened[0], folder.path() + "share/help.html");
 }
 
 TEST_F(ToolbarTest, TheDiaryOpensOnceAndLetsThePetLive) {
   window->show();
-  window->PM_Diary->trigger();
-  QPointer<TFo_Diary> diary = window->Fo_Diary;
+  window->diaryAction->trigger();
+  QPointer<DiaryWindow> diary = window->diaryWindow;
   ASSERT_TRUE(diary);
   EXPECT_TRUE(diary->isVisible());
   EXPECT_TRUE(diary->isWindow());
@@ -204,12 +204,12 @@ TEST_F(ToolbarTest, TheDiaryOpensOnceAndLetsThePetLive) {
 
   // Asked again, the one window comes back.
   diary->close();
-  window->PM_Diary->trigger();
-  EXPECT_EQ(window->Fo_Diary, diary.data());
+  window->diaryAction->trigger();
+  EXPECT_EQ(window->diaryWindow, diary.data());
   EXPECT_TRUE(diary->isVisible());
 
   // The frames go on while it is open.
-  EXPECT_TRUE(window->Ti_Timer->isActive());
+  EXPECT_TRUE(window->frameTimer->isActive());
 }
 
 TEST_F(ToolbarTest, KeysWorkWhateverHasTheFocus) {
@@ -217,8 +217,8 @@ TEST_F(ToolbarTest, KeysWorkWhateverHasTheFocus) {
   ShowDebugPanel();
   // Only the keys act here: a tick run while the test clicks and processes events would start
   // the motion a digit asks for before the test sees the request.
-  window->Ti_Timer->stop();
-  QWidget* focusTargets[] = {window->TB_Param[1], window->Ch_Debug, window.get()};
+  window->frameTimer->stop();
+  QWidget* focusTargets[] = {window->paramSliders[1], window->debugCheck, window.get()};
   for (QWidget* target : focusTargets) {
     target->setFocus();
     QWidget* receiver = window->focusWidget() ? window->focusWidget() : window.get();
@@ -240,8 +240,8 @@ TEST_F(ToolbarTest, KeysWorkWhateverHasTheFocus) {
 
     QTest::keyClick(receiver, Qt::Key_Alt);
     EXPECT_EQ(testing::GameProbe::keyHistory(game()).back(), 18);
-    EXPECT_TRUE(window->PM->isVisible());
-    window->PM->hide();
+    EXPECT_TRUE(window->menu->isVisible());
+    window->menu->hide();
 
     tp.opened.clear();
     QTest::keyClick(receiver, Qt::Key_F1);
@@ -257,10 +257,10 @@ TEST_F(ToolbarTest, KeysWorkWhateverHasTheFocus) {
     EXPECT_NE(game().pet.debugMode, before);
   }
   // Keys typed into another window are not the main window's.
-  QPointer<TFo_About> about = new TFo_About(window.get());
+  QPointer<AboutDialog> about = new AboutDialog(window.get());
   about->show();
   tp.messages.clear();
-  QTest::keyClick(about->Bu_OK, Qt::Key_Space);
+  QTest::keyClick(about->okButton, Qt::Key_Space);
   ShowQueuedBoxes();  // which also frees the box its OK button closed
   EXPECT_TRUE(tp.messages.empty());
   if (about) about->close();
@@ -271,56 +271,56 @@ TEST_F(ToolbarTest, DebugPanelControls) {
   const char* labels[4] = {"0.299999982118607", "0.889999985694885", "0.889999985694885",
                            "0.620000004768372"};
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(window->TB_Param[i]->value(), expected[i]);
-    EXPECT_EQ(window->TB_Param[i]->minimum(), 0);
-    EXPECT_EQ(window->TB_Param[i]->maximum(), 100);
-    EXPECT_EQ(window->TB_Param[i]->tickInterval(), 10);
-    EXPECT_EQ(window->La_Param[i]->text(), QString::fromUtf8(labels[i]));
+    EXPECT_EQ(window->paramSliders[i]->value(), expected[i]);
+    EXPECT_EQ(window->paramSliders[i]->minimum(), 0);
+    EXPECT_EQ(window->paramSliders[i]->maximum(), 100);
+    EXPECT_EQ(window->paramSliders[i]->tickInterval(), 10);
+    EXPECT_EQ(window->paramLabels[i]->text(), QString::fromUtf8(labels[i]));
   }
-  window->TB_Param[2]->setValue(50);
+  window->paramSliders[2]->setValue(50);
   EXPECT_EQ(game().param(2), 0.5f);
-  EXPECT_EQ(window->La_Param[2]->text(), QStringLiteral("0.5"));
+  EXPECT_EQ(window->paramLabels[2]->text(), QStringLiteral("0.5"));
 
   // Hidden until the debug button is down; the window then fits the analysis views.
   window->show();
-  EXPECT_FALSE(window->Pa_Debug->isVisible());
+  EXPECT_FALSE(window->debugPanel->isVisible());
   EXPECT_EQ(window->size(), QSize(320, 272));
   ShowDebugPanel();
-  EXPECT_TRUE(window->Pa_Debug->isVisible());
+  EXPECT_TRUE(window->debugPanel->isVisible());
   EXPECT_EQ(window->size(), QSize(646, 518));
-  window->SB_Debug->click();
-  EXPECT_FALSE(window->Pa_Debug->isVisible());
+  window->debugButton->click();
+  EXPECT_FALSE(window->debugPanel->isVisible());
   EXPECT_EQ(window->size(), QSize(320, 272));
 
-  window->Ch_Debug->setChecked(true);
+  window->debugCheck->setChecked(true);
   EXPECT_EQ(game().pet.debugMode, 1);
-  window->Ch_Stealth->setChecked(true);
+  window->stealthCheck->setChecked(true);
   EXPECT_TRUE(game().controls.stealth);
   EXPECT_EQ(game().pet.debugMode, 1);
-  window->Ch_Debug->setChecked(false);
+  window->debugCheck->setChecked(false);
   EXPECT_EQ(game().pet.debugMode, 0);
   // Handed over as it is clicked, like the others: no tick copies it.
-  window->Ch_Preview->setChecked(true);
+  window->previewCheck->setChecked(true);
   EXPECT_TRUE(game().controls.preview);
 
   game().pet.rec.fullness = 0;
-  window->Button1->click();
+  window->fillUpButton->click();
   EXPECT_EQ(game().pet.rec.fullness, 1.0f);
   EXPECT_EQ(game().pet.figure.stretchSpeed, 1.0f);
 }
 
 TEST_F(ToolbarTest, AboutBoxAnimatesAndEscapeClosesItAtAnyFrame) {
   for (int frames : {0, 30, 62}) {
-    QPointer<TFo_About> about = new TFo_About(window.get());
-    about->Timer->stop();  // frames are driven by hand here
+    QPointer<AboutDialog> about = new AboutDialog(window.get());
+    about->animationTimer->stop();  // frames are driven by hand here
     about->show();
     EXPECT_EQ(about->windowTitle(), QString::fromUtf8("バージョン情報"));
     EXPECT_EQ(about->size(), QSize(330, 113));
-    for (int i = 0; i < frames; ++i) about->TimerTimer();
-    EXPECT_EQ(about->Tag(), frames);
+    for (int i = 0; i < frames; ++i) about->Animate();
+    EXPECT_EQ(about->animationFrame(), frames);
     // The last frame drawn is frames - 1; "+AR" shows from frame 61 on.
-    EXPECT_EQ(about->La_PlusAR->isVisible(), frames - 1 >= 61);
-    QTest::keyClick(about->Bu_OK, Qt::Key_Escape);
+    EXPECT_EQ(about->plusArLabel->isVisible(), frames - 1 >= 61);
+    QTest::keyClick(about->okButton, Qt::Key_Escape);
     EXPECT_FALSE(about->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(about.isNull()) << "the box frees itself when closed";
@@ -356,7 +356,7 @@ TEST_F(ToolbarTest, StandardButtonsSpeakJapanese) {
 
   // The examination's confirmation as the window shows it.
   auto own = WindowWithOwnBoxes("Tama");
-  WhenTheBoxShows([&] { own->SB_Observe->click(); },
+  WhenTheBoxShows([&] { own->examineButton->click(); },
                   [](QMessageBox& box) {
                     EXPECT_EQ(box.windowTitle(), QString::fromUtf8("検査"));
                     EXPECT_EQ(ButtonTexts(box),
@@ -370,7 +370,7 @@ TEST_F(ToolbarTest, BoxesShowTheirTextAsWrittenAndTheirCaptionExactly) {
   auto own = WindowWithOwnBoxes("<b>ぷも");
   auto& ownBox = own->dialogs().messageBox;
   ownBox = tp.messageBox;
-  own->SB_CheckClick();
+  own->Observe();
   ShowQueuedBoxes();
   ownBox = nullptr;
   ASSERT_EQ(tp.messages.size(), 1u);
@@ -378,7 +378,7 @@ TEST_F(ToolbarTest, BoxesShowTheirTextAsWrittenAndTheirCaptionExactly) {
   ASSERT_TRUE(report.startsWith(QString::fromUtf8("名前\t<b>ぷも\n誕生日\t")))
       << report.toStdString();
 
-  WhenTheBoxShows([&] { own->SB_CheckClick(); },
+  WhenTheBoxShows([&] { own->Observe(); },
                   [&](QMessageBox& box) {
                     EXPECT_EQ(box.textFormat(), Qt::PlainText);
                     EXPECT_EQ(box.text(), report);
@@ -401,7 +401,7 @@ TEST_F(ToolbarTest, BoxesShowTheirTextAsWrittenAndTheirCaptionExactly) {
 
 TEST_F(ToolbarTest, StartUpOfTheShownWindowRunsOnce) {
   window->show();
-  ASSERT_TRUE(window->Ti_Timer->isActive());
+  ASSERT_TRUE(window->frameTimer->isActive());
   const QPoint placed = window->pos() + QPoint(37, 23);
   const struct {
     const char* way;
@@ -423,11 +423,11 @@ TEST_F(ToolbarTest, StartUpOfTheShownWindowRunsOnce) {
   for (const auto& w : ways) {
     // The player moves the window; the timer is stopped to see whether a show starts it.
     window->move(placed);
-    window->Ti_Timer->stop();
+    window->frameTimer->stop();
     w.hideAndShow();
     EXPECT_TRUE(window->isVisible()) << w.way;
     EXPECT_EQ(window->pos(), placed) << w.way;
-    EXPECT_FALSE(window->Ti_Timer->isActive()) << w.way;
+    EXPECT_FALSE(window->frameTimer->isActive()) << w.way;
   }
 }
 
@@ -529,7 +529,7 @@ TEST_F(ToolbarTest, AltAloneOpensTheMenuWhenReleased) {
       {"Alt+Tab", [&] { QTest::keyClick(w, Qt::Key_Tab, Qt::AltModifier); }, false},
       {"Alt+F4", [&] { QTest::keyClick(w, Qt::Key_F4, Qt::AltModifier); }, false},
       {"Alt+mouse button",
-       [&] { QTest::mousePress(window->PB_Original, Qt::LeftButton, Qt::AltModifier); }, false},
+       [&] { QTest::mousePress(window->viewBox, Qt::LeftButton, Qt::AltModifier); }, false},
       {"Alt, then the window moved by the window manager",
        [&] {
          QMoveEvent moved(QPoint(5, 5), QPoint(0, 0));
@@ -539,23 +539,23 @@ TEST_F(ToolbarTest, AltAloneOpensTheMenuWhenReleased) {
   };
   // clang-format on
   for (const auto& c : cases) {
-    window->PM->hide();
+    window->menu->hide();
     QTest::keyPress(w, Qt::Key_Alt);
     // The press itself is a key like any other.
     EXPECT_EQ(testing::GameProbe::keyHistory(game()).back(), 18) << c.name;
-    EXPECT_FALSE(window->PM->isVisible()) << c.name << ": not before the release";
+    EXPECT_FALSE(window->menu->isVisible()) << c.name << ": not before the release";
     c.between();
     QTest::keyRelease(w, Qt::Key_Alt);
-    EXPECT_EQ(window->PM->isVisible(), c.opens) << c.name;
-    QTest::mouseRelease(window->PB_Original, Qt::LeftButton);
+    EXPECT_EQ(window->menu->isVisible(), c.opens) << c.name;
+    QTest::mouseRelease(window->viewBox, Qt::LeftButton);
   }
-  window->PM->hide();
+  window->menu->hide();
   // With Ctrl held, Alt is part of a combination too.
   QTest::keyPress(w, Qt::Key_Control);
   QTest::keyPress(w, Qt::Key_Alt, Qt::ControlModifier);
   QTest::keyRelease(w, Qt::Key_Alt, Qt::ControlModifier);
   QTest::keyRelease(w, Qt::Key_Control);
-  EXPECT_FALSE(window->PM->isVisible());
+  EXPECT_FALSE(window->menu->isVisible());
 }
 
 TEST_F(ToolbarTest, CtrlQClosesTheWindowAsItsCloseButtonDoes) {
@@ -571,7 +571,7 @@ TEST_F(ToolbarTest, CtrlQClosesTheWindowAsItsCloseButtonDoes) {
     QTest::keyClick(window.get(), Qt::Key_Q, c.modifiers);
     EXPECT_EQ(testing::GameProbe::keyHistory(game()).back(), 'Q');
     EXPECT_EQ(!window->isVisible(), c.closes) << c.modifiers.toInt();
-    EXPECT_EQ(window->Ti_Timer->isActive(), !c.closes) << c.modifiers.toInt();
+    EXPECT_EQ(window->frameTimer->isActive(), !c.closes) << c.modifiers.toInt();
   }
 
   // In the running program, the last window closed ends the event loop (exit code 0; the
@@ -597,23 +597,23 @@ TEST_F(ToolbarTest, ParameterLabelsShowTheirWholeText) {
   auto fits = [](const QLabel* label) {
     return label->width() >= label->fontMetrics().horizontalAdvance(label->text());
   };
-  for (QLabel* label : window->La_Param) {
+  for (QLabel* label : window->paramLabels) {
     EXPECT_TRUE(fits(label)) << label->text().toStdString();
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
   }
-  EXPECT_EQ(window->La_Param[0]->text(), QStringLiteral("0.299999982118607"));
-  const int wide = window->La_Param[0]->width();
-  window->TB_Param[0]->setValue(50);
-  EXPECT_TRUE(fits(window->La_Param[0]));
-  EXPECT_LT(window->La_Param[0]->width(), wide) << "the label follows a shorter text too";
-  window->TB_Param[0]->setValue(33);
-  EXPECT_EQ(window->La_Param[0]->text(), QStringLiteral("0.329999983310699"));
-  EXPECT_TRUE(fits(window->La_Param[0]));
+  EXPECT_EQ(window->paramLabels[0]->text(), QStringLiteral("0.299999982118607"));
+  const int wide = window->paramLabels[0]->width();
+  window->paramSliders[0]->setValue(50);
+  EXPECT_TRUE(fits(window->paramLabels[0]));
+  EXPECT_LT(window->paramLabels[0]->width(), wide) << "the label follows a shorter text too";
+  window->paramSliders[0]->setValue(33);
+  EXPECT_EQ(window->paramLabels[0]->text(), QStringLiteral("0.329999983310699"));
+  EXPECT_TRUE(fits(window->paramLabels[0]));
 }
 
 TEST_F(ToolbarTest, HelpThatCannotOpenSaysWhereThePageIs) {
   tp.openSucceeds = false;
-  window->PM_Help->trigger();
+  window->helpAction->trigger();
   ShowQueuedBoxes();
   ASSERT_EQ(tp.opened.size(), 1u);
   ASSERT_EQ(tp.messages.size(), 1u);
@@ -658,8 +658,8 @@ TEST_F(ToolbarTest, AFailedSaveIsShownAtACloseAndWrittenToStandardErrorAfterASig
   tp.messages.clear();
   { testing::FiledPet filed(tp, dat); }
   const Folders folders{folder.path(), folder.path(), folder.path(), folder.path()};
-  window = std::make_unique<TFo_Main>(folders, "", testing::WindowPlatform(tp),
-                                      testing::ScriptedDialogs(tp));
+  window = std::make_unique<MainWindow>(folders, "", testing::WindowPlatform(tp),
+                                        testing::ScriptedDialogs(tp));
   window->show();
   breakTheSave();
   ::testing::internal::CaptureStderr();
@@ -679,7 +679,7 @@ TEST_F(ToolbarTest, ASignalDismissesAnOpenBoxAndWhateverWouldFollowIt) {
   // The examination's confirmation is open when the signal comes: it counts as cancelled,
   // so no examination follows, and the window closes.
   bool dismissed = false;
-  own->SB_ObserveClick();
+  own->Examine();
   QTimer::singleShot(0, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     ASSERT_NE(box, nullptr);

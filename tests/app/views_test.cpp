@@ -1,4 +1,4 @@
-// The two analysis views as the tick draws them with Ch_Preview: diffMap scaled so its mean
+// The two analysis views as the tick draws them with previewCheck: diffMap scaled so its mean
 // shows as grey 64, envMap as it is.
 #include <gtest/gtest.h>
 

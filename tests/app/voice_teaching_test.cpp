@@ -23,8 +23,8 @@
 namespace pumo::testing {
 namespace {
 
-constexpr int kFrames = TMME::kBufferFrames;
-constexpr double kRate = TMME::kSampleRate;
+constexpr int kFrames = Microphone::kBufferFrames;
+constexpr double kRate = Microphone::kSampleRate;
 // The 41 ms tick keeps pace with the 170.7 ms buffers at about four ticks a buffer.
 constexpr int kTicksPerBuffer = 4;
 // Key '2' starts the motion of bit 2, whose voice is row 1 of the patterns.
@@ -164,7 +164,7 @@ class VoiceTeachingTest : public ::testing::Test, public GameFixture {
     for (int b = 0; b < 60 && !Standing(); ++b) Silence(1);
     ASSERT_TRUE(Standing());
     ASSERT_EQ(g().pet.figure.motion, 0);
-    ASSERT_EQ(g().FormKeyDown(kKey), KeyAction::Motion);
+    ASSERT_EQ(g().KeyPressed(kKey), KeyAction::Motion);
     g().Tick();
     ASSERT_EQ(g().pet.figure.motion, kBit);
     ASSERT_EQ(g().pet.figure.learnMask, kBit);
@@ -224,7 +224,7 @@ class VoiceTeachingTest : public ::testing::Test, public GameFixture {
 TEST_F(VoiceTeachingTest, StrokesDuringAMotionTeachItThePhrase) {
   Teach();
   if (HasFatalFailure()) return;
-  const TPumo& pet = g().pet;
+  const Pet& pet = g().pet;
   EXPECT_GE(strokes, 60);
   EXPECT_EQ(g().touchCounts().escapes, 0);
   // The microphone heard a voice: nearly all of each row lies in the voice bands, most of it
@@ -287,7 +287,7 @@ TEST_F(VoiceTeachingTest, StrokesInSilenceTeachNoVoiceInTheDiary) {
 TEST_F(VoiceTeachingTest, ThePhraseHeardAgainAsksForTheTaughtMotion) {
   Teach();
   if (HasFatalFailure()) return;
-  TPumo& pet = g().pet;
+  Pet& pet = g().pet;
   // Only a calm, happy pet that is not lonely obeys a voice.
   pet.rec.happiness = 0.8f;
   pet.rec.anger = 0.0f;

@@ -28,7 +28,7 @@ inline constexpr double kBirthday = 46373.375;
 inline constexpr long long kBirthdayUtc = 1797465600;
 inline constexpr int kWait = 60000;  // a bound for a hung writer, never reached when it works
 
-// Seconds of a local TDateTime in the tests' zone, worked out apart from the code under test.
+// Seconds of a local day time in the tests' zone, worked out apart from the code under test.
 inline long long UtcOf(double t) {
   return kBirthdayUtc + static_cast<long long>(std::llround((t - kBirthday) * 86400));
 }

@@ -20,7 +20,7 @@ using testing::NewPet;
 std::vector<int> Args(std::initializer_list<int> a) { return a; }
 
 // Pies of a frame of the pet standing at (160, 200) with no spin: one step, then its drawing.
-RecordingCanvas DrawAt(TPumo& pet, int height, int screenX = 160, int screenY = 200) {
+RecordingCanvas DrawAt(Pet& pet, int height, int screenX = 160, int screenY = 200) {
   RecordingCanvas canvas;
   pet.figure.screenX = screenX;
   pet.figure.screenY = screenY;
@@ -214,7 +214,7 @@ TEST(Figure, SpontaneousStretchAtRest) {
 }
 
 // A pet with one motion running at progress p, its parameters all v.
-void StartMotion(TPumo& pet, int bits, float p, float v) {
+void StartMotion(Pet& pet, int bits, float p, float v) {
   pet.figure.motion = bits;
   pet.figure.motionProgress = p;
   pet.figure.motionStep = 0.01f;

@@ -19,7 +19,7 @@ using testing::TestPlatform;
 
 struct Overlay : ::testing::Test {
   TestPlatform tp;
-  std::unique_ptr<TPumo> pet;
+  std::unique_ptr<Pet> pet;
   Bitmap camera, composed;
   PetBody body;
   Hand hand;
@@ -28,7 +28,7 @@ struct Overlay : ::testing::Test {
 
   // A new pet over a black camera picture of the view's size, as at the start of a game.
   void Make(int viewSize) {
-    pet = std::make_unique<TPumo>(tp.platform, NewPetRecord(tp.platform));
+    pet = std::make_unique<Pet>(tp.platform, NewPetRecord(tp.platform));
     camera.SetSize(viewSize, viewSize * 3 / 4);
     camera.Fill(clBlack);
     composed.SetSize(viewSize, viewSize * 3 / 4);

@@ -162,7 +162,7 @@ TEST(OverlayPixels, ComposesThePetFoodAndClockOnACopy) {
     return std::make_unique<QPainterCanvas>(b);
   };
   tp.clock = EncodeDateTime(2010, 5, 3, 14, 5, 9);
-  TPumo pet(tp.platform, NewPetRecord(tp.platform));
+  Pet pet(tp.platform, NewPetRecord(tp.platform));
   pet.rec.flyCount = 0;
   pet.rec.smell = 0;
   OverlayPictures pictures;

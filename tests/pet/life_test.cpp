@@ -42,11 +42,11 @@ class LifeTest : public ::testing::Test {
  protected:
   LifeTest() {
     tp.clock = kBirth;
-    pet = std::make_unique<TPumo>(tp.platform, NewPetRecord(tp.platform));
+    pet = std::make_unique<Pet>(tp.platform, NewPetRecord(tp.platform));
   }
   static constexpr double kBirth = 40242.0;  // 2010-03-05 00:00
   TestPlatform tp;
-  std::unique_ptr<TPumo> pet;
+  std::unique_ptr<Pet> pet;
 };
 
 TEST_F(LifeTest, ClampPutsEveryStatIntoItsRangeIncludingNaN) {
@@ -137,11 +137,11 @@ struct SteadyPet {
   static constexpr double kBirth = 40242.0;
   SteadyPet() {
     tp.clock = kBirth;
-    pet = std::make_unique<TPumo>(tp.platform, NewPetRecord(tp.platform));
+    pet = std::make_unique<Pet>(tp.platform, NewPetRecord(tp.platform));
     Steady(tp);
   }
   TestPlatform tp;
-  std::unique_ptr<TPumo> pet;
+  std::unique_ptr<Pet> pet;
 };
 
 TEST_F(LifeTest, TooFewFliesMakeLonelyTooManyMakeAngry) {
@@ -165,7 +165,7 @@ TEST_F(LifeTest, TooFewFliesMakeLonelyTooManyMakeAngry) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SteadyPet fresh;
-    TPumo& p = *fresh.pet;
+    Pet& p = *fresh.pet;
     p.rec.weight = c.weight;
     p.rec.flyCount = c.flies;
     p.rec.loneliness = 0;
@@ -200,7 +200,7 @@ TEST_F(LifeTest, ASickPetLosesWeight) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SteadyPet fresh;
-    TPumo& p = *fresh.pet;
+    Pet& p = *fresh.pet;
     p.rec.health = 0.4f;
     p.rec.happiness = 0.4f;
     p.rec.sickness = c.sickness;
@@ -216,7 +216,7 @@ TEST_F(LifeTest, DecliningHealthDriftsDownInsteadOfUp) {
   for (int declining : {0, 1}) {
     SCOPED_TRACE(declining);
     SteadyPet fresh;
-    TPumo& p = *fresh.pet;
+    Pet& p = *fresh.pet;
     p.rec.health = 0.5f;
     p.rec.healthDeclining = declining;
     p.LifeStep(kBirth);
@@ -242,7 +242,7 @@ TEST_F(LifeTest, OnlyARisingSmellIsScaledByAngerAndMoisture) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SteadyPet fresh;
-    TPumo& p = *fresh.pet;
+    Pet& p = *fresh.pet;
     p.rec.smell = 0.5f;
     p.rec.anger = 0.5f;
     p.rec.moisture = 0.25f;
@@ -318,7 +318,7 @@ TEST_F(LifeTest, CatchUpRunsOneStepForEachMinuteBegunAtTheOldTimeStamp) {
   // The same pet stepped by hand at the expected times must end identical.
   TestPlatform tp2;
   tp2.clock = kBirth;
-  TPumo twin(tp2.platform, NewPetRecord(tp2.platform));
+  Pet twin(tp2.platform, NewPetRecord(tp2.platform));
   twin.rec = pet->rec;
 
   tp.clock = EncodeDateTime(2010, 3, 6, 10, 3, 10);

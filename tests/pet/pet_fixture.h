@@ -14,10 +14,10 @@ namespace pumo::testing {
 
 struct NewPet {
   TestPlatform tp;
-  std::unique_ptr<TPumo> pet;
-  NewPet() { pet = std::make_unique<TPumo>(tp.platform, NewPetRecord(tp.platform, tp.petName)); }
-  TPumo& operator*() { return *pet; }
-  TPumo* operator->() { return pet.get(); }
+  std::unique_ptr<Pet> pet;
+  NewPet() { pet = std::make_unique<Pet>(tp.platform, NewPetRecord(tp.platform, tp.petName)); }
+  Pet& operator*() { return *pet; }
+  Pet* operator->() { return pet.get(); }
 };
 
 // Loaded from path through the store (or made new there), and written back when the scope
@@ -41,7 +41,7 @@ struct FiledPet {
   TestPlatform& player;
   PetStore store;
   LoadedPet loaded;
-  TPumo pet;
+  Pet pet;
   bool saveOnExit = true;
 
  private:

@@ -88,7 +88,7 @@ TEST_F(RecordTest, FullRecordLoadsWithoutAskingAndIsWrittenBackByteForByte) {
   WriteFile(path, bytes);
   {
     FiledPet filed(tp, path);
-    TPumo& pet = filed.pet;
+    Pet& pet = filed.pet;
     EXPECT_EQ(tp.nameAsked, 0);
     EXPECT_FALSE(filed.loaded.isNew);
     EXPECT_EQ(pet.Name(), "Tama");
@@ -106,7 +106,7 @@ TEST_F(RecordTest, ShortFileMakesANewPetKeepsTheKeptBytesAndIsBackedUp) {
   tp.petName = "ポチ";
   {
     FiledPet filed(tp, path);
-    TPumo& pet = filed.pet;
+    Pet& pet = filed.pet;
     EXPECT_EQ(tp.nameAsked, 1);
     EXPECT_EQ(pet.rec.danceStage, 2);
     EXPECT_EQ(pet.rec.danceLevel, 40);
@@ -172,7 +172,7 @@ TEST_F(RecordTest, UnreadableFileIsNeverReplaced) {
 
 TEST_F(RecordTest, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
   FiledPet filed(tp, path);
-  TPumo& pet = filed.pet;
+  Pet& pet = filed.pet;
   pet.rec.weight = 1.25f;
   std::string error;
   ASSERT_TRUE(filed.store.Save(pet.rec, &error)) << error;
@@ -186,7 +186,7 @@ TEST_F(RecordTest, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
 
 TEST_F(RecordTest, FailedSavesAreShownOncePerRunOfFailures) {
   FiledPet filed(tp, folder.path() + "missing/pumo.dat");
-  TPumo& pet = filed.pet;
+  Pet& pet = filed.pet;
   const PetStore::Report first = filed.store.SaveReporting(pet.rec);
   const PetStore::Report second = filed.store.SaveReporting(pet.rec);
   EXPECT_FALSE(first.saved);
@@ -225,7 +225,7 @@ TEST_F(RecordTest, DamagedRecordIsMadeSafeToUse) {
   Put<double>(bytes, 40, std::nan(""));
   WriteFile(path, bytes);
   FiledPet filed(tp, path);
-  TPumo& pet = filed.pet;
+  Pet& pet = filed.pet;
   EXPECT_EQ(pet.Name(), std::string(32, 'A'));
   EXPECT_EQ(pet.rec.flyCount, 50);
   EXPECT_EQ(pet.rec.weight, 0.5f);

@@ -21,15 +21,15 @@ class ReportTest : public ::testing::Test {
  protected:
   ReportTest() : pet(MakePet()) {}
 
-  TPumo& MakePet() {
+  Pet& MakePet() {
     tp.clock = EncodeDateTime(2010, 3, 5, 12, 0, 0);
-    holder = std::make_unique<TPumo>(tp.platform, NewPetRecord(tp.platform));
+    holder = std::make_unique<Pet>(tp.platform, NewPetRecord(tp.platform));
     return *holder;
   }
 
   std::string Observe() {
     const PumoRecord before = pet.rec;
-    const std::string text = ObservationText(pet.ShowObservation());
+    const std::string text = ObservationText(pet.Observe());
     EXPECT_EQ(std::memcmp(&before, &pet.rec, sizeof before), 0) << "an observation changes nothing";
     return text;
   }
@@ -40,11 +40,11 @@ class ReportTest : public ::testing::Test {
     return text.substr(text.rfind('\n') + 1);
   }
 
-  std::string Examine() { return ExaminationText(pet.ShowExamination()); }
+  std::string Examine() { return ExaminationText(pet.Examine()); }
 
   TestPlatform tp;
-  std::unique_ptr<TPumo> holder;
-  TPumo& pet;
+  std::unique_ptr<Pet> holder;
+  Pet& pet;
 };
 
 TEST_F(ReportTest, ObservationOfANewPet) {
@@ -248,7 +248,7 @@ TEST_F(ReportTest, ReportsHandBackWhatTheyChoseAndTheirNumbers) {
   pet.rec.anger = 0.9f;
   pet.rec.weight = 1.2345f;
   pet.rec.smell = 0.125f;
-  const Observation o = pet.ShowObservation();
+  const Observation o = pet.Observe();
   EXPECT_EQ(o.name, "ぷも");
   EXPECT_EQ(o.birthYear, 2010);
   EXPECT_EQ(o.birthMonth, 3);
@@ -262,7 +262,7 @@ TEST_F(ReportTest, ReportsHandBackWhatTheyChoseAndTheirNumbers) {
   pet.rec.sickness = 0.7f;
   pet.rec.health = 0.2f;
   pet.rec.happiness = 1.5f;
-  const Examination e = pet.ShowExamination();
+  const Examination e = pet.Examine();
   EXPECT_EQ(e.advice, (std::vector<Advice>{Advice::Sick, Advice::Unhealthy}));
   EXPECT_EQ(e.happinessPercent, 100);
   EXPECT_EQ(e.angerPercent, 90);

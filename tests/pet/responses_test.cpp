@@ -9,9 +9,9 @@
 namespace pumo::testing {
 namespace {
 
-struct Pet {
+struct PetOnTestClock {
   TestPlatform test;
-  TPumo pet{test.platform, NewPetRecord(test.platform)};
+  Pet pet{test.platform, NewPetRecord(test.platform)};
 };
 
 float Stored(double v) { return static_cast<float>(v); }
@@ -26,8 +26,8 @@ TEST(ResponsesTest, ARoughTouchPushesHappinessTheWayItLeans) {
   for (const Case& c : {Case{0.39f, 0.39f - 0.05}, Case{0.4f, 0.4f}, Case{0.5f, 0.5f},
                         Case{0.6f, 0.6f + 0.02}, Case{0.61f, 0.61f + 0.02}}) {
     SCOPED_TRACE(c.before);
-    Pet p;
-    TPumo& pet = p.pet;
+    PetOnTestClock p;
+    Pet& pet = p.pet;
     pet.rec.happiness = c.before;
     pet.rec.anger = 0.2f;
     pet.rec.loneliness = 0.5f;
@@ -45,8 +45,8 @@ TEST(ResponsesTest, ARoughTouchPushesHappinessTheWayItLeans) {
 }
 
 TEST(ResponsesTest, ARoughTouchDuringAMotionLeavesTheFigureAlone) {
-  Pet p;
-  TPumo& pet = p.pet;
+  PetOnTestClock p;
+  Pet& pet = p.pet;
   pet.figure.motion = 8;
   pet.figure.sizeScale = 1.2f;
   pet.figure.stretchSpeed = -0.3f;
@@ -58,7 +58,7 @@ TEST(ResponsesTest, ARoughTouchDuringAMotionLeavesTheFigureAlone) {
 }
 
 TEST(ResponsesTest, AngerStaysInRange) {
-  Pet p;
+  PetOnTestClock p;
   p.pet.rec.anger = 0.98f;
   p.pet.rec.happiness = 0.02f;
   p.pet.RespondRoughTouch();
@@ -68,8 +68,8 @@ TEST(ResponsesTest, AngerStaysInRange) {
 
 TEST(ResponsesTest, AStrokeOfStrength2) {
   for (int parity : {0, 1}) {
-    Pet p;
-    TPumo& pet = p.pet;
+    PetOnTestClock p;
+    Pet& pet = p.pet;
     pet.rec.happiness = 0.5f;
     pet.rec.anger = 0.5f;
     pet.rec.loneliness = 0.5f;
@@ -91,7 +91,7 @@ TEST(ResponsesTest, AStrokeOfStrength2) {
 
 TEST(ResponsesTest, AStrokeSometimesTakesAFlyButNeverBelowNone) {
   for (int flies : {0, 3}) {
-    Pet p;
+    PetOnTestClock p;
     p.pet.rec.flyCount = flies;
     p.test.randomValues = {0};  // Random(1000) = 0
     p.pet.RespondStroke(2, nullptr);
@@ -102,8 +102,8 @@ TEST(ResponsesTest, AStrokeSometimesTakesAFlyButNeverBelowNone) {
 
 TEST(ResponsesTest, AStrokeTeachesTheVoiceToTheMotionJustShown) {
   const float bands[8] = {0.1f, 0.2f, 0.05f, 0.0f, 0.3f, 0.1f, 0.05f, 0.2f};
-  Pet p;
-  TPumo& pet = p.pet;
+  PetOnTestClock p;
+  Pet& pet = p.pet;
   for (int row = 0; row < 8; ++row)
     for (int j = 0; j < 8; ++j) pet.rec.voicePatterns[row][j] = 0.5f;
   pet.figure.learnMask = 5;  // bits 1 and 4: rows 0 and 2
@@ -122,11 +122,11 @@ TEST(ResponsesTest, AStrokeTeachesTheVoiceToTheMotionJustShown) {
 
 TEST(ResponsesTest, AStrongStrokeTeachesMore) {
   const float bands[8] = {1, 1, 1, 1, 1, 1, 1, 1};
-  Pet p;
+  PetOnTestClock p;
   p.pet.figure.learnMask = 2;
   p.pet.RespondStroke(100, bands);  // c = 0.998^100 = 0.8186
   EXPECT_NEAR(p.pet.rec.voicePatterns[1][3], 1 - 0.8186, 1e-4);
-  Pet q;
+  PetOnTestClock q;
   q.pet.figure.learnMask = 2;
   q.pet.RespondStroke(25, bands);  // up to 25 the share stays at 5 %
   EXPECT_NEAR(q.pet.rec.voicePatterns[1][3], 0.05, 1e-6);
@@ -134,10 +134,10 @@ TEST(ResponsesTest, AStrongStrokeTeachesMore) {
 
 TEST(ResponsesTest, NoTeachingOutsideTheWindowOrWithoutVoice) {
   const float bands[8] = {1, 1, 1, 1, 1, 1, 1, 1};
-  Pet p;
+  PetOnTestClock p;
   p.pet.figure.learnMask = 0;
   p.pet.RespondStroke(10, bands);
-  Pet q;
+  PetOnTestClock q;
   q.pet.figure.learnMask = 127;
   q.pet.RespondStroke(10, nullptr);
   for (int row = 0; row < 8; ++row)
@@ -148,7 +148,7 @@ TEST(ResponsesTest, NoTeachingOutsideTheWindowOrWithoutVoice) {
 }
 
 // A pet in the mood to obey: calm, happy, not lonely, idle.
-void Content(TPumo& pet) {
+void Content(Pet& pet) {
   pet.rec.anger = 0.1f;
   pet.rec.happiness = 0.8f;
   pet.rec.loneliness = 0.1f;
@@ -157,8 +157,8 @@ void Content(TPumo& pet) {
 
 TEST(ResponsesTest, TheVoiceScoresAndTheAmbientAverage) {
   const float bands[8] = {0.2f, 0.1f, 0.0f, 0.3f, 0.1f, 0.1f, 0.1f, 0.1f};
-  Pet p;
-  TPumo& pet = p.pet;
+  PetOnTestClock p;
+  Pet& pet = p.pet;
   for (int j = 0; j < 8; ++j) pet.rec.voicePatterns[2][j] = bands[j];
   pet.voice.voiceMatch[4] = 0.25f;
   pet.RespondVoice(bands);
@@ -173,7 +173,7 @@ TEST(ResponsesTest, TheVoiceScoresAndTheAmbientAverage) {
 
 // A pet taught voice V for motion bit 2 (row 1), whose ambient average has settled on another
 // sound, hears V after silence.
-struct Taught : Pet {
+struct Taught : PetOnTestClock {
   float voice[8] = {0.4f, 0.3f, 0.2f, 0.1f, 0, 0, 0, 0};
   float ambient[8] = {0, 0, 0, 0, 0.1f, 0.2f, 0.3f, 0.4f};
   Taught() {
@@ -234,8 +234,8 @@ TEST(ResponsesTest, AFoundVoiceReplacesThePendingRequestEvenWithNothing) {
 }
 
 TEST(ResponsesTest, ABrandNewPetRequestsNothing) {
-  Pet p;
-  TPumo& pet = p.pet;
+  PetOnTestClock p;
+  Pet& pet = p.pet;
   Content(pet);
   const float loud[8] = {0.3f, 0.2f, 0.1f, 0.1f, 0.05f, 0.05f, 0.1f, 0.1f};
   const float quiet[8] = {0.05f, 0, 0, 0, 0, 0, 0, 0.01f};

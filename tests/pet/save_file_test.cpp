@@ -82,7 +82,7 @@ TEST_P(SaveModeTest, ReplacedFileKeepsItsModeAndANewOneFollowsTheUmask) {
   UmaskScope mask(c.umask);
   TestPlatform tp;
   testing::FiledPet filed(tp, path);
-  TPumo& pet = filed.pet;
+  Pet& pet = filed.pet;
   pet.rec.weight = 1.25f;
   std::string error;
   ASSERT_TRUE(filed.store.Save(pet.rec, &error)) << error;
@@ -145,7 +145,7 @@ TEST_P(SaveLinkTest, TheFileAtTheEndOfTheLinksIsReplacedAndTheLinksStay) {
   TestPlatform tp;
   {
     testing::FiledPet filed(tp, links.front().first);
-    TPumo& pet = filed.pet;
+    Pet& pet = filed.pet;
     EXPECT_EQ(tp.nameAsked, c.targetExists ? 0 : 1);
     if (c.targetExists) {
       EXPECT_EQ(pet.Name(), "Tama");
@@ -223,7 +223,7 @@ TEST(SaveOwner, RootSavingAPlayersPetLeavesItTheirs) {
   ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
   TestPlatform tp;
   testing::FiledPet filed(tp, path);
-  TPumo& pet = filed.pet;
+  Pet& pet = filed.pet;
   ASSERT_TRUE(filed.store.Save(pet.rec));
   const struct stat st = StatOf(path);
   EXPECT_EQ(st.st_uid, 65534u);

@@ -15,7 +15,7 @@ namespace pumo {
 namespace {
 
 TEST(SoundAllocation, AnalysingABufferAllocatesNothing) {
-  TFFT fft(8192);
+  Fft fft(8192);
   SpectrumHistory history;
   VoiceAnalyser analyser(fft, history);
   std::vector<std::int16_t> input(2 * 8192), output(input.size());
@@ -32,7 +32,7 @@ TEST(SoundAllocation, AnalysingABufferAllocatesNothing) {
 // The scripted microphone allocates nothing in its reads, so whatever is counted between the
 // second buffer and the sixth is the loop's own.
 TEST(SoundAllocation, TheRecordingLoopAllocatesNothing) {
-  TFFT fft(8192);
+  Fft fft(8192);
   SpectrumHistory history;
   VoiceAnalyser analyser(fft, history);
   testing::InputScript script;
@@ -42,7 +42,7 @@ TEST(SoundAllocation, TheRecordingLoopAllocatesNothing) {
       buffer[i] = static_cast<std::int16_t>(9000 * std::sin(0.05 * static_cast<double>(i + n)));
     script.Add(std::move(buffer));
   }
-  TMME thread(analyser, script.opener(), RecordingClock{[] { return 0u; }, nullptr});
+  Microphone thread(analyser, script.opener(), RecordingClock{[] { return 0u; }, nullptr});
   script.WaitForReads(2);
   const long before = testing::allocations;
   script.WaitForReads(7);  // six buffers read and analysed, the seventh read waits

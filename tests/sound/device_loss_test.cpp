@@ -91,10 +91,10 @@ class DeviceLoss : public ::testing::Test {
 
   const Platform platform_ = DefaultPlatform();
   ReadCounter captured_;
-  TFFT fft_{8192};
+  Fft fft_{8192};
   SpectrumHistory history_;
   VoiceAnalyser analyser_{fft_, history_};
-  std::unique_ptr<TMME> mme_;  // last, so it stops before what it analyses into goes
+  std::unique_ptr<Microphone> mme_;  // last, so it stops before what it analyses into goes
 };
 
 TEST_F(DeviceLoss, TheSourceUnloadedWhileRecordingEndsTheReadsAndTheThread) {
@@ -103,8 +103,8 @@ TEST_F(DeviceLoss, TheSourceUnloadedWhileRecordingEndsTheReadsAndTheThread) {
   ASSERT_NE(module, "") << RunCommand("pactl list short modules");
   DropSoundLibraryDebugLines();
   CapturedStderr errors;
-  mme_ = std::make_unique<TMME>(analyser_, captured_.Counting(OpenPortAudioInput),
-                                RecordingClock{platform_.milliseconds, nullptr});
+  mme_ = std::make_unique<Microphone>(analyser_, captured_.Counting(OpenPortAudioInput),
+                                      RecordingClock{platform_.milliseconds, nullptr});
   // Recording runs: buffers come one after another.
   ASSERT_TRUE(captured_.WaitFor(captured_.count() + 3)) << "no sound recorded";
 

@@ -31,7 +31,7 @@ class SizeTest : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(SizeTest, SizeIsTheLargestPowerOfTwoNotAboveTheLengthAsked) {
   const SizeCase& c = GetParam();
-  const TFFT fft(c.asked);
+  const Fft fft(c.asked);
   EXPECT_EQ(fft.size(), c.size);
   EXPECT_EQ(fft.log2Size(), c.log2Size);
   ASSERT_EQ(fft.twiddles().size(), 3u * c.size);
@@ -43,7 +43,7 @@ TEST_P(SizeTest, SizeIsTheLargestPowerOfTwoNotAboveTheLengthAsked) {
 // short of three quarter turns.
 TEST_P(SizeTest, TableStepsByTheSinglePrecisionQuarterTurnOverN) {
   const SizeCase& c = GetParam();
-  const TFFT fft(c.asked);
+  const Fft fft(c.asked);
   const auto& w = fft.twiddles();
   const double n = c.size;
   const double rounded = static_cast<float>(-std::numbers::pi / (2 * n));
@@ -96,7 +96,7 @@ class SignalTest : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(SignalTest, RealSpectrumGivesTheKnownBins) {
   const SignalCase& c = GetParam();
-  TFFT fft(kVoiceSize);
+  Fft fft(kVoiceSize);
   std::vector<float> input(kVoiceSize);
   for (int n = 0; n < kVoiceSize; ++n) input[n] = static_cast<float>(c.sample(n, kVoiceSize));
   std::vector<std::complex<float>> output(kVoiceSize / 2, {99.0f, 99.0f});
@@ -152,7 +152,7 @@ class RandomInputTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(RandomInputTest, TransformMatchesTheDirectSum) {
   const int size = GetParam();
-  const TFFT fft(size);
+  const Fft fft(size);
   std::mt19937 random(size);
   std::uniform_real_distribution<double> uniform(-1, 1);
   std::vector<Complex> x(size);
@@ -170,7 +170,7 @@ TEST_P(RandomInputTest, TransformMatchesTheDirectSum) {
 // the object's work buffer.
 TEST_P(RandomInputTest, RealSpectrumMatchesTheScaledDirectSum) {
   const int size = GetParam();
-  TFFT fft(size);
+  Fft fft(size);
   std::mt19937 random(size + 1);
   std::uniform_real_distribution<float> uniform(-1, 1);
   for (int round = 0; round < 2; ++round) {

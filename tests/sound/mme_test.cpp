@@ -23,7 +23,7 @@ using testing::InputScript;
 using Buffer = InputScript::Buffer;
 using History = std::array<float, SpectrumHistory::kValues>;
 
-constexpr int kFrames = TMME::kBufferFrames;
+constexpr int kFrames = Microphone::kBufferFrames;
 
 // A buffer of two different tones on the two channels, with more negative swing than positive,
 // so that the peak and the mono mix both show which samples went where.
@@ -40,7 +40,7 @@ Buffer Sound(int index) {
 }
 
 struct Analysis {
-  TFFT fft{8192};
+  Fft fft{8192};
   SpectrumHistory history;
   VoiceAnalyser analyser{fft, history};
   History Snapshot() const {
@@ -55,7 +55,7 @@ struct Analysis {
 History Expected(const std::vector<Buffer>& recorded, float* peak = nullptr) {
   Analysis a;
   Buffer silent(2 * kFrames), output(2 * kFrames);
-  for (int i = 0; i < TMME::kPrimingBuffers; ++i)
+  for (int i = 0; i < Microphone::kPrimingBuffers; ++i)
     a.analyser.AnalyzeSound(silent.data(), output.data(), kFrames);
   for (const Buffer& b : recorded) a.analyser.AnalyzeSound(b.data(), output.data(), kFrames);
   if (peak != nullptr) *peak = a.analyser.inputPeak();
@@ -81,7 +81,7 @@ TEST(RecordingThread, HandsTheAnalysisSixSilentBuffersThenEachRecordedOneUnchang
   const std::vector<Buffer> recorded = {Sound(0), Sound(1), Sound(2)};
   Analysis a;
   {
-    TMME thread(a.analyser, script.opener(), StillClock());
+    Microphone thread(a.analyser, script.opener(), StillClock());
     for (const Buffer& b : recorded) script.Hear(b);
     EXPECT_FALSE(thread.finished());
   }
@@ -118,7 +118,7 @@ TEST_P(RecordingThreadEnding, EndsByItselfKeepingWhatItHeard) {
   script.Vanish();
   Analysis a;
   VirtualClock clock;
-  TMME thread(a.analyser, script.opener(), clock.clock());
+  Microphone thread(a.analyser, script.opener(), clock.clock());
   script.WaitUntilGone();  // the thread's end drops the device
   EXPECT_TRUE(thread.finished());
   EXPECT_EQ(a.Snapshot(), Expected(c.missing ? std::vector<Buffer>{} : recorded));
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, RecordingThreadEnding,
 TEST(RecordingThread, AStopInterruptsAWaitingReadAndClosesTheDeviceOnTheThread) {
   InputScript script;
   Analysis a;
-  auto thread = std::make_unique<TMME>(a.analyser, script.opener(), StillClock());
+  auto thread = std::make_unique<Microphone>(a.analyser, script.opener(), StillClock());
   script.Hear(Sound(0));  // and the next read waits for sound that does not come
   EXPECT_TRUE(thread->Stop());
   EXPECT_TRUE(thread->finished());
@@ -158,7 +158,7 @@ TEST(RecordingThread, OpensTheDeviceOnItsOwnThreadWhileTheOwnerGoesOn) {
   InputScript script;
   script.Stick(InputScript::Step::Open);
   Analysis a;
-  TMME thread(a.analyser, script.opener(), StillClock());
+  Microphone thread(a.analyser, script.opener(), StillClock());
   script.WaitUntilStuck();
   EXPECT_NE(script.openThread(), std::this_thread::get_id());
   EXPECT_FALSE(script.opened());
@@ -179,11 +179,11 @@ TEST_P(RecordingThreadStuck, TheStopKeepsItsDeadlineAndTheThreadEndsLaterWithout
   script.Stick(GetParam());
   auto a = std::make_unique<Analysis>();
   VirtualClock clock;
-  auto thread = std::make_unique<TMME>(a->analyser, script.opener(), clock.clock());
+  auto thread = std::make_unique<Microphone>(a->analyser, script.opener(), clock.clock());
   script.WaitUntilStuck();
   const std::uint32_t asked = clock.now;
   EXPECT_FALSE(thread->Stop());
-  EXPECT_EQ(clock.now - asked, TMME::kStopDeadlineMs);
+  EXPECT_EQ(clock.now - asked, Microphone::kStopDeadlineMs);
   EXPECT_FALSE(thread->finished());
   thread.reset();
   const History heard = a->Snapshot();

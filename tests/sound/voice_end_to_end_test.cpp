@@ -106,8 +106,8 @@ class EndToEnd : public ::testing::Test {
     folder_ = std::filesystem::temp_directory_path() / ("pumo-e2e-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder_);
     const Platform platform = DefaultPlatform();
-    mme_ = std::make_unique<TMME>(analyser_, captured_.Counting(OpenPortAudioInput),
-                                  RecordingClock{platform.milliseconds, nullptr});
+    mme_ = std::make_unique<Microphone>(analyser_, captured_.Counting(OpenPortAudioInput),
+                                        RecordingClock{platform.milliseconds, nullptr});
   }
   void TearDown() override {
     mme_.reset();
@@ -130,10 +130,10 @@ class EndToEnd : public ::testing::Test {
 
   std::filesystem::path folder_;
   ReadCounter captured_;
-  TFFT fft_{8192};
+  Fft fft_{8192};
   SpectrumHistory history_;
   VoiceAnalyser analyser_{fft_, history_};
-  std::unique_ptr<TMME> mme_;  // last, so it stops before what it analyses into goes
+  std::unique_ptr<Microphone> mme_;  // last, so it stops before what it analyses into goes
 };
 
 TEST_F(EndToEnd, ATonePlayedIntoTheServerLandsInBand7) {

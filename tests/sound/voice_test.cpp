@@ -40,7 +40,7 @@ std::function<Frame(int)> Tone(double hz, double amplitude, int from = 0) {
 }
 
 struct Analysis {
-  TFFT fft{8192};
+  Fft fft{8192};
   SpectrumHistory history;
   VoiceAnalyser analyser{fft, history};
   std::vector<std::int16_t> output;

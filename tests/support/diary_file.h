@@ -14,7 +14,7 @@ struct DiaryFileFacts {
   bool opened = false;
   std::string integrity;  // "ok" for a whole file
   long long samples = -1, events = -1;
-  double firstSampleTime = 0, lastSampleTime = 0;  // TDateTime
+  double firstSampleTime = 0, lastSampleTime = 0;  // day time
 };
 
 inline DiaryFileFacts ReadDiaryFacts(const std::string& path) {

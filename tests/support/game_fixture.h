@@ -20,16 +20,16 @@ class GameFixture {
   TempFolder folder;
 
   // Makes a new game over the folder's pet, ending the one before (which saves its pet).
-  // `configure` sets the game's controls before FormCreate, which runs unless formCreate is
+  // `configure` sets the game's controls before Start, which runs unless start is
   // false.
-  Game& StartGame(const std::function<void(Game&)>& configure = {}, bool formCreate = true) {
+  Game& StartGame(const std::function<void(Game&)>& configure = {}, bool start = true) {
     EndGame();
     LoadedPet loaded = PetStore(tp.platform, savePath()).Load();
     if (loaded.notice) tp.messageBox(loaded.notice->text, loaded.notice->caption, MsgButtons::Ok);
     const std::string name = loaded.isNew ? tp.askPetName() : std::string();
     game_ = std::make_unique<Game>(tp.platform, savePath(), folder.path(), std::move(loaded), name);
     if (configure) configure(*game_);
-    if (formCreate) game_->FormCreate();
+    if (start) game_->Start();
     return *game_;
   }
   // StartGame with a view of that size.

@@ -37,16 +37,16 @@ inline PlayerDialogs ScriptedDialogs(TestPlatform& tp) { return {tp.messageBox, 
 inline void ShowQueuedBoxes() { QCoreApplication::processEvents(); }
 
 // `folder` ends in '/'; the clock is set to 2011-03-04 05:06:07 first.
-inline std::unique_ptr<TFo_Main> ShownWindowOverSavedPet(TestPlatform& tp,
-                                                         const std::string& folder) {
+inline std::unique_ptr<MainWindow> ShownWindowOverSavedPet(TestPlatform& tp,
+                                                           const std::string& folder) {
   { FiledPet filed(tp, folder + "pumo.dat"); }
   tp.clock = EncodeDateTime(2011, 3, 4, 5, 6, 7);
   const Folders folders{folder, folder, folder, folder};
-  auto window = std::make_unique<TFo_Main>(folders, "", WindowPlatform(tp), ScriptedDialogs(tp));
+  auto window = std::make_unique<MainWindow>(folders, "", WindowPlatform(tp), ScriptedDialogs(tp));
   window->platform().openDocument = tp.platform.openDocument;
   window->show();
   EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  window->Ti_Timer->stop();
+  window->frameTimer->stop();
   return window;
 }
 

@@ -29,7 +29,7 @@ class TestPlatform {
 
   Platform platform;
 
-  double clock = 40000.5;  // TDateTime returned by now()
+  double clock = 40000.5;  // day time returned by now()
   std::uint32_t milliseconds = 0;
   // Scripted values, used first: Random(n) returns the next value (taken mod n).
   std::deque<int> randomValues;

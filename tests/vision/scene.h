@@ -17,7 +17,7 @@ struct Scene {
   static constexpr int kWidth = 320, kHeight = 240;
 
   TestPlatform test;
-  TPumo pet{test.platform, NewPetRecord(test.platform)};
+  Pet pet{test.platform, NewPetRecord(test.platform)};
   MotionAnalyser analyser;
   // The values the debug panel's trackbars start at.
   MotionParams params{0.89f, 0.89f, 0.62f};

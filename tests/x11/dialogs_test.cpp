@@ -77,7 +77,7 @@ std::string Show(const QRect& r) {
 // left); "+AR" has the box drawn for it.
 struct LabelPlace {
   const char* name;
-  QLabel* TFo_About::*label;
+  QLabel* AboutDialog::*label;
   QRect room;
   bool designedBox;    // the label keeps the room's size exactly
   int designedPixels;  // the designed font's pixel size
@@ -85,22 +85,24 @@ struct LabelPlace {
 };
 
 const LabelPlace kPlaces[] = {
-    {"La_AppTitle", &TFo_About::La_AppTitle, QRect(QPoint(48, 8), QPoint(321, 51)), false, 11,
+    {"titleLabel", &AboutDialog::titleLabel, QRect(QPoint(48, 8), QPoint(321, 51)), false, 11,
      true},
-    {"Label1", &TFo_About::Label1, QRect(QPoint(117, 64), QPoint(255, 82)), false, 11, true},
-    {"Label3", &TFo_About::Label3, QRect(QPoint(131, 83), QPoint(255, 112)), false, 11, false},
-    {"La_PlusAR", &TFo_About::La_PlusAR, QRect(73, 83, 42, 24), true, 21, false},
+    {"productLabel", &AboutDialog::productLabel, QRect(QPoint(117, 64), QPoint(255, 82)), false, 11,
+     true},
+    {"creditLabel", &AboutDialog::creditLabel, QRect(QPoint(131, 83), QPoint(255, 112)), false, 11,
+     false},
+    {"plusArLabel", &AboutDialog::plusArLabel, QRect(73, 83, 42, 24), true, 21, false},
 };
 
 // Opens the box, with the program's icon, and runs its animation to a still picture, frame by
 // frame without a clock.
-QPointer<TFo_About> OpenAboutBoxAfterItsAnimation() {
+QPointer<AboutDialog> OpenAboutBoxAfterItsAnimation() {
   QApplication::setWindowIcon(ApplicationIcon());
-  QPointer<TFo_About> about = new TFo_About(nullptr);
-  about->Timer->stop();
+  QPointer<AboutDialog> about = new AboutDialog(nullptr);
+  about->animationTimer->stop();
   about->show();
   EXPECT_TRUE(QTest::qWaitForWindowExposed(about));
-  while (about->Tag() <= 92) about->TimerTimer();
+  while (about->animationFrame() <= 92) about->Animate();
   return about;
 }
 
@@ -109,15 +111,15 @@ TEST(AboutBox, TextsFitTheirPlacesAtThisScale) {
   const QByteArray expected = qgetenv("PUMO_EXPECT_PIXEL_RATIO");
   const QStringList absentFaces =
       QString::fromUtf8(qgetenv("PUMO_EXPECT_NONE_OF")).split(',', Qt::SkipEmptyParts);
-  QPointer<TFo_About> about = OpenAboutBoxAfterItsAnimation();
+  QPointer<AboutDialog> about = OpenAboutBoxAfterItsAnimation();
   const qreal dpr = about->devicePixelRatioF();
   if (!expected.isEmpty()) {
     ASSERT_EQ(dpr, expected.toDouble());
   }
   EXPECT_EQ(about->size(), QSize(330, 113));
   EXPECT_EQ(about->font().pixelSize(), 11);
-  EXPECT_TRUE(about->La_PlusAR->isVisible());
-  EXPECT_EQ(about->Im_Icon->geometry(), QRect(8, 8, 32, 32)) << "the icon's size, not its pixels";
+  EXPECT_TRUE(about->plusArLabel->isVisible());
+  EXPECT_EQ(about->iconLabel->geometry(), QRect(8, 8, 32, 32)) << "the icon's size, not its pixels";
 
   for (const LabelPlace& place : kPlaces) {
     SCOPED_TRACE(place.name);
@@ -143,7 +145,7 @@ TEST(AboutBox, TextsFitTheirPlacesAtThisScale) {
           << "a text that fits keeps the designed font";
     }
   }
-  EXPECT_TRUE(about->La_PlusAR->font().bold() && about->La_PlusAR->font().italic());
+  EXPECT_TRUE(about->plusArLabel->font().bold() && about->plusArLabel->font().italic());
 
   // No control overlaps another, and all stay inside the box.
   std::vector<const QWidget*> controls;
@@ -276,32 +278,32 @@ class NameDialogX11 : public ::testing::Test {
   void SetUp() override {
     dialog.open();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    ASSERT_TRUE(dialog.Ed_Name->hasFocus());
+    ASSERT_TRUE(dialog.nameEdit->hasFocus());
   }
   void TearDown() override { dialog.done(QDialog::Accepted); }
 
   bool WaitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 10000); }
 
-  TFo_Name dialog;
+  NameDialog dialog;
 };
 
 TEST_F(NameDialogX11, EscapeLeavesItOpen) {
   Xdotool({"key", "Escape"});
   // X delivers keys in order: once the letter typed after it is in, Escape has been handled.
   Xdotool({"type", "x"});
-  ASSERT_TRUE(WaitFor([&] { return dialog.Ed_Name->text() == "x"; }));
+  ASSERT_TRUE(WaitFor([&] { return dialog.nameEdit->text() == "x"; }));
   EXPECT_TRUE(dialog.isVisible());
   Xdotool({"key", "Return"});
   ASSERT_TRUE(WaitFor([&] { return !dialog.isVisible(); }));
-  EXPECT_EQ(dialog.PetName, "x");
+  EXPECT_EQ(dialog.petName, "x");
 }
 
 TEST_F(NameDialogX11, TheCloseBoxKeepsTheTypedName) {
   Xdotool({"type", "Mugi"});
-  ASSERT_TRUE(WaitFor([&] { return dialog.Ed_Name->text() == "Mugi"; }));
+  ASSERT_TRUE(WaitFor([&] { return dialog.nameEdit->text() == "Mugi"; }));
   Xdotool({"key", "alt+F4"});  // the window manager's close, as its close box does
   ASSERT_TRUE(WaitFor([&] { return !dialog.isVisible(); }));
-  EXPECT_EQ(dialog.PetName, "Mugi");
+  EXPECT_EQ(dialog.petName, "Mugi");
 }
 
 TEST_F(NameDialogX11, ARefusedLetterIsNamedOnScreenUntilTheNextKey) {
@@ -310,14 +312,14 @@ TEST_F(NameDialogX11, ARefusedLetterIsNamedOnScreenUntilTheNextKey) {
   // which the program may read only after it has been taken back).
   RunTool("setxkbmap", {"al"});
   Xdotool({"type", "Zoë"});
-  ASSERT_TRUE(WaitFor([&] { return dialog.La_Hint->isVisible(); }));
-  EXPECT_EQ(dialog.Ed_Name->text(), "Zo");
-  EXPECT_EQ(dialog.La_Hint->text(), QString::fromUtf8("「ë」は名前に使えません"));
+  ASSERT_TRUE(WaitFor([&] { return dialog.hintLabel->isVisible(); }));
+  EXPECT_EQ(dialog.nameEdit->text(), "Zo");
+  EXPECT_EQ(dialog.hintLabel->text(), QString::fromUtf8("「ë」は名前に使えません"));
   // The window itself grew to show the hint line, and the line is drawn on the screen.
   ASSERT_TRUE(WaitFor([&] { return dialog.windowHandle()->height() == dialog.height(); }));
-  EXPECT_GT(dialog.height(), TFo_Name::kHeight);
+  EXPECT_GT(dialog.height(), NameDialog::kHeight);
   QApplication::processEvents();
-  const QRect line(dialog.La_Hint->mapToGlobal(QPoint(0, 0)), dialog.La_Hint->size());
+  const QRect line(dialog.hintLabel->mapToGlobal(QPoint(0, 0)), dialog.hintLabel->size());
   const QImage shot =
       dialog.screen()->grabWindow(0, line.x(), line.y(), line.width(), line.height()).toImage();
   int drawn = 0;
@@ -326,10 +328,10 @@ TEST_F(NameDialogX11, ARefusedLetterIsNamedOnScreenUntilTheNextKey) {
   EXPECT_GT(drawn, 0) << "the hint line is blank on the screen";
 
   Xdotool({"type", "y"});
-  ASSERT_TRUE(WaitFor([&] { return dialog.Ed_Name->text() == "Zoy"; }));
-  EXPECT_FALSE(dialog.La_Hint->isVisible());
-  ASSERT_TRUE(WaitFor([&] { return dialog.windowHandle()->height() == TFo_Name::kHeight; }));
-  EXPECT_EQ(dialog.size(), QSize(TFo_Name::kWidth, TFo_Name::kHeight));
+  ASSERT_TRUE(WaitFor([&] { return dialog.nameEdit->text() == "Zoy"; }));
+  EXPECT_FALSE(dialog.hintLabel->isVisible());
+  ASSERT_TRUE(WaitFor([&] { return dialog.windowHandle()->height() == NameDialog::kHeight; }));
+  EXPECT_EQ(dialog.size(), QSize(NameDialog::kWidth, NameDialog::kHeight));
 }
 
 }  // namespace

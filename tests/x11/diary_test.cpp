@@ -45,13 +45,13 @@ TEST(DiaryX11Test, OpensTitledBesideTheMainWindowWhileThePetLives) {
   TempFolder folder;
   { testing::FiledPet filed(tp, folder.path() + "pumo.dat"); }
   const Folders folders{folder.path(), folder.path(), folder.path(), folder.path()};
-  auto main = std::make_unique<TFo_Main>(folders, "", testing::WindowPlatform(tp));
+  auto main = std::make_unique<MainWindow>(folders, "", testing::WindowPlatform(tp));
   main->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
 
-  TFo_Diary::Services services;
+  DiaryWindow::Services services;
   services.read = [](DiaryRange) { return testing::MonthPage(); };
-  auto* diary = new TFo_Diary(std::move(services), main.get());  // the main window owns it
+  auto* diary = new DiaryWindow(std::move(services), main.get());  // the main window owns it
   diary->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(diary));
 
@@ -81,14 +81,14 @@ TEST(DiaryX11Test, OpensTitledBesideTheMainWindowWhileThePetLives) {
         << "as far off the main window as the screen lets it";
 
   // The main window's frames go on under the open diary.
-  ASSERT_TRUE(main->Ti_Timer->isActive());
+  ASSERT_TRUE(main->frameTimer->isActive());
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
   if (const QByteArray shot = qgetenv("PUMO_DIARY_SHOT"); !shot.isEmpty()) {
     QTest::qWait(300);
     diary->grab().save(QString::fromLocal8Bit(shot));
   }
-  main->PM->hide();
+  main->menu->hide();
 }
 
 // Moves the X server's pointer to a point of a widget, as a player's hand would.
@@ -117,11 +117,11 @@ TEST(DiaryX11Test, TheReadoutFollowsTheRealPointer) {
   day.fromUtc = day.toUtc - 86400;
   std::erase_if(day.points, [&](const DiaryPoint& p) { return p.utc < day.fromUtc; });
   std::erase_if(day.marks, [&](const DiaryMark& m) { return m.utc < day.fromUtc; });
-  TFo_Diary::Services services;
+  DiaryWindow::Services services;
   services.read = [&day](DiaryRange range) {
     return range == DiaryRange::Day ? day : testing::MonthPage();
   };
-  TFo_Diary diary(std::move(services), nullptr);
+  DiaryWindow diary(std::move(services), nullptr);
   diary.SetRange(DiaryRange::Day);
   diary.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&diary));
@@ -146,7 +146,7 @@ TEST(DiaryX11Test, TheReadoutFollowsTheRealPointer) {
   EXPECT_EQ(lines[1], QString::fromUtf8("体重\t%1g").arg(std::lround(p.weight * 200)));
   EXPECT_EQ(lines[2], QString::fromUtf8("幸せ度\t%1%").arg(std::lround(p.happiness * 100)));
   // The readout is drawn wholly on the view.
-  const QLabel* box = viewport->findChild<QLabel*>(QStringLiteral("La_Readout"));
+  const QLabel* box = viewport->findChild<QLabel*>(QStringLiteral("readoutLabel"));
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(viewport->rect().contains(box->geometry()));
   if (!shot.isEmpty()) {

@@ -81,12 +81,12 @@ QRect FrameOnScreen(const QWidget* window) {
 }
 
 void WhenTheSettingsShow(const std::function<void()>& action,
-                         const std::function<void(TFo_Setting&)>& look) {
+                         const std::function<void(SettingsDialog&)>& look) {
   bool seen = false;
   QTimer timer;
   timer.setSingleShot(true);
   QObject::connect(&timer, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<TFo_Setting*>(QApplication::activeModalWidget());
+    auto* dialog = qobject_cast<SettingsDialog*>(QApplication::activeModalWidget());
     if (!dialog) return;
     seen = true;
     EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
@@ -106,14 +106,14 @@ class SettingsX11 : public ::testing::Test {
   }
   void TearDown() override {
     if (window) {
-      window->PM->hide();
+      window->menu->hide();
       window.reset();
     }
   }
 
   void Open() {
     const Folders folders{folder.path(), folder.path(), folder.path(), folder.path()};
-    window = std::make_unique<TFo_Main>(folders, "", testing::WindowPlatform(tp));
+    window = std::make_unique<MainWindow>(folders, "", testing::WindowPlatform(tp));
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     // The window manager has framed it.
@@ -121,11 +121,11 @@ class SettingsX11 : public ::testing::Test {
   }
 
   // Chooses a size in the dialog and confirms it.
-  void ChooseSize(QRadioButton* TFo_Setting::*button) {
-    WhenTheSettingsShow([&] { window->PM_ConfigClick(); },
-                        [&](TFo_Setting& d) {
+  void ChooseSize(QRadioButton* SettingsDialog::*button) {
+    WhenTheSettingsShow([&] { window->ShowSettings(); },
+                        [&](SettingsDialog& d) {
                           (d.*button)->setChecked(true);
-                          d.Bu_OK->click();
+                          d.okButton->click();
                         });
   }
 
@@ -149,8 +149,8 @@ class SettingsX11 : public ::testing::Test {
     Game& g = window->game();
     g.body.x = 0.4;
     g.body.y = 170.0 / 240;
-    const QPoint handAt = window->PB_Original->mapToGlobal(
-        QPoint(window->PB_Original->width() * 7 / 10, window->PB_Original->height() * 3 / 5));
+    const QPoint handAt = window->viewBox->mapToGlobal(
+        QPoint(window->viewBox->width() * 7 / 10, window->viewBox->height() * 3 / 5));
     RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(handAt.x()),
                                         QString::number(handAt.y())});
     QTest::qWait(1500);
@@ -161,21 +161,21 @@ class SettingsX11 : public ::testing::Test {
 
   TestPlatform tp;
   TempFolder folder;
-  std::unique_ptr<TFo_Main> window;
+  std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(SettingsX11, AfterOkTheWindowAndItsViewsTakeTheChosenSize) {
   WriteFile(folder.path() + "setting.ini", "[Screen]\nShowClock=1\n");
   Open();
   Screenshot(QStringLiteral("settings-320.png"));
-  for (const auto& [button, w, h] : {std::tuple{&TFo_Setting::RB_Size640, 640, 480},
-                                     std::tuple{&TFo_Setting::RB_Size960, 960, 720}}) {
+  for (const auto& [button, w, h] : {std::tuple{&SettingsDialog::size640Radio, 640, 480},
+                                     std::tuple{&SettingsDialog::size960Radio, 960, 720}}) {
     SCOPED_TRACE(w);
     ChooseSize(button);
     // The client area fits the view under the toolbar; the window manager keeps that size.
     ASSERT_TRUE(ClientBecomes(QSize(w, 32 + h)))
         << ClientOnScreen(window.get()).width() << "x" << ClientOnScreen(window.get()).height();
-    EXPECT_EQ(window->PB_Original->geometry(), QRect(0, 32, w, h));
+    EXPECT_EQ(window->viewBox->geometry(), QRect(0, 32, w, h));
     ExpectTitleBarOnScreen();
     Game& g = window->game();
     EXPECT_EQ(g.view.display.width, w);
@@ -191,14 +191,14 @@ TEST_F(SettingsX11, AfterOkTheWindowAndItsViewsTakeTheChosenSize) {
 
     // The debug panel's analysis views stand where they were drawn, and the window then fits
     // them (as designed, the larger view runs under the panel).
-    window->SB_Debug->setEnabled(true);
-    window->SB_Debug->click();
-    EXPECT_EQ(window->PB_Diff->geometry(), QRect(0, 278, 320, 240));
-    EXPECT_EQ(window->PB_Env->geometry(), QRect(326, 278, 320, 240));
-    EXPECT_TRUE(window->PB_Env->isVisible());
+    window->debugButton->setEnabled(true);
+    window->debugButton->click();
+    EXPECT_EQ(window->diffBox->geometry(), QRect(0, 278, 320, 240));
+    EXPECT_EQ(window->envBox->geometry(), QRect(326, 278, 320, 240));
+    EXPECT_TRUE(window->envBox->isVisible());
     EXPECT_TRUE(ClientBecomes(QSize(646, 518)));
-    window->SB_Debug->click();
-    window->SB_Debug->setEnabled(false);
+    window->debugButton->click();
+    window->debugButton->setEnabled(false);
     EXPECT_TRUE(ClientBecomes(QSize(w, 32 + h)));
   }
 }
@@ -217,14 +217,14 @@ TEST_F(SettingsX11, AWindowGrowingPastTheScreenMovesUpToKeepItsTitleBarOnIt) {
           {QStringLiteral("windowmove"), QString::number(window->winId()), QStringLiteral("900"),
            QStringLiteral("400")});
   ASSERT_TRUE(QTest::qWaitFor([&] { return FrameOnScreen(window.get()).top() >= 300; }, 5000));
-  ChooseSize(&TFo_Setting::RB_Size960);
+  ChooseSize(&SettingsDialog::size960Radio);
   ASSERT_TRUE(ClientBecomes(QSize(960, 752)));
   EXPECT_TRUE(QTest::qWaitFor([&] { return FrameOnScreen(window.get()).top() == 0; }, 5000))
       << FrameOnScreen(window.get()).top();
   ExpectTitleBarOnScreen();
 
   // Back to a size that fits: the window stays where it is now, wholly on the screen.
-  ChooseSize(&TFo_Setting::RB_Size640);
+  ChooseSize(&SettingsDialog::size640Radio);
   ASSERT_TRUE(ClientBecomes(QSize(640, 512)));
   const QRect frame = FrameOnScreen(window.get());
   EXPECT_TRUE(QRect(0, 0, kScreenWidth, kScreenHeight).contains(frame));
@@ -232,8 +232,8 @@ TEST_F(SettingsX11, AWindowGrowingPastTheScreenMovesUpToKeepItsTitleBarOnIt) {
 
 TEST_F(SettingsX11, TheDialogStaysOnTopCentredOnTheWindow) {
   Open();
-  WhenTheSettingsShow([&] { window->PM_ConfigClick(); },
-                      [&](TFo_Setting& d) {
+  WhenTheSettingsShow([&] { window->ShowSettings(); },
+                      [&](SettingsDialog& d) {
                         EXPECT_TRUE(QTest::qWaitFor(
                             [&] {
                               return RunTool(QStringLiteral("xprop"),
@@ -247,14 +247,14 @@ TEST_F(SettingsX11, TheDialogStaysOnTopCentredOnTheWindow) {
                         // The frames differ by a title bar at most.
                         EXPECT_LE(std::abs(offset.x()), 2) << offset.x();
                         EXPECT_LE(std::abs(offset.y()), 30) << offset.y();
-                        d.Bu_Cancel->click();
+                        d.cancelButton->click();
                       });
 }
 
 TEST(SettingsDialogX11, AGreyedSoundButtonSaysWhatToInstallUnderThePointer) {
   SetUpApplication();
   TempFolder folder;
-  TFo_Setting dialog(QString::fromStdString(folder.path() + "setting.ini"), {}, nullptr);
+  SettingsDialog dialog(QString::fromStdString(folder.path() + "setting.ini"), {}, nullptr);
   {
     // Nothing installed: the buttons are chosen when the dialog shows, on this PATH.
     const QByteArray path = qgetenv("PATH");
@@ -263,9 +263,9 @@ TEST(SettingsDialogX11, AGreyedSoundButtonSaysWhatToInstallUnderThePointer) {
     qputenv("PATH", path);
   }
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-  ASSERT_FALSE(dialog.Bu_VolumeControl->isEnabled());
+  ASSERT_FALSE(dialog.volumeControlButton->isEnabled());
   const QPoint centre =
-      dialog.Bu_VolumeControl->mapToGlobal(dialog.Bu_VolumeControl->rect().center());
+      dialog.volumeControlButton->mapToGlobal(dialog.volumeControlButton->rect().center());
   RunTool(QStringLiteral("xdotool"),
           {QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y())});
   EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000));

@@ -72,7 +72,7 @@ class WindowTest : public ::testing::Test {
   void SetUp() override { SetUpApplication(); }
   void TearDown() override {
     if (window) {
-      window->PM->hide();
+      window->menu->hide();
       window.reset();
     }
   }
@@ -82,7 +82,7 @@ class WindowTest : public ::testing::Test {
     tp.petName = petName;
     { testing::FiledPet filed(tp, folder.path() + "pumo.dat"); }
     const Folders folders{folder.path(), folder.path(), folder.path(), folder.path()};
-    window = std::make_unique<TFo_Main>(folders, "", testing::WindowPlatform(tp));
+    window = std::make_unique<MainWindow>(folders, "", testing::WindowPlatform(tp));
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   }
@@ -95,7 +95,7 @@ class WindowTest : public ::testing::Test {
 
   TestPlatform tp;
   TempFolder folder;
-  std::unique_ptr<TFo_Main> window;
+  std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(WindowTest, TitlesAreExactlyTheirCaptions) {
@@ -104,16 +104,16 @@ TEST_F(WindowTest, TitlesAreExactlyTheirCaptions) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return WmName(window.get()) == "a[*]b"; }, 5000))
       << WmName(window.get()).toStdString();
 
-  WhenTheBoxShows([&] { window->SB_Check->click(); },
+  WhenTheBoxShows([&] { window->observeButton->click(); },
                   [](QMessageBox& box) { EXPECT_EQ(WmName(&box), QString::fromUtf8("観察")); });
 
-  auto* about = new TFo_About(window.get());  // frees itself when closed
+  auto* about = new AboutDialog(window.get());  // frees itself when closed
   about->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
   EXPECT_EQ(WmName(about), QString::fromUtf8("バージョン情報"));
   about->close();
 
-  TFo_Name name;
+  NameDialog name;
   name.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&name));
   EXPECT_EQ(WmName(&name), QString::fromUtf8("名前の入力"));
@@ -139,7 +139,7 @@ TEST_F(WindowTest, RestoringAMinimisedWindowKeepsItsPlace) {
   // A re-centring would reach the window manager and come back within this time.
   QTest::qWait(500);
   EXPECT_EQ(window->pos(), placed);
-  EXPECT_TRUE(window->Ti_Timer->isActive());
+  EXPECT_TRUE(window->frameTimer->isActive());
 }
 
 // Types keysyms with xdotool; xdotool presses whatever keys the current layout has them on.
@@ -165,7 +165,7 @@ TEST_P(DigitRowTest, TheDigitRowCountsByPlaceAndLettersByLabel) {
   Open("Tama");
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  window->Ti_Timer->stop();  // no figure motion starts and takes the request
+  window->frameTimer->stop();  // no figure motion starts and takes the request
 
   Game& game = window->game();
   game.pet.figure.motion = 0;
@@ -202,13 +202,13 @@ TEST_F(WindowTest, AltAloneOpensTheMenuAltDragIsTheWindowManagers) {
 
   // Alt pressed and released alone.
   Xdotool({QStringLiteral("key"), QStringLiteral("Alt_L")});
-  EXPECT_TRUE(QTest::qWaitFor([&] { return window->PM->isVisible(); }, 5000));
-  window->PM->hide();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->menu->isVisible(); }, 5000));
+  window->menu->hide();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
 
   // Alt held while the window is dragged by its picture: the window manager moves it.
   const QPoint before = window->pos();
-  const QPoint grip = window->PB_Original->mapToGlobal(QPoint(100, 100));
+  const QPoint grip = window->viewBox->mapToGlobal(QPoint(100, 100));
   // (The pauses let the window manager follow each step, as it would a hand.)
   const QString pause = QStringLiteral("0.1");
   Xdotool({QStringLiteral("mousemove"),
@@ -241,7 +241,7 @@ TEST_F(WindowTest, AltAloneOpensTheMenuAltDragIsTheWindowManagers) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return window->pos() != before; }, 5000))
       << "the window manager did not move the window";
   QTest::qWait(300);
-  EXPECT_FALSE(window->PM->isVisible());
+  EXPECT_FALSE(window->menu->isVisible());
 }
 
 TEST_F(WindowTest, HelpGoesToTheDesktopsOpener) {
@@ -297,7 +297,7 @@ TEST_F(WindowTest, APhotographFlashesTheScreenAndOpensAsAJpegOfTheViewsSize) {
 
   // The flash is on the screen before the command returns, not at some later paint.
   QTest::qWait(200);
-  const QRect view(window->PB_Original->mapToGlobal(QPoint(0, 0)), window->PB_Original->size());
+  const QRect view(window->viewBox->mapToGlobal(QPoint(0, 0)), window->viewBox->size());
   auto screenShows = [&] {
     return window->screen()
         ->grabWindow(0, view.x(), view.y(), view.width(), view.height())
@@ -310,7 +310,7 @@ TEST_F(WindowTest, APhotographFlashesTheScreenAndOpensAsAJpegOfTheViewsSize) {
     return true;
   };
   ASSERT_FALSE(black(screenShows()));
-  window->SB_CaptureClick();
+  window->TakePhotograph();
   EXPECT_TRUE(black(screenShows()));
   // And the ticks bring the picture back.
   EXPECT_TRUE(QTest::qWaitFor([&] { return !black(screenShows()); }, 5000));
