@@ -1,5 +1,5 @@
 // Draws the desktop's icons of the game from the same shapes as the window's icon
-// (drawing/pictures.cpp), so the menu, the dock and the window can never show different pets:
+// (ui/pictures.cpp), so the menu, the dock and the window can never show different pets:
 //   pumo_make_icons FOLDER NAME
 // writes FOLDER/hicolor/<N>x<N>/apps/NAME.png for the sizes desktops look for, painted by
 // IconImage itself, and FOLDER/hicolor/scalable/apps/NAME.svg, written here from IconShapes.
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "drawing/pictures.h"
+#include "ui/pictures.h"
 
 namespace {
 

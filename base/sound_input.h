@@ -1,7 +1,7 @@
 #pragma once
 // The microphone as the recording thread sees it: one device that the thread opens, reads whole
 // buffers from with a blocking read, and closes, all on that thread, so nothing of the device
-// ever runs on the window's thread. The real one is PortAudio's (sound/portaudio_input, a layer of
+// ever runs on the window's thread. The real one is PortAudio's (audio/portaudio_input, a layer of
 // its own); tests script one.
 #include <cstdint>
 #include <functional>

@@ -8,10 +8,10 @@
 #include <QApplication>
 #include <filesystem>
 
-#include "app/game.h"
-#include "app/jpeg.h"
 #include "bench/temp_folder.h"
-#include "drawing/qpainter_canvas.h"
+#include "game/game.h"
+#include "game/jpeg.h"
+#include "ui/qpainter_canvas.h"
 
 namespace pumo {
 namespace {

@@ -1,7 +1,7 @@
 // The pet's life: one minute step, and the catch-up after a year away.
 #include <benchmark/benchmark.h>
 
-#include "pet/pumo.h"
+#include "pet/pet.h"
 
 namespace pumo {
 namespace {

@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "drawing/overlay.h"
-#include "drawing/qpainter_canvas.h"
 #include "pet/animation.h"
 #include "pet/store.h"
+#include "ui/qpainter_canvas.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <QApplication>
 
-#include "app/game.h"
 #include "bench/temp_folder.h"
-#include "drawing/qpainter_canvas.h"
+#include "game/game.h"
+#include "ui/qpainter_canvas.h"
 
 namespace pumo {
 namespace {

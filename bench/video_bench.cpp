@@ -14,10 +14,10 @@
 #include <string>
 #include <thread>
 
-#include "app/game.h"
 #include "bench/temp_folder.h"
+#include "game/game.h"
 #include "tests/support/game_probe.h"
-#include "video/dsdecoder.h"
+#include "video/video_capture.h"
 
 namespace {
 

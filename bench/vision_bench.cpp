@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/game.h"
 #include "bench/temp_folder.h"
+#include "game/game.h"
 
 namespace {
 

@@ -8,6 +8,11 @@
 # PUMO_FILES_<target> and the targets it may reach in PUMO_REACH_<target>. A quoted include is
 # resolved against SOURCE_DIR; one naming no file there (a generated header) is not checked,
 # one naming a file that no layer lists is an error, so every header has an owner.
+#
+# Every folder belongs to one layer: a folder whose files two layers list is an error, so a
+# folder name says which layer a file is in. The targets in PUMO_PROGRAMS (the program's entry,
+# which lives with the layer it starts) are exempt. As the layers form a chain downward, no two
+# folders can then include each other.
 cmake_minimum_required(VERSION 3.25)
 if(NOT MANIFEST OR NOT SOURCE_DIR)
   message(FATAL_ERROR "usage: cmake -DMANIFEST=... -DSOURCE_DIR=... -P check_includes.cmake")
@@ -20,6 +25,15 @@ foreach(target IN LISTS PUMO_TARGETS)
       message(SEND_ERROR "${file} is listed by both ${owner/${file}} and ${target}")
     endif()
     set("owner/${file}" ${target})
+    if(target IN_LIST PUMO_PROGRAMS)
+      continue()
+    endif()
+    get_filename_component(folder "${file}" DIRECTORY)
+    if(DEFINED "folder/${folder}" AND NOT "${folder/${folder}}" STREQUAL target)
+      message(SEND_ERROR "${folder}/ is split between ${folder/${folder}} and ${target} "
+                         "(${file}): a folder holds one layer")
+    endif()
+    set("folder/${folder}" ${target})
   endforeach()
 endforeach()
 

@@ -7,7 +7,7 @@
 #include "base/canvas.h"
 #include "base/numeric.h"
 #include "pet/animation.h"
-#include "pet/pumo.h"
+#include "pet/pet.h"
 
 namespace pumo {
 

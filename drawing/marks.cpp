@@ -9,7 +9,7 @@
 
 #include "base/canvas.h"
 #include "base/numeric.h"
-#include "pet/pumo.h"
+#include "pet/pet.h"
 
 namespace pumo {
 

@@ -6,7 +6,7 @@
 #include "base/bitmap.h"
 #include "base/platform.h"
 #include "base/scene.h"
-#include "pet/pumo.h"
+#include "pet/pet.h"
 
 namespace pumo {
 

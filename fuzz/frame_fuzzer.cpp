@@ -12,10 +12,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/game.h"
-#include "drawing/qpainter_canvas.h"
 #include "fuzz/fuzz_support.h"
+#include "game/game.h"
 #include "tests/support/test_platform.h"
+#include "ui/qpainter_canvas.h"
 #include "video/frame_copy.h"
 
 namespace {

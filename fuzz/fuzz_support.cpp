@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <filesystem>
 
-#include "app/fomain.h"
+#include "ui/main_window.h"
 
 namespace pumo::fuzz {
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/game.h"
 #include "fuzz/fuzz_support.h"
+#include "game/game.h"
 #include "tests/support/game_probe.h"
 #include "tests/support/test_platform.h"
 

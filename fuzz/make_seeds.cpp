@@ -15,7 +15,7 @@
 
 #include "diary/sql_diary.h"
 #include "fuzz/fuzz_support.h"
-#include "pet/pumo.h"
+#include "pet/pet.h"
 #include "pet/sjis.h"
 #include "pet/store.h"
 #include "tests/support/test_platform.h"

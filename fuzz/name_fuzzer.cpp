@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <string>
 
-#include "dialogs/foname.h"
 #include "fuzz/fuzz_support.h"
 #include "pet/sjis.h"
+#include "ui/name_dialog.h"
 
 namespace {
 

@@ -19,12 +19,12 @@
 
 #include "base/scene.h"
 #include "drawing/overlay.h"
-#include "drawing/qpainter_canvas.h"
 #include "fuzz/fuzz_support.h"
 #include "pet/animation.h"
-#include "pet/pumo.h"
+#include "pet/pet.h"
 #include "pet/store.h"
 #include "tests/support/test_platform.h"
+#include "ui/qpainter_canvas.h"
 
 namespace {
 

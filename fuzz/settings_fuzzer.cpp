@@ -23,11 +23,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/fomain.h"
-#include "app/ini_file.h"
 #include "fuzz/fuzz_support.h"
+#include "game/ini_file.h"
 #include "pet/store.h"
 #include "tests/support/test_platform.h"
+#include "ui/main_window.h"
 
 namespace {
 

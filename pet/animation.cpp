@@ -14,7 +14,7 @@
 
 #include "base/datetime.h"
 #include "base/stored_float.h"
-#include "pet/pumo.h"
+#include "pet/pet.h"
 
 namespace pumo {
 

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "pet/pumo.h"
+#include "pet/pet.h"
 #include "pet/reports.h"
 
 namespace pumo {

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "base/stored_float.h"
-#include "pet/pumo.h"
+#include "pet/pet.h"
 
 namespace pumo {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "base/stored_float.h"
-#include "pet/pumo.h"
+#include "pet/pet.h"
 
 namespace pumo {
 

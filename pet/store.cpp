@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "pet/pumo.h"
+#include "pet/pet.h"
 #include "pet/safe_file.h"
 #include "pet/sjis.h"
 

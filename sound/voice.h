@@ -2,7 +2,7 @@
 // The voice analysis: the microphone stream becomes a rolling history of the relative loudness
 // of twelve octave bands, which the pet compares with the voices it has learnt, and the peak of
 // the latest buffer, which the settings dialog's level meter shows. It runs on the recording
-// thread (sound/mme); the history is shared with the tick under one lock.
+// thread (sound/microphone); the history is shared with the tick under one lock.
 #include <array>
 #include <atomic>
 #include <complex>

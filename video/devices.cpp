@@ -11,7 +11,7 @@
 #include <tuple>
 #include <utility>
 
-#include "video/dsdecoder.h"
+#include "video/video_capture.h"
 
 namespace pumo::video {
 

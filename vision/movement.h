@@ -11,7 +11,7 @@
 
 #include "base/platform.h"
 #include "base/scene.h"
-#include "pet/pumo.h"
+#include "pet/pet.h"
 
 namespace pumo {
 

@@ -8,9 +8,9 @@
 
 #include "base/datetime.h"
 #include "drawing/figure.h"
-#include "drawing/recording_canvas.h"
 #include "pet/animation.h"
 #include "tests/pet/pet_fixture.h"
+#include "tests/support/recording_canvas.h"
 
 namespace pumo {
 namespace {

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "drawing/marks.h"
-#include "drawing/recording_canvas.h"
 #include "pet/animation.h"
 #include "tests/pet/pet_fixture.h"
+#include "tests/support/recording_canvas.h"
 
 namespace pumo {
 namespace {

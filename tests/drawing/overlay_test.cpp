@@ -7,9 +7,9 @@
 #include "drawing/overlay.h"
 
 #include "base/datetime.h"
-#include "drawing/recording_canvas.h"
 #include "pet/animation.h"
 #include "pet/store.h"
+#include "tests/support/recording_canvas.h"
 #include "tests/support/test_platform.h"
 
 namespace pumo {

@@ -133,7 +133,7 @@ class Installed : public ::testing::Test {
     return env;
   }
 
-  // Where app/paths puts the pet of an installed game when no XDG_DATA_HOME is set.
+  // Where game/paths puts the pet of an installed game when no XDG_DATA_HOME is set.
   std::string DataFolder() const { return home + ".local/share/pumo/"; }
 
   // A pet already saved where the installed game keeps it, so that no name dialog waits.

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "base/datetime.h"
-#include "pet/pumo.h"
+#include "pet/pet.h"
 #include "tests/support/test_platform.h"
 
 namespace pumo {

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "pet/pumo.h"
+#include "pet/pet.h"
 #include "pet/store.h"
 #include "tests/support/test_platform.h"
 

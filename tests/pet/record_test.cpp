@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "pet/pumo.h"
+#include "pet/pet.h"
 #include "pet/sjis.h"
 #include "tests/pet/pet_fixture.h"
 #include "tests/support/test_platform.h"

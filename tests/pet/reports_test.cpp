@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/datetime.h"
-#include "pet/pumo.h"
+#include "pet/pet.h"
 #include "tests/support/test_platform.h"
 
 namespace pumo {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "pet/pumo.h"
+#include "pet/pet.h"
 #include "tests/support/test_platform.h"
 
 namespace pumo::testing {

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "pet/pumo.h"
+#include "pet/pet.h"
 #include "pet/safe_file.h"
 #include "tests/pet/pet_fixture.h"
 #include "tests/support/test_platform.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "sound/mme.h"
+#include "sound/microphone.h"
 #include "sound/voice.h"
 #include "tests/sound/scripted_input.h"
 #include "tests/support/count_allocations.h"

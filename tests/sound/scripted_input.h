@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/sound_input.h"
-#include "sound/mme.h"
+#include "sound/microphone.h"
 
 namespace pumo::testing {
 

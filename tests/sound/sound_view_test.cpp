@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
-#include "drawing/recording_canvas.h"
 #include "sound/sound_view.h"
+#include "tests/support/recording_canvas.h"
 
 namespace pumo {
 namespace {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "app/game.h"
+#include "game/game.h"
 #include "tests/support/test_platform.h"
 
 namespace pumo::testing {

@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "app/desktop_platform.h"
-#include "app/fomain.h"
 #include "base/datetime.h"
 #include "tests/pet/pet_fixture.h"
 #include "tests/support/test_platform.h"
+#include "ui/desktop_platform.h"
+#include "ui/main_window.h"
 
 namespace pumo::testing {
 

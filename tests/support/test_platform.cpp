@@ -6,7 +6,7 @@
 #include <random>
 #include <sstream>
 
-#include "drawing/recording_canvas.h"
+#include "tests/support/recording_canvas.h"
 
 namespace pumo::testing {
 

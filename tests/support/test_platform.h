@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/platform.h"
-#include "drawing/recording_canvas.h"
+#include "tests/support/recording_canvas.h"
 
 namespace pumo::testing {
 

@@ -12,7 +12,7 @@
 #include "tests/video/fake_camera.h"
 #include "tests/video/tick_helpers.h"
 #include "video/devices.h"
-#include "video/dsdecoder.h"
+#include "video/video_capture.h"
 
 namespace pumo::testing {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "tests/support/test_platform.h"
 #include "tests/video/clips.h"
-#include "video/dsdecoder.h"
+#include "video/video_capture.h"
 
 namespace pumo::testing {
 namespace {

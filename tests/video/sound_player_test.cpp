@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/sound/audio_support.h"
+#include "tests/support/audio_support.h"
 #include "tests/support/test_platform.h"
 #include "video/sound_player.h"
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "app/game.h"
-#include "drawing/recording_canvas.h"
+#include "game/game.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/game_probe.h"
+#include "tests/support/recording_canvas.h"
 #include "tests/video/clips.h"
-#include "video/dsdecoder.h"
+#include "video/video_capture.h"
 
 namespace pumo::testing {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/game.h"
+#include "game/game.h"
 #include "tests/support/game_probe.h"
 #include "tests/support/test_platform.h"
 #include "tests/video/clips.h"
 #include "tests/video/tick_helpers.h"
-#include "video/dsdecoder.h"
+#include "video/video_capture.h"
 
 namespace pumo::testing {
 namespace {

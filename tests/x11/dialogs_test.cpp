@@ -23,11 +23,11 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/foabout.h"
-#include "dialogs/foname.h"
 #include "drawing/about_logo.h"
-#include "drawing/pictures.h"
-#include "drawing/qpainter_canvas.h"
+#include "ui/about_dialog.h"
+#include "ui/name_dialog.h"
+#include "ui/pictures.h"
+#include "ui/qpainter_canvas.h"
 
 namespace pumo {
 namespace {

@@ -13,12 +13,12 @@
 #include <QTest>
 #include <memory>
 
-#include "app/fomain.h"
-#include "dialogs/fodiary.h"
 #include "tests/pet/pet_fixture.h"
 #include "tests/support/diary_page.h"
 #include "tests/support/main_window.h"
 #include "tests/support/test_platform.h"
+#include "ui/diary_window.h"
+#include "ui/main_window.h"
 
 namespace pumo {
 namespace {

@@ -20,10 +20,10 @@
 #include <ostream>
 #include <tuple>
 
-#include "app/fomain.h"
 #include "tests/pet/pet_fixture.h"
 #include "tests/support/main_window.h"
 #include "tests/support/test_platform.h"
+#include "ui/main_window.h"
 
 inline void PrintTo(const QRect& r, std::ostream* out) {
   *out << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();

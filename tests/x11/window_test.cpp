@@ -13,14 +13,14 @@
 #include <memory>
 #include <ostream>
 
-#include "app/fomain.h"
-#include "dialogs/foabout.h"
-#include "dialogs/foname.h"
 #include "tests/pet/pet_fixture.h"
 #include "tests/support/jpeg_file.h"
 #include "tests/support/main_window.h"
 #include "tests/support/message_box.h"
 #include "tests/support/test_platform.h"
+#include "ui/about_dialog.h"
+#include "ui/main_window.h"
+#include "ui/name_dialog.h"
 
 // Readable failures: Qt's types as text.
 inline void PrintTo(const QString& text, std::ostream* out) {
