@@ -106,7 +106,7 @@ void BM_MovePetReentry(benchmark::State& state) {
   Scene scene(false);
   Game& g = *scene.game;
   for (auto _ : state) {
-    g.body = pumo::PetBody{0.5, 1.31, 0, 0, 2};
+    g.body = pumo::PetBody{0.5, 1.31, 0, 0, pumo::BodyMotion::Airborne};
     g.MovePet();
   }
 }

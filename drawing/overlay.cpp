@@ -26,7 +26,7 @@ std::string ClockText(double now) {
 }  // namespace
 
 bool HeldFoodReachesPet(const PetBody& body, const Hand& hand, int viewHeight) {
-  if (hand.heldFood < 0) return false;
+  if (!hand.heldFood) return false;
   const double s = viewHeight * (1.0 / 240);
   const double dx = TruncInt(body.x * 320 - hand.x / s);
   const double dy = TruncInt(body.y * 240 - hand.y / s + 10);
@@ -37,7 +37,7 @@ void ComposeOverlay(Bitmap& picture, const Pet& pet, const OverlayScene& scene,
                     const Platform& platform) {
   const Bitmap& displayBitmap = *scene.camera;
   const double petX = scene.body->x, petY = scene.body->y;
-  const int heldFood = scene.hand->heldFood;
+  const std::optional<int> heldFood = scene.hand->heldFood;
   const int handX = scene.hand->x, handY = scene.hand->y;
   const auto& foodPictures = scene.pictures->foods;
   const Bitmap& handPicture = scene.pictures->hand;
@@ -63,10 +63,10 @@ void ComposeOverlay(Bitmap& picture, const Pet& pet, const OverlayScene& scene,
   }
 
   // 3. The food in the hand, until it reaches the pet.
-  if (heldFood >= 0) {
-    if (!HeldFoodReachesPet(*scene.body, *scene.hand, H) &&
-        heldFood < static_cast<int>(foodPictures.size())) {
-      canvas.Draw(handX - 24, handY - 24, foodPictures[static_cast<std::size_t>(heldFood)], false);
+  if (heldFood) {
+    if (!HeldFoodReachesPet(*scene.body, *scene.hand, H) && *heldFood >= 0 &&
+        *heldFood < static_cast<int>(foodPictures.size())) {
+      canvas.Draw(handX - 24, handY - 24, foodPictures[static_cast<std::size_t>(*heldFood)], false);
     }
   } else if (scene.noCamera) {
     // Without a camera the mouse stands in for the hand.

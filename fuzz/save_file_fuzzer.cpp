@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   pumo::PetBody body;
   body.y = 0.9;  // on the floor, as the movement leaves it
   pumo::Hand hand;
-  hand.heldFood = controls & 4 ? (controls >> 5) : -1;
+  if (controls & 4) hand.heldFood = controls >> 5;
   hand.x = 160;
   hand.y = 120;
   pumo::OverlayPictures pictures;
@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int frame = 0; frame < 3; ++frame) {
     if (!scene.stealth) pumo::StepAnimation(pet, body);
     pumo::ComposeOverlay(picture, pet, scene, tp.platform);
-    if (pumo::HeldFoodReachesPet(body, hand, camera.height)) pet.Feed(hand.heldFood);
+    if (pumo::HeldFoodReachesPet(body, hand, camera.height)) pet.Feed(*hand.heldFood);
     if (picture.width != camera.width || picture.height != camera.height) std::abort();
   }
   // The reports read the name and every stat of the record.

@@ -252,7 +252,7 @@ void Game::MovePet() {
   const std::vector<int>& env = analyser_.envMap();
   const int w = analyser_.width(), h = analyser_.height();
   if (w <= 0 || h <= 0 || env.size() != static_cast<std::size_t>(w) * h) return;
-  const MoveInput input{hand.heldFood, pet.rec.fullness, pet.figure.motion};
+  const MoveInput input{hand.heldFood.has_value(), pet.rec.fullness, pet.figure.motion};
   const MoveResult moved = mover_.MovePet(body, Ground{env.data(), w, h}, input, platform_.rand);
   if (moved.roughTouch) ++touchCounts_.escapes;
   if (moved.strokeStrength > 0) ++touchCounts_.touches;
@@ -292,8 +292,8 @@ void Game::StepAndDrawView() {
   if (HeldFoodReachesPet(body, hand, view.display.height)) {
     // The food leaves the hand before the pet eats it, so a tick that runs while the feeding
     // message is open cannot give it twice.
-    const int food = hand.heldFood;
-    hand.heldFood = -1;
+    const int food = *hand.heldFood;
+    hand.heldFood.reset();
     result_.releaseFoodButtons = true;
     const bool eats = WillEat(pet.rec.fullness, food);
     if (std::optional<Notice> notice = pet.Feed(food)) result_.notices.push_back(*notice);
@@ -373,7 +373,7 @@ const TickResult& Game::Tick() {
   if (controls.preview && controls.debugDown) DrawSoundPanel();
 
   // 9. The cursor hides while a food is held or the hand picture stands in for the camera.
-  result_.cursorHidden = hand.heldFood >= 0 || view.noCamera;
+  result_.cursorHidden = hand.heldFood.has_value() || view.noCamera;
   return result_;
 }
 

@@ -126,7 +126,7 @@ class Game {
   // it, returns the OK box captioned "ヘルプ" that gives the page's full path instead.
   std::optional<Notice> ShowHelp();
   // Toolbar, debug panel and keys.
-  void HoldFood(int tag, bool down);
+  void HoldFood(int food, bool down);
   // The observation (ObservationText, captioned kObservationCaption).
   Observation Observe();
   // The examination, which clamps the stats: the window calls it only once the player has

@@ -13,8 +13,8 @@ namespace {
 const char kAccessCode[] = "GRAVELPATH\r";
 }  // namespace
 
-void Game::HoldFood(int tag, bool down) {
-  hand.heldFood = down ? tag : -1;
+void Game::HoldFood(int food, bool down) {
+  hand.heldFood = down ? std::optional<int>(food) : std::nullopt;
   // The food starts above the view until the mouse moves over it.
   hand.x = 160;
   hand.y = -100;

@@ -288,7 +288,7 @@ void MotionAnalyser::SimulateScene(const Hand& hand, double handScale, int handW
     int* row = envMap_.data() + static_cast<std::size_t>(y) * w;
     for (int x = 0; x < w; ++x) row[x] = 128 + rand() % 128;
   }
-  if (hand.heldFood >= 0) return;
+  if (hand.heldFood) return;
   const int cx = static_cast<int>(hand.x / handScale);
   const int cy = static_cast<int>(hand.y / handScale);
   const int hw = handWidth / 3, hh = handHeight / 3;

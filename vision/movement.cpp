@@ -48,8 +48,8 @@ MoveResult Movement::MovePet(PetBody& body, const Ground& ground, const MoveInpu
 
   // Resting may take off or fall, and a fall may land or carry the pet below the picture, so
   // each part sees what the one before it left.
-  if (body.motionState != 2) Rest(body, ground, px, py, input, rnd, result);
-  if (body.motionState == 2) Fly(body, ground, px, input, result);
+  if (body.motionState != BodyMotion::Airborne) Rest(body, ground, px, py, input, rnd, result);
+  if (body.motionState == BodyMotion::Airborne) Fly(body, ground, px, input, result);
   if (body.y > 1.3) ReEnter(body, ground, rnd, result);
   return result;
 }
@@ -63,18 +63,18 @@ void Movement::Rest(PetBody& body, const Ground& ground, int px, int py, const M
   double& petY = body.y;
   double& velocityX = body.velocityX;
   int& velocityY = body.velocityY;
-  int& motionState = body.motionState;
-  const int heldFood = input.heldFood;
+  BodyMotion& motionState = body.motionState;
+  const bool holdsFood = input.holdsFood;
   // The figure's stretch shows each take-off.
   std::optional<float>& stretch = result.stretchSpeed;
 
   // Is there ground under the foot?
   velocityY = 0;
-  motionState = 0;
+  motionState = BodyMotion::Resting;
   int v = 0;
   if (py >= h || py < 0 || (v = at(px, py)) < 128) {
     // Falling, with a drift of -1 .. 1 pixel per tick.
-    motionState = 2;
+    motionState = BodyMotion::Airborne;
     velocityX = ((rnd() % 11) - 5) * 0.2 / w;
     return;
   }
@@ -85,7 +85,7 @@ void Movement::Rest(PetBody& body, const Ground& ground, int px, int py, const M
   if (cx >= 0 && cx < w && cy >= 0 && cy < h && at(cx, cy) > v) {
     petX += static_cast<double>(dx) / w;
     petY += static_cast<double>(dy) / h;
-    motionState = 1;
+    motionState = BodyMotion::Creeping;
   }
 
   // Probes above the tick-start position: the head 40 rows up, the body 20 rows up.
@@ -94,9 +94,9 @@ void Movement::Rest(PetBody& body, const Ground& ground, int px, int py, const M
 
   // A jump search (spontaneous, for food, or away from a rough hand) or a stroke check.
   bool spontaneous = false;
-  if (motionState == 0) {
+  if (motionState == BodyMotion::Resting) {
     const bool now = rnd() % 100 == 0;
-    const bool hungry = heldFood >= 0 && static_cast<double>(input.fullness) < 0.9;
+    const bool hungry = holdsFood && static_cast<double>(input.fullness) < 0.9;
     spontaneous = (now || hungry) && input.figureMotion == 0;
   }
   const bool rough = head > 38.4;
@@ -106,12 +106,12 @@ void Movement::Rest(PetBody& body, const Ground& ground, int px, int py, const M
       threshold = -1;
       result.roughTouch = true;
     }
-    if (heldFood >= 0) threshold = 0;
+    if (holdsFood) threshold = 0;
     for (int k = 0; k < 30; ++k) {
       const int tx = rnd() % w;
       const int ty = rnd() % h;
       if (at(tx, ty) <= threshold) continue;
-      motionState = 2;
+      motionState = BodyMotion::Airborne;
       if (ty < py) {
         // Up to a place above: a jump just high enough, over the rise plus three ticks.
         velocityY = TruncInt(-std::sqrt(2.0 * (py - ty) + 9));
@@ -161,7 +161,7 @@ void Movement::Fly(PetBody& body, const Ground& ground, int px, const MoveInput&
       if (px >= 4 && px < w - 4 && py >= 0 && py + 1 < h && at(px, py + 1) > 128) {
         if (input.figureMotion == 0) stretch = static_cast<float>(velocityY * 0.03125);
         velocityY = 0;
-        body.motionState = 0;
+        body.motionState = BodyMotion::Resting;
         landed = true;
         break;
       }
@@ -229,7 +229,7 @@ void Movement::ReEnter(PetBody& body, const Ground& ground, RandSource& rnd, Mov
   }
   const int ty = static_cast<int>(cell / w);
   const int tx = static_cast<int>(cell % w);
-  body.motionState = 2;
+  body.motionState = BodyMotion::Airborne;
   velocityY = TruncInt(-std::sqrt(2.0 * (py - ty) + 9) - 1);
   velocityX = (static_cast<double>(tx) / w - body.x) / (3 - velocityY);
   // The leap back shows as a stretch, whatever the figure is doing.

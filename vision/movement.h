@@ -23,9 +23,9 @@ struct Ground {
 
 // What the movement reads of the pet and the hand.
 struct MoveInput {
-  int heldFood = -1;     // a held food makes the pet jump toward anything that moves
-  float fullness = 0;    // below 0.9 a held food makes it jump at once
-  int figureMotion = 0;  // a running motion holds back spontaneous jumps and the stretch
+  bool holdsFood = false;  // a held food makes the pet jump toward anything that moves
+  float fullness = 0;      // below 0.9 a held food makes it jump at once
+  int figureMotion = 0;    // a running motion holds back spontaneous jumps and the stretch
 };
 
 // What one tick of movement found.

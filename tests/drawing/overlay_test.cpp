@@ -140,7 +140,7 @@ TEST_F(Overlay, HandPictureStandsInForTheCamera) {
   draws = Drawn().Named("Draw");
   ASSERT_EQ(draws.size(), 1u);
   EXPECT_EQ(draws[0].args[2], 48);
-  hand.heldFood = -1;
+  hand.heldFood.reset();
   noCamera = false;
   Compose();
   EXPECT_TRUE(Drawn().Named("Draw").empty());

@@ -142,7 +142,7 @@ TEST_F(DiaryLogTest, AMealIsRecordedWhenThePetEatsAndNotWhenItIsFull) {
     g.pet.rec.fullness = fullness;
     g.body.x = 160.5 / 320;
     g.body.y = 165.5 / 240;
-    g.body.motionState = 0;
+    g.body.motionState = BodyMotion::Resting;
     g.HoldFood(3, true);
     g.hand.x = 160;
     g.hand.y = 176;

@@ -128,7 +128,7 @@ TEST_F(KeysTest, FoodButtonsHoldTheFoodAboveTheView) {
   EXPECT_EQ(game.hand.y, -100);
   game.hand.x = game.hand.y = 50;
   game.HoldFood(2, false);
-  EXPECT_EQ(game.hand.heldFood, -1);
+  EXPECT_FALSE(game.hand.heldFood.has_value());
   EXPECT_EQ(game.hand.x, 160);
   EXPECT_EQ(game.hand.y, -100);
 }

@@ -21,7 +21,9 @@ struct OnTheFloor : GameFixture {
     EXPECT_TRUE(Standing());
   }
   Game& g() { return game(); }
-  bool Standing() { return g().body.motionState != 2 && PetRow() >= 160 && PetRow() < 180; }
+  bool Standing() {
+    return g().body.motionState != BodyMotion::Airborne && PetRow() >= 160 && PetRow() < 180;
+  }
   int PetColumn() { return static_cast<int>(320 * g().body.x); }
   int PetRow() { return static_cast<int>(240 * g().body.y); }
   // Puts the centre of the mouse's square (20 x 20 pixels: rows y - 10 .. y + 9) at (x, y).
@@ -62,7 +64,7 @@ TEST(NoCameraTest, TheMouseLiftsAndCarriesThePet) {
     scene.Hand(x, y);
     g.Tick();
   }
-  EXPECT_NE(g.body.motionState, 2);
+  EXPECT_NE(g.body.motionState, BodyMotion::Airborne);
   EXPECT_LT(scene.PetRow(), 100);
   EXPECT_GE(scene.PetRow(), y - 10);
   EXPECT_LT(scene.PetRow(), y + 10);
@@ -80,7 +82,7 @@ TEST(NoCameraTest, AMouseFortyRowsAboveStartlesThePet) {
   g.Tick();
   EXPECT_EQ(g.touchCounts().escapes, 1);
   EXPECT_GT(g.pet.rec.anger, anger);
-  EXPECT_EQ(g.body.motionState, 2);  // it jumps away
+  EXPECT_EQ(g.body.motionState, BodyMotion::Airborne);  // it jumps away
 }
 
 TEST(NoCameraTest, AMouseJustAboveStrokesThePet) {

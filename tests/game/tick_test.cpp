@@ -218,7 +218,10 @@ TEST_F(TickTest, StepsOfATickRunInTheirOrder) {
       {"saved", [&path] { return std::filesystem::exists(path); }},
       {"voice", [&g] { return g.pet.voice.voiceMatch[0] != 0; }},
       {"moved",
-       [&g] { return g.body.motionState != 0 || g.body.y != 2.0 || g.body.velocityX != 0; }},
+       [&g] {
+         return g.body.motionState != BodyMotion::Resting || g.body.y != 2.0 ||
+                g.body.velocityX != 0;
+       }},
   };
   tp.logEvents = true;
   game->Tick();
@@ -275,12 +278,12 @@ TEST_F(TickTest, FoodThatReachesThePetIsEatenOnce) {
   tp.randConstant = 2;
   game->body.x = 160.5 / 320;
   game->body.y = 165.5 / 240;
-  game->body.motionState = 0;
+  game->body.motionState = BodyMotion::Resting;
   game->HoldFood(0, true);
   game->hand.x = 160;
   game->hand.y = 176;  // 10 units below the foot
   const TickResult& result = game->Tick();
-  EXPECT_EQ(game->hand.heldFood, -1);
+  EXPECT_FALSE(game->hand.heldFood.has_value());
   EXPECT_TRUE(result.releaseFoodButtons);
   ASSERT_EQ(result.notices.size(), 1u);
   EXPECT_EQ(result.notices[0].text, "「ご飯」を与えました");

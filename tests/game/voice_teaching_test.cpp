@@ -121,7 +121,9 @@ class VoiceTeachingTest : public ::testing::Test, public GameFixture {
   Game& g() { return game(); }
   int PetColumn() { return static_cast<int>(320 * g().body.x); }
   int PetRow() { return static_cast<int>(240 * g().body.y); }
-  bool Standing() { return g().body.motionState != 2 && PetRow() >= 160 && PetRow() < 180; }
+  bool Standing() {
+    return g().body.motionState != BodyMotion::Airborne && PetRow() >= 160 && PetRow() < 180;
+  }
 
   // One buffer reaches the analysis: the microphone hands it to the recording thread, and the
   // test waits until the thread comes back for the next one, which it does after the analysis

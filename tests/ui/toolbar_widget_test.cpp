@@ -128,7 +128,7 @@ TEST_F(ToolbarTest, FoodButtonsFormAGroupThatMayBeAllUp) {
   game().hand.x = game().hand.y = 77;
   fish->click();
   EXPECT_EQ(CheckedFoods(), 0);
-  EXPECT_EQ(game().hand.heldFood, -1);
+  EXPECT_FALSE(game().hand.heldFood.has_value());
   EXPECT_EQ(game().hand.x, 160);
   EXPECT_EQ(game().hand.y, -100);
 
@@ -143,7 +143,7 @@ TEST_F(ToolbarTest, FoodButtonsFormAGroupThatMayBeAllUp) {
   tp.messages.clear();
   window->Tick();
   EXPECT_EQ(CheckedFoods(), 0);
-  EXPECT_EQ(game().hand.heldFood, -1);
+  EXPECT_FALSE(game().hand.heldFood.has_value());
   EXPECT_TRUE(tp.messages.empty());
   QCoreApplication::processEvents();
   ASSERT_EQ(tp.messages.size(), 1u);

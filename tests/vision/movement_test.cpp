@@ -31,7 +31,7 @@ TEST(MovementTest, StandsOn128AndFallsBelowIt) {
     ScriptQuietRest(scene.test, 1);
     scene.test.randValues.push_back(5);  // the drift draw if it falls: no drift
     scene.Move();
-    EXPECT_EQ(scene.body.motionState, value >= 128 ? 0 : 2);
+    EXPECT_EQ(scene.body.motionState, value >= 128 ? BodyMotion::Resting : BodyMotion::Airborne);
   }
 }
 
@@ -42,16 +42,16 @@ TEST(MovementTest, LandsOnlyOnMoreThan128) {
     Scene& g = scene;
     scene.FillEnv(0, 200, kW, 240, value);
     scene.PlacePet(120, 100);
-    g.body.motionState = 2;
+    g.body.motionState = BodyMotion::Airborne;
     g.body.velocityY = 3;
-    for (int t = 0; t < 40 && g.body.motionState == 2; ++t) g.Move();
+    for (int t = 0; t < 40 && g.body.motionState == BodyMotion::Airborne; ++t) g.Move();
     if (value == 129) {
-      EXPECT_EQ(g.body.motionState, 0);
+      EXPECT_EQ(g.body.motionState, BodyMotion::Resting);
       // It stops one row above the first solid row, at the pixel where it met it.
       EXPECT_EQ(scene.PetRow(), 199);
       EXPECT_EQ(g.body.velocityY, 0);
     } else {
-      EXPECT_EQ(g.body.motionState, 2);
+      EXPECT_EQ(g.body.motionState, BodyMotion::Airborne);
       EXPECT_GT(g.body.y, 1.0);
     }
   }
@@ -62,11 +62,11 @@ TEST(MovementTest, AFallMovesOnePixelAtATimeAndSetsTheLandingSpring) {
   Scene& g = scene;
   scene.FillEnv(0, 107, kW, 108, 200);  // a one-pixel ledge
   scene.PlacePet(50, 100);
-  g.body.motionState = 2;
+  g.body.motionState = BodyMotion::Airborne;
   g.body.velocityY = 12;  // twelve pixels this tick: the ledge lies within them
   g.body.velocityX = 6.0 / kW;
   g.Move();
-  EXPECT_EQ(g.body.motionState, 0);
+  EXPECT_EQ(g.body.motionState, BodyMotion::Resting);
   EXPECT_EQ(scene.PetRow(), 106);
   // Six of the twelve steps were made before it landed, each with a twelfth of the move.
   EXPECT_NEAR(g.body.x * kW, 50.5 + 3.0, 1e-9);
@@ -80,11 +80,12 @@ TEST(MovementTest, AFallingPetNearTheSideEdgesFallsThrough) {
     Scene& g = scene;
     scene.FillEnv(0, 150, kW, 240, 255);
     scene.PlacePet(column, 100);
-    g.body.motionState = 2;
+    g.body.motionState = BodyMotion::Airborne;
     g.body.velocityY = 1;
-    for (int t = 0; t < 40 && g.body.motionState == 2 && g.body.y < 1.0; ++t) g.Move();
+    for (int t = 0; t < 40 && g.body.motionState == BodyMotion::Airborne && g.body.y < 1.0; ++t)
+      g.Move();
     const bool inside = column >= 4 && column < kW - 4;
-    EXPECT_EQ(g.body.motionState, inside ? 0 : 2);
+    EXPECT_EQ(g.body.motionState, inside ? BodyMotion::Resting : BodyMotion::Airborne);
   }
 }
 
@@ -94,7 +95,7 @@ TEST(MovementTest, AnEmptyMapLetsThePetFallWithDriftAndWaitBelow) {
   scene.PlacePet(160, 100);
   scene.test.randValues = {10};  // drift ((10 mod 11) - 5) * 0.2 = one pixel a tick to the right
   g.Move();
-  EXPECT_EQ(g.body.motionState, 2);
+  EXPECT_EQ(g.body.motionState, BodyMotion::Airborne);
   EXPECT_DOUBLE_EQ(g.body.velocityX, 1.0 / kW);
   // Gravity: one pixel per tick per tick, until it is held at 1.3 below the picture.
   double lastY = g.body.y;
@@ -114,7 +115,7 @@ TEST(MovementTest, AnEmptyMapLetsThePetFallWithDriftAndWaitBelow) {
     EXPECT_GE(g.body.y, 1.3);
     EXPECT_LE(g.body.y, 1.3 + 1.0 / kH + 1e-12);
   }
-  EXPECT_EQ(g.body.motionState, 2);
+  EXPECT_EQ(g.body.motionState, BodyMotion::Airborne);
 }
 
 TEST(MovementTest, CreepsOnlyTowardHigherGround) {
@@ -133,7 +134,7 @@ TEST(MovementTest, CreepsOnlyTowardHigherGround) {
     const double x0 = g.body.x, y0 = g.body.y;
     scene.test.randValues = {c.dxDraw, c.dyDraw, 1};
     g.Move();
-    EXPECT_EQ(g.body.motionState, c.moves ? 1 : 0);
+    EXPECT_EQ(g.body.motionState, c.moves ? BodyMotion::Creeping : BodyMotion::Resting);
     EXPECT_DOUBLE_EQ(g.body.x, c.moves ? x0 + static_cast<double>(dx) / kW : x0);
     EXPECT_DOUBLE_EQ(g.body.y, c.moves ? y0 + static_cast<double>(dy) / kH : y0);
   }
@@ -163,14 +164,14 @@ TEST(MovementTest, MotionOf39FortyRowsAboveIsARoughTouch) {
       EXPECT_EQ(g.escapes, 1);
       EXPECT_NEAR(g.pet.rec.anger, anger + 0.05, 1e-6);
       // The sample above ends the search: up to row 100 at column 300.
-      EXPECT_EQ(g.body.motionState, 2);
+      EXPECT_EQ(g.body.motionState, BodyMotion::Airborne);
       const int vy = static_cast<int>(-std::sqrt(2.0 * (150 - 100) + 9));
       EXPECT_EQ(g.body.velocityY, vy + 1);  // gravity of this tick already applied
       EXPECT_DOUBLE_EQ(g.body.velocityX, (300.0 / kW - 120.5 / kW) / (3 - vy));
       EXPECT_EQ(g.mover.lastHeadValue(), 0);
     } else {
       EXPECT_EQ(g.escapes, 0);
-      EXPECT_EQ(g.body.motionState, 0);
+      EXPECT_EQ(g.body.motionState, BodyMotion::Resting);
       EXPECT_EQ(g.pet.rec.anger, anger);
     }
   }
@@ -189,7 +190,7 @@ TEST(MovementTest, ARoughTouchWithNothingAboveHopsToTheLastSampleBelow) {
   scene.test.randValues.insert(scene.test.randValues.end(), samples.begin(), samples.end());
   g.Move();
   EXPECT_EQ(g.escapes, 1);
-  EXPECT_EQ(g.body.motionState, 2);
+  EXPECT_EQ(g.body.motionState, BodyMotion::Airborne);
   // The 30th sample won: column 39, row 229, hop -3 - (29 mod 6) = -8.
   const int vy = -8;
   const int ticks = static_cast<int>(std::sqrt(64.0 + 2 * (229 - 150)) - vy);
@@ -224,7 +225,7 @@ TEST(MovementTest, AChangeOf3TwentyRowsAboveIsAStroke) {
 TEST(MovementTest, NoTouchOrStrokeWhileAirborne) {
   HandAbove scene(255, 255);
   Scene& g = scene;
-  g.body.motionState = 2;
+  g.body.motionState = BodyMotion::Airborne;
   g.body.velocityY = -5;
   g.Move();
   EXPECT_EQ(g.escapes, 0);
@@ -247,11 +248,12 @@ TEST(MovementTest, FoodInHandMakesAHungryPetJumpToAnyMotion) {
     scene.test.randValues = {2, 4, 7, 300, 20};
     g.Move();
     if (fullness < 0.9) {
-      EXPECT_EQ(g.body.motionState, 2);
+      EXPECT_EQ(g.body.motionState, BodyMotion::Airborne);
       EXPECT_LT(g.body.velocityY, 0);
       EXPECT_GT(g.body.velocityX, 0);
     } else {
-      EXPECT_EQ(g.body.motionState, 0);  // only one tick in a hundred for a full pet
+      EXPECT_EQ(g.body.motionState,
+                BodyMotion::Resting);  // only one tick in a hundred for a full pet
     }
   }
 }
@@ -265,11 +267,11 @@ TEST(MovementTest, AFigureMotionHoldsBackTheSpontaneousJump) {
   g.pet.figure.motion = 4;
   scene.test.randValues = {2, 4, 0, 300, 20};  // r mod 100 = 0
   g.Move();
-  EXPECT_EQ(g.body.motionState, 0);
+  EXPECT_EQ(g.body.motionState, BodyMotion::Resting);
   g.pet.figure.motion = 0;
   scene.test.randValues = {2, 4, 0, 300, 20};
   g.Move();
-  EXPECT_EQ(g.body.motionState, 2);
+  EXPECT_EQ(g.body.motionState, BodyMotion::Airborne);
 }
 
 // Puts the pet just below the re-entry line with no speed, runs a tick with r as the pick
@@ -278,7 +280,7 @@ double Reenter(Scene& scene, int r) {
   Scene& g = scene;
   g.body.x = 0.5;
   g.body.y = 1.31;
-  g.body.motionState = 2;
+  g.body.motionState = BodyMotion::Airborne;
   g.body.velocityX = 0;
   g.body.velocityY = 0;
   if (r >= 0) scene.test.randValues = {r};
@@ -293,13 +295,13 @@ TEST(MovementTest, ReentryLeapsToTheHighestStrongPlace) {
   scene.Env(40, 10) = 153;                 // would score 35190, but 153 is too weak to count
   scene.FillEnv(190, 120, 211, 121, 200);  // (240 - 120) * 200 = 24000, a row of ties
   EXPECT_NEAR(Reenter(scene, 0), 190, 1e-9);
-  EXPECT_EQ(g.body.motionState, 2);
+  EXPECT_EQ(g.body.motionState, BodyMotion::Airborne);
   const int vy = static_cast<int>(-std::sqrt(2.0 * (312 - 120) + 9) - 1);
   EXPECT_EQ(g.body.velocityY, vy);
   EXPECT_FLOAT_EQ(g.pet.figure.stretchSpeed, static_cast<float>(vy * 0.02));
   // The leap carries it over the place and down onto it.
-  for (int t = 0; t < 60 && g.body.motionState == 2; ++t) g.Move();
-  EXPECT_EQ(g.body.motionState, 0);
+  for (int t = 0; t < 60 && g.body.motionState == BodyMotion::Airborne; ++t) g.Move();
+  EXPECT_EQ(g.body.motionState, BodyMotion::Resting);
   EXPECT_EQ(scene.PetRow(), 119);
   EXPECT_GE(scene.PetColumn(), 190);
   EXPECT_LE(scene.PetColumn(), 210);
@@ -345,7 +347,7 @@ TEST(MovementTest, TheColumnIsHeldInsideThePicture) {
   g.Move();
   EXPECT_GE(g.body.x, 0);
   g.body.x = 1.5;
-  g.body.motionState = 0;
+  g.body.motionState = BodyMotion::Resting;
   scene.test.randValues = {5};
   g.Move();
   EXPECT_LE(g.body.x, 1.0);

@@ -33,10 +33,10 @@ Bitmap Noisy(const Bitmap& room, unsigned seed) {
 // Whether the pet stands on the ground a square swinging through rows 100 .. 139 makes.
 bool StandsOnTheSquare(Scene& g) {
   const int row = static_cast<int>(240 * g.body.y);
-  return g.body.motionState != 2 && row >= 90 && row < 140;
+  return g.body.motionState != BodyMotion::Airborne && row >= 90 && row < 140;
 }
 
-bool WaitsBelow(Scene& g) { return g.body.motionState == 2 && g.body.y >= 1.3; }
+bool WaitsBelow(Scene& g) { return g.body.motionState == BodyMotion::Airborne && g.body.y >= 1.3; }
 
 TEST(ScenarioTest, ThePetRidesOnMotionFallsWhenItStopsAndComesBack) {
   Scene scene;

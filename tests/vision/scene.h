@@ -39,7 +39,7 @@ struct Scene {
   }
   // One tick of movement on the ground, and the pet's response to it.
   MoveResult Move() {
-    const MoveInput input{hand.heldFood, pet.rec.fullness, pet.figure.motion};
+    const MoveInput input{hand.heldFood.has_value(), pet.rec.fullness, pet.figure.motion};
     const MoveResult moved = mover.MovePet(body, Ground{analyser.envMap().data(), kWidth, kHeight},
                                            input, test.platform.rand);
     escapes += moved.roughTouch;
@@ -59,7 +59,7 @@ struct Scene {
   void PlacePet(int x, int y) {
     body.x = (x + 0.5) / kWidth;
     body.y = (y + 0.5) / kHeight;
-    body.motionState = 0;
+    body.motionState = BodyMotion::Resting;
     body.velocityX = 0;
     body.velocityY = 0;
   }
