@@ -15,6 +15,7 @@
 #include "base/canvas.h"
 #include "base/diary.h"
 #include "base/sound_input.h"
+#include "base/translate.h"
 
 namespace pumo {
 
@@ -123,6 +124,9 @@ struct Platform {
   // Opens the pet's diary; null when there is none to keep (the default platform's). Returns at
   // once: the store opens the file on its own thread and reports trouble through TakeTrouble.
   std::function<std::unique_ptr<DiaryStore>(const DiaryOpening&)> openDiary;
+  // The core's texts in the player's language (base/translate.h); the default platform's gives
+  // the game's own Japanese back.
+  Translate translate = Untranslated;
 };
 
 // Clock, generators and shell that need no user interface; the front end's platform and the
