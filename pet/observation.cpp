@@ -47,36 +47,24 @@ const char* ConditionSentence(Condition condition) {
   switch (condition) {
     case Condition::DancingWildly:
       return PUMO_TRANSLATABLE("Observation", "%1は踊り狂っています。");
-    case Condition::Dancing:
-      return PUMO_TRANSLATABLE("Observation", "%1は踊っています。");
+    case Condition::Dancing: return PUMO_TRANSLATABLE("Observation", "%1は踊っています。");
     case Condition::Hungry:
       return PUMO_TRANSLATABLE("Observation", "%1はおなかがすいているようです。");
-    case Condition::Sick:
-      return PUMO_TRANSLATABLE("Observation", "%1は病気です。");
-    case Condition::Feverish:
-      return PUMO_TRANSLATABLE("Observation", "%1は熱があるようです。");
+    case Condition::Sick: return PUMO_TRANSLATABLE("Observation", "%1は病気です。");
+    case Condition::Feverish: return PUMO_TRANSLATABLE("Observation", "%1は熱があるようです。");
     case Condition::Unhealthy:
       return PUMO_TRANSLATABLE("Observation", "%1は健康状態があまりよくないようです。");
-    case Condition::Soggy:
-      return PUMO_TRANSLATABLE("Observation", "%1はふやけているようです。");
-    case Condition::Dry:
-      return PUMO_TRANSLATABLE("Observation", "%1は乾燥しているようです。");
-    case Condition::Smelly:
-      return PUMO_TRANSLATABLE("Observation", "%1は臭っているようです。");
-    case Condition::Crying:
-      return PUMO_TRANSLATABLE("Observation", "%1は泣いています。");
+    case Condition::Soggy: return PUMO_TRANSLATABLE("Observation", "%1はふやけているようです。");
+    case Condition::Dry: return PUMO_TRANSLATABLE("Observation", "%1は乾燥しているようです。");
+    case Condition::Smelly: return PUMO_TRANSLATABLE("Observation", "%1は臭っているようです。");
+    case Condition::Crying: return PUMO_TRANSLATABLE("Observation", "%1は泣いています。");
     case Condition::Depressed:
       return PUMO_TRANSLATABLE("Observation", "%1は落ち込んでいるようです。");
-    case Condition::Furious:
-      return PUMO_TRANSLATABLE("Observation", "%1は激怒しています。");
-    case Condition::Angry:
-      return PUMO_TRANSLATABLE("Observation", "%1は怒っているようです。");
-    case Condition::Lonely:
-      return PUMO_TRANSLATABLE("Observation", "%1は寂しいようです。");
-    case Condition::HighSpirits:
-      return PUMO_TRANSLATABLE("Observation", "%1はご機嫌です。");
-    case Condition::Fine:
-      break;
+    case Condition::Furious: return PUMO_TRANSLATABLE("Observation", "%1は激怒しています。");
+    case Condition::Angry: return PUMO_TRANSLATABLE("Observation", "%1は怒っているようです。");
+    case Condition::Lonely: return PUMO_TRANSLATABLE("Observation", "%1は寂しいようです。");
+    case Condition::HighSpirits: return PUMO_TRANSLATABLE("Observation", "%1はご機嫌です。");
+    case Condition::Fine: break;
   }
   return PUMO_TRANSLATABLE("Observation", "%1は元気です。");
 }
