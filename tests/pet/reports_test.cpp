@@ -294,6 +294,12 @@ TEST_F(ReportTest, ATranslationPlacesTheValuesWhereItsTemplatesSay) {
         "検査を行うことにより、細かい体調を知ることができます。\n"
         "検査を行いますか？"},
        "Examine %1?\nA 1 g sample of %1 is taken."},
+      {{"Examination", "アドバイス:"}, "Advice:"},
+      // An advice block is one text, whatever lines it breaks into.
+      {{"Examination",
+        "ぷもはあまり乱暴に触られると、怒ってしまうようです。\n"
+        "下から優しく撫でてあげることで、ぷもの怒りは収まります。"},
+       "Handled roughly, it gets angry. Stroke it gently from below."},
   });
   Observation o = pet.Observe();
   o.name = "Mo%2";  // a name is a value, never read as a template
@@ -307,6 +313,13 @@ TEST_F(ReportTest, ATranslationPlacesTheValuesWhereItsTemplatesSay) {
             "\n"
             "Mo%2 seems to be hungry.");
   EXPECT_EQ(ExaminationQuestion("Mo", english), "Examine Mo?\nA 1 g sample of Mo is taken.");
+  Examination e;
+  e.flies = 4;
+  e.advice = {Advice::Angry};
+  EXPECT_EQ(ExaminationText(e, english),
+            "寂しさ\t0%\n怒り\t0%\n幸せ度\t0%\n健康\t0%\n病気\t0%\n\n"
+            "臭い\t0%\n水分\t0%\nFlies\t4\n\n"
+            "Advice:\n\nHandled roughly, it gets angry. Stroke it gently from below.");
 }
 
 }  // namespace
