@@ -7,8 +7,10 @@
 namespace pumo {
 
 struct FoodInfo {
-  const char* name;  // UTF-8; shown in the feeding message and as the button's hint
-  float fill;        // added to fullness; also how strongly the colour is blended in
+  // UTF-8; the source text, marked under the context "Food", of the name shown in the feeding
+  // message, as the button's hint and in the diary.
+  const char* name;
+  float fill;  // added to fullness; also how strongly the colour is blended in
   int moistureSteps;
   float moistureRate;  // moisture per minute: the meal's total spread over its minutes
   Colour colour;

@@ -1,6 +1,9 @@
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "base/datetime.h"
+#include "base/translate.h"
 #include "pet/pet.h"
 #include "pet/reports.h"
 
@@ -38,26 +41,32 @@ Condition ConditionOf(const PumoRecord& r) {
   return Condition::Fine;
 }
 
-const char* ConditionText(Condition condition) {
+// The sentence about the pet named %1, one whole template for each condition, so that another
+// language is free to place the name.
+const char* ConditionSentence(Condition condition) {
   switch (condition) {
-    case Condition::DancingWildly: return "踊り狂っています";
-    case Condition::Dancing: return "踊っています";
-    case Condition::Hungry: return "おなかがすいているようです";
-    case Condition::Sick: return "病気です";
-    case Condition::Feverish: return "熱があるようです";
-    case Condition::Unhealthy: return "健康状態があまりよくないようです";
-    case Condition::Soggy: return "ふやけているようです";
-    case Condition::Dry: return "乾燥しているようです";
-    case Condition::Smelly: return "臭っているようです";
-    case Condition::Crying: return "泣いています";
-    case Condition::Depressed: return "落ち込んでいるようです";
-    case Condition::Furious: return "激怒しています";
-    case Condition::Angry: return "怒っているようです";
-    case Condition::Lonely: return "寂しいようです";
-    case Condition::HighSpirits: return "ご機嫌です";
+    case Condition::DancingWildly:
+      return PUMO_TRANSLATABLE("Observation", "%1は踊り狂っています。");
+    case Condition::Dancing: return PUMO_TRANSLATABLE("Observation", "%1は踊っています。");
+    case Condition::Hungry:
+      return PUMO_TRANSLATABLE("Observation", "%1はおなかがすいているようです。");
+    case Condition::Sick: return PUMO_TRANSLATABLE("Observation", "%1は病気です。");
+    case Condition::Feverish: return PUMO_TRANSLATABLE("Observation", "%1は熱があるようです。");
+    case Condition::Unhealthy:
+      return PUMO_TRANSLATABLE("Observation", "%1は健康状態があまりよくないようです。");
+    case Condition::Soggy: return PUMO_TRANSLATABLE("Observation", "%1はふやけているようです。");
+    case Condition::Dry: return PUMO_TRANSLATABLE("Observation", "%1は乾燥しているようです。");
+    case Condition::Smelly: return PUMO_TRANSLATABLE("Observation", "%1は臭っているようです。");
+    case Condition::Crying: return PUMO_TRANSLATABLE("Observation", "%1は泣いています。");
+    case Condition::Depressed:
+      return PUMO_TRANSLATABLE("Observation", "%1は落ち込んでいるようです。");
+    case Condition::Furious: return PUMO_TRANSLATABLE("Observation", "%1は激怒しています。");
+    case Condition::Angry: return PUMO_TRANSLATABLE("Observation", "%1は怒っているようです。");
+    case Condition::Lonely: return PUMO_TRANSLATABLE("Observation", "%1は寂しいようです。");
+    case Condition::HighSpirits: return PUMO_TRANSLATABLE("Observation", "%1はご機嫌です。");
     case Condition::Fine: break;
   }
-  return "元気です";
+  return PUMO_TRANSLATABLE("Observation", "%1は元気です。");
 }
 
 }  // namespace
@@ -77,17 +86,22 @@ Observation Pet::Observe() const {
   return o;
 }
 
-std::string ObservationText(const Observation& o) {
+std::string ObservationText(const Observation& o, const Translate& translate) {
+  const auto line = [&translate](const char* pattern,
+                                 std::initializer_list<std::string_view> args) {
+    return FillTemplate(translate("Observation", pattern), args) + "\n";
+  };
+  const std::string year = std::to_string(o.birthYear), month = std::to_string(o.birthMonth),
+                    day = std::to_string(o.birthDay);
   std::string text;
-  text += "名前\t" + o.name + "\n";
-  text += "誕生日\t" + std::to_string(o.birthYear) + "年" + std::to_string(o.birthMonth) + "月" +
-          std::to_string(o.birthDay) + "日\n";
-  text += "体重\t" + std::to_string(o.weightGrams) + "g\n";
-  text += "ハエ\t" + std::to_string(o.flies) + "匹\n";
-  text += "水分\t" + std::to_string(o.moisturePercent) + "%\n";
-  text += "臭い\t" + std::to_string(o.smellPercent) + "%\n";
+  text += line(PUMO_TRANSLATABLE("Observation", "名前\t%1"), {o.name});
+  text += line(PUMO_TRANSLATABLE("Observation", "誕生日\t%1年%2月%3日"), {year, month, day});
+  text += line(PUMO_TRANSLATABLE("Observation", "体重\t%1g"), {std::to_string(o.weightGrams)});
+  text += line(PUMO_TRANSLATABLE("Observation", "ハエ\t%1匹"), {std::to_string(o.flies)});
+  text += line(PUMO_TRANSLATABLE("Observation", "水分\t%1%"), {std::to_string(o.moisturePercent)});
+  text += line(PUMO_TRANSLATABLE("Observation", "臭い\t%1%"), {std::to_string(o.smellPercent)});
   text += "\n";
-  text += o.name + "は" + ConditionText(o.condition) + "。";
+  text += FillTemplate(translate("Observation", ConditionSentence(o.condition)), {o.name});
   return text;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/translate.h"
+
 namespace pumo {
 
 // The observation's sentence, the first rule that holds (in this order).
@@ -59,14 +61,19 @@ struct Examination {
   std::vector<Advice> advice;  // at most two, in the order given; none: no advice
 };
 
-// The captions of the reports' boxes.
-inline constexpr char kObservationCaption[] = "観察";
-inline constexpr char kExaminationCaption[] = "検査";
+// The captions of the reports' boxes, as source texts: the window looks them up under the
+// context "Observation" and "Examination" respectively.
+inline constexpr char kObservationCaption[] = PUMO_TRANSLATABLE("Observation", "観察");
+inline constexpr char kExaminationCaption[] = PUMO_TRANSLATABLE("Examination", "検査");
 
-// The texts as the game has always shown them (tab-separated lines, UTF-8).
-std::string ObservationText(const Observation& observation);
-std::string ExaminationText(const Examination& examination);
+// The texts in the player's language (tab-separated lines, UTF-8): each line and sentence is
+// looked up through `translate` (contexts "Observation" and "Examination") and filled with the
+// values; Untranslated gives them as the game has always shown them.
+std::string ObservationText(const Observation& observation,
+                            const Translate& translate = Untranslated);
+std::string ExaminationText(const Examination& examination,
+                            const Translate& translate = Untranslated);
 // The OK/Cancel question asked before an examination of the pet named `name`.
-std::string ExaminationQuestion(const std::string& name);
+std::string ExaminationQuestion(const std::string& name, const Translate& translate = Untranslated);
 
 }  // namespace pumo

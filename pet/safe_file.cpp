@@ -14,6 +14,8 @@
 #include <functional>
 #include <random>
 
+#include "base/translate.h"
+
 namespace pumo {
 
 namespace {
@@ -301,20 +303,24 @@ int RemoveLeftoverTempsIn(const std::string& folder, const std::string& extensio
   });
 }
 
-std::string WriteFailureReason(int error) {
+std::string WriteFailureReason(int error, const Translate& translate) {
+  const auto tr = [&translate](const char* source) { return translate("WriteFailure", source); };
   switch (error) {
-    case ENOENT: return "フォルダが見つかりません。";
-    case ENOTDIR: return "フォルダではなくファイルです。";
+    case ENOENT: return tr(PUMO_TRANSLATABLE("WriteFailure", "フォルダが見つかりません。"));
+    case ENOTDIR: return tr(PUMO_TRANSLATABLE("WriteFailure", "フォルダではなくファイルです。"));
     case EACCES:
-    case EPERM: return "フォルダに書き込む権限がありません。";
-    case EROFS: return "読み取り専用の場所です。";
+    case EPERM:
+      return tr(PUMO_TRANSLATABLE("WriteFailure", "フォルダに書き込む権限がありません。"));
+    case EROFS: return tr(PUMO_TRANSLATABLE("WriteFailure", "読み取り専用の場所です。"));
     case ENOSPC:
-    case EDQUOT: return "ディスクの空き容量が足りません。";
-    case ENAMETOOLONG: return "フォルダの名前が長すぎます。";
-    case EIO: return "ディスクの読み書きでエラーが起きました。";
+    case EDQUOT: return tr(PUMO_TRANSLATABLE("WriteFailure", "ディスクの空き容量が足りません。"));
+    case ENAMETOOLONG: return tr(PUMO_TRANSLATABLE("WriteFailure", "フォルダの名前が長すぎます。"));
+    case EIO:
+      return tr(PUMO_TRANSLATABLE("WriteFailure", "ディスクの読み書きでエラーが起きました。"));
     default:
       // No words of our own for it: the system's, which the player can look up.
-      return std::string("書き込めませんでした（") + std::strerror(error) + "）。";
+      return FillTemplate(tr(PUMO_TRANSLATABLE("WriteFailure", "書き込めませんでした（%1）。")),
+                          {std::strerror(error)});
   }
 }
 

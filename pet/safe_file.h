@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+#include "base/translate.h"
+
 namespace pumo {
 
 // The folder part of path with its trailing '/': "./" for a bare file name.
@@ -65,8 +67,8 @@ int RemoveLeftoverTemps(const std::string& path);
 int RemoveLeftoverTempsIn(const std::string& folder, const std::string& extension);
 
 // Why a file could not be written into its folder, in the player's words, for an errno: the
-// common causes in words of the game's own, any other in the system's, which the player can
-// look up.
-std::string WriteFailureReason(int error);
+// common causes in words of the game's own (looked up through `translate` under the context
+// "WriteFailure"), any other in the system's, which the player can look up.
+std::string WriteFailureReason(int error, const Translate& translate = Untranslated);
 
 }  // namespace pumo

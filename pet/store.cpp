@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/translate.h"
 #include "pet/pet.h"
 #include "pet/safe_file.h"
 #include "pet/sjis.h"
@@ -48,6 +49,10 @@ std::string FreeBackupName(const std::string& path) {
 
 void MakeNewPet(PumoRecord& rec, Platform& platform, const std::string& name) {
   std::string bytes = Utf8ToCp932(name).value_or(std::string());
+  // The default name in the player's language, or the game's own where the record cannot hold
+  // that one.
+  if (bytes.empty())
+    bytes = Utf8ToCp932(platform.translate("Pet", kDefaultPetName)).value_or(std::string());
   if (bytes.empty()) bytes = *Utf8ToCp932(kDefaultPetName);
   std::memset(rec.name, 0, sizeof rec.name);
   std::memcpy(rec.name, bytes.data(), std::min(bytes.size(), sizeof rec.name));
@@ -93,10 +98,16 @@ void MakeRecordSafe(PumoRecord& rec) {
   ClampStats(rec);
 }
 
-Notice ShortFileNotice(const std::string& path, const std::string& kept) {
-  return {"ぷものセーブファイルが途中までしかなく、読み込めませんでした。\n" + path +
-              "\n\nファイルの中身は次の名前で残しました。\n" + kept + "\n\n新しいぷもを作ります。",
-          "セーブファイル"};
+Notice ShortFileNotice(const std::string& path, const std::string& kept,
+                       const Translate& translate) {
+  // %1 is the save file, %2 the name its bytes were kept under.
+  const char* const text =
+      PUMO_TRANSLATABLE("SaveFile",
+                        "ぷものセーブファイルが途中までしかなく、読み込めませんでした。\n%1\n\n"
+                        "ファイルの中身は次の名前で残しました。\n%2\n\n"
+                        "新しいぷもを作ります。");
+  return {FillTemplate(translate("SaveFile", text), {path, kept}),
+          translate("SaveFile", PUMO_TRANSLATABLE("SaveFile", "セーブファイル"))};
 }
 
 PetStore::PetStore(Platform& platform, std::string path)
@@ -144,9 +155,10 @@ LoadedPet PetStore::Load() {
     const std::string kept = FreeBackupName(path_);
     const WriteResult copy = ReplaceFile(kept, &rec, static_cast<std::size_t>(got));
     if (!copy.ok())
-      throw SaveFileUnreadable(path_ + ": " + WriteFailureReason(copy.error) + " (" + kept + ")");
+      throw SaveFileUnreadable(path_ + ": " + WriteFailureReason(copy.error, platform_.translate) +
+                               " (" + kept + ")");
     loaded.keptCopy = kept;
-    loaded.notice = ShortFileNotice(path_, kept);
+    loaded.notice = ShortFileNotice(path_, kept, platform_.translate);
   }
   loaded.isNew = true;
   return loaded;
@@ -154,12 +166,16 @@ LoadedPet PetStore::Load() {
 
 bool PetStore::Save(const PumoRecord& record, std::string* error) {
   const WriteResult result = ReplaceFile(path_, &record, sizeof record);
-  if (!result.ok() && error) *error = WriteFailureReason(result.error);
+  if (!result.ok() && error) *error = WriteFailureReason(result.error, platform_.translate);
   return result.ok();
 }
 
 Notice PetStore::SaveFailure(const std::string& error) const {
-  return {"ぷもを保存できませんでした。\n" + path_ + "\n" + error, "保存"};
+  const Translate& translate = platform_.translate;
+  // %1 is the save file, %2 why it could not be written.
+  const char* const text = PUMO_TRANSLATABLE("SaveFile", "ぷもを保存できませんでした。\n%1\n%2");
+  return {FillTemplate(translate("SaveFile", text), {path_, error}),
+          translate("SaveFile", PUMO_TRANSLATABLE("SaveFile", "保存"))};
 }
 
 PetStore::Report PetStore::SaveReporting(const PumoRecord& record) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/platform.h"
+#include "base/translate.h"
 #include "pet/record.h"
 
 namespace pumo {
@@ -17,16 +18,18 @@ class SaveFileUnreadable : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The name a new pet gets when the player gives none.
-inline constexpr char kDefaultPetName[] = "ぷも";
+// The name a new pet gets when the player gives none, as the source text marked under the
+// context "Pet".
+inline constexpr char kDefaultPetName[] = PUMO_TRANSLATABLE("Pet", "ぷも");
 
 // Makes `record` a new pet named `name` (UTF-8, as the window's name dialog returned it; an
-// empty name or one that Shift-JIS cannot write gives kDefaultPetName), born now, with the birth
-// values; the dance stage and level and the reserved bytes the birth values leave alone keep
-// what the record held. Reads the clock twice.
+// empty name or one that Shift-JIS cannot write gives kDefaultPetName in the player's language,
+// through platform.translate, or as it stands where Shift-JIS cannot write that one), born now,
+// with the birth values; the dance stage and level and the reserved bytes the birth values leave
+// alone keep what the record held. Reads the clock twice.
 void MakeNewPet(PumoRecord& record, Platform& platform, const std::string& name);
-// MakeNewPet over an empty record.
-PumoRecord NewPetRecord(Platform& platform, const std::string& name = kDefaultPetName);
+// MakeNewPet over an empty record; by default the pet gets the default name.
+PumoRecord NewPetRecord(Platform& platform, const std::string& name = std::string());
 
 // A loaded record made safe to use: the fly count within the table, the stats within their
 // ranges.
@@ -45,8 +48,9 @@ struct LoadedPet {
 };
 
 // The box that tells the player a short save file at `path` was kept as `kept` and a new pet
-// is being made.
-Notice ShortFileNotice(const std::string& path, const std::string& kept);
+// is being made, in the player's language (context "SaveFile").
+Notice ShortFileNotice(const std::string& path, const std::string& kept,
+                       const Translate& translate = Untranslated);
 
 class PetStore {
  public:
@@ -64,9 +68,9 @@ class PetStore {
   // Before reading, removes the temporary files that saves of a game killed midway left beside
   // the file and its backup (RemoveLeftoverTemps).
   LoadedPet Load();
-  // Load, and a new pet named `newPetName` where there was no record (its notice is left in
-  // the result, unshown).
-  LoadedPet LoadOrCreate(const std::string& newPetName = kDefaultPetName);
+  // Load, and a new pet named `newPetName` (by default the default name) where there was no
+  // record (its notice is left in the result, unshown).
+  LoadedPet LoadOrCreate(const std::string& newPetName = std::string());
   // Writes the record atomically over the file the path names; when that is a symbolic link
   // the file it leads to is replaced and the link stays. The file keeps its permission bits (a
   // new one follows the umask). Returns false and fills error when it could not.

@@ -1,16 +1,19 @@
 // Feeding: the food table, refusal when full, the blend of the timed effects and the colour.
+#include "pet/feeding.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <optional>
+#include <string>
 
-#include "pet/feeding.h"
 #include "tests/pet/pet_fixture.h"
 
 namespace pumo {
 namespace {
 
 using testing::NewPet;
+using testing::TestPlatform;
 
 TEST(Feeding, TableKeepsPerMinuteRatesAsFloats) {
   EXPECT_EQ(foodTable[0].moistureRate, static_cast<float>(0.01 / 180));
@@ -41,6 +44,26 @@ TEST(Feeding, NewPetEatsRice) {
   EXPECT_EQ(told->text, "「ご飯」を与えました");
   EXPECT_EQ(told->caption, "食事");
   EXPECT_TRUE(pet.tp.messages.empty());
+}
+
+// The pet speaks through its platform's translation: the food's name is a value of the
+// sentence, looked up on its own, and a pet given no name gets the translated default.
+TEST(Feeding, NoticesAndTheDefaultNameFollowThePlatformsLanguage) {
+  TestPlatform tp;
+  tp.platform.translate = [](const char* context, const char* source) -> std::string {
+    const std::string key = std::string(context) + "|" + source;
+    if (key == "Feeding|「%1」を与えました") return "You gave it “%1”.";
+    if (key == "Feeding|食事") return "Meal";
+    if (key == "Food|肉") return "Meat";
+    if (key == "Pet|ぷも") return "Pumo";
+    return source;
+  };
+  Pet pet(tp.platform, NewPetRecord(tp.platform));
+  EXPECT_EQ(pet.Name(), "Pumo");
+  const std::optional<Notice> told = pet.Feed(2);
+  ASSERT_TRUE(told);
+  EXPECT_EQ(told->text, "You gave it “Meat”.");
+  EXPECT_EQ(told->caption, "Meal");
 }
 
 TEST(Feeding, FullPetRefusesAndNothingChanges) {

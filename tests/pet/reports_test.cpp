@@ -4,7 +4,9 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/datetime.h"
@@ -269,6 +271,55 @@ TEST_F(ReportTest, ReportsHandBackWhatTheyChoseAndTheirNumbers) {
   EXPECT_EQ(e.sicknessPercent, 70);
   EXPECT_EQ(e.healthPercent, 20);
   EXPECT_EQ(pet.rec.happiness, 1.0f) << "the examination clamps the stats";
+}
+
+// A catalogue of a few entries, keyed by context and source as the window's is: what it lacks
+// stays as the source text.
+Translate Catalogue(std::map<std::pair<std::string, std::string>, std::string> entries) {
+  return [entries = std::move(entries)](const char* context, const char* source) {
+    const auto found = entries.find({context, source});
+    return found == entries.end() ? std::string(source) : found->second;
+  };
+}
+
+TEST_F(ReportTest, ATranslationPlacesTheValuesWhereItsTemplatesSay) {
+  const Translate english = Catalogue({
+      {{"Observation", "誕生日\t%1年%2月%3日"}, "Born\t%3.%2.%1"},
+      {{"Observation", "体重\t%1g"}, "Weight\t%1 g"},
+      {{"Observation", "%1はおなかがすいているようです。"}, "%1 seems to be hungry."},
+      // The same source under another context is another text.
+      {{"Examination", "ハエ\t%1匹"}, "Flies\t%1"},
+      {{"Examination",
+        "%1の体を1g採取し、精密な検査を行います。\n"
+        "検査を行うことにより、細かい体調を知ることができます。\n"
+        "検査を行いますか？"},
+       "Examine %1?\nA 1 g sample of %1 is taken."},
+      {{"Examination", "アドバイス:"}, "Advice:"},
+      // An advice block is one text, whatever lines it breaks into.
+      {{"Examination",
+        "ぷもはあまり乱暴に触られると、怒ってしまうようです。\n"
+        "下から優しく撫でてあげることで、ぷもの怒りは収まります。"},
+       "Handled roughly, it gets angry. Stroke it gently from below."},
+  });
+  Observation o = pet.Observe();
+  o.name = "Mo%2";  // a name is a value, never read as a template
+  EXPECT_EQ(ObservationText(o, english),
+            "名前\tMo%2\n"
+            "Born\t5.3.2010\n"
+            "Weight\t160 g\n"
+            "ハエ\t3匹\n"
+            "水分\t50%\n"
+            "臭い\t50%\n"
+            "\n"
+            "Mo%2 seems to be hungry.");
+  EXPECT_EQ(ExaminationQuestion("Mo", english), "Examine Mo?\nA 1 g sample of Mo is taken.");
+  Examination e;
+  e.flies = 4;
+  e.advice = {Advice::Angry};
+  EXPECT_EQ(ExaminationText(e, english),
+            "寂しさ\t0%\n怒り\t0%\n幸せ度\t0%\n健康\t0%\n病気\t0%\n\n"
+            "臭い\t0%\n水分\t0%\nFlies\t4\n\n"
+            "Advice:\n\nHandled roughly, it gets angry. Stroke it gently from below.");
 }
 
 }  // namespace
