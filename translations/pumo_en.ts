@@ -239,6 +239,24 @@ The game closes and leaves the file as it is.
     </message>
 </context>
 <context>
+    <name>pumo::DiaryTicks</name>
+    <message>
+        <source>M/d</source>
+        <extracomment>A day on the diary&apos;s time axis, as a QDate format (&quot;12/17&quot;)</extracomment>
+        <translation>MMM d</translation>
+    </message>
+    <message>
+        <source>yyyy/M</source>
+        <extracomment>A month on the diary&apos;s time axis, as a QDate format (&quot;2026/12&quot;)</extracomment>
+        <translation>MMM yyyy</translation>
+    </message>
+    <message>
+        <source>yyyy/MM/dd HH:mm</source>
+        <extracomment>The time of the diary&apos;s readout, as a QDateTime format (&quot;2026/12/17 14:00&quot;)</extracomment>
+        <translation>MMM d, yyyy HH:mm</translation>
+    </message>
+</context>
+<context>
     <name>pumo::DiaryWindow</name>
     <message>
         <source>体重 (g)</source>

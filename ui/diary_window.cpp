@@ -174,7 +174,7 @@ double NiceStep(double span) {
 }
 
 QString TimeText(long long utc) {
-  return QDateTime::fromSecsSinceEpoch(utc).toString(QStringLiteral("yyyy/MM/dd HH:mm"));
+  return QDateTime::fromSecsSinceEpoch(utc).toString(TimeFormat());
 }
 
 // The local whole hour nearest to a time (a zone half an hour off UTC has its own).

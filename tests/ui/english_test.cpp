@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -204,6 +205,10 @@ TEST_F(EnglishTest, TheDiaryWindowSpeaksEnglish) {
       for (const QString& label : categories->categoriesLabels()) chartTexts.push_back(label);
   ExpectNoJapanese(chartTexts, "chart");
   EXPECT_EQ(window.line(DiaryLine::Weight)->name(), QStringLiteral("Weight (g)"));
+  // The month's days on the time axis, in English dates.
+  const QRegularExpression day(QStringLiteral("^[A-Z][a-z]{2} [1-9][0-9]?\\x{200b}*$"));
+  EXPECT_TRUE(std::any_of(chartTexts.begin(), chartTexts.end(),
+                          [&](const QString& text) { return day.match(text).hasMatch(); }));
 
   QWidget* viewport = window.chartView()->viewport();
   QLineSeries* happiness = window.line(DiaryLine::Happiness);
@@ -213,6 +218,9 @@ TEST_F(EnglishTest, TheDiaryWindowSpeaksEnglish) {
   };
   const DiaryPoint& p = page.points[page.points.size() / 2];
   QTest::mouseMove(viewport, onViewport({p.utc * 1000.0, 50}));
+  EXPECT_TRUE(window.readoutText().startsWith(
+      QDateTime::fromSecsSinceEpoch(p.utc).toString(QStringLiteral("MMM d, yyyy HH:mm\n"))))
+      << window.readoutText().toStdString();
   EXPECT_TRUE(window.readoutText().contains(QStringLiteral("\nWeight\t")))
       << window.readoutText().toStdString();
   ExpectNoJapanese({window.readoutText()}, "readout of the lines");
