@@ -178,9 +178,28 @@ TEST_F(EnglishTest, TheDialogsSpeakEnglish) {
   settings.show();
   ExpectNoJapanese(VisibleTexts(&settings), "settings");
 
+  // Qt's own buttons in English too: its Japanese translation is gone.
+  for (MsgButtons buttons : {MsgButtons::OkCancel, MsgButtons::YesNo}) {
+    const auto box = NewMessageBox(QMessageBox::Question, QStringLiteral("Examine"),
+                                   QStringLiteral("Examine Mochi?"), buttons);
+    ExpectNoJapanese(VisibleTexts(box.get()), "message box");
+  }
+
   AboutDialog about(nullptr);
   ExpectNoJapanese(VisibleTexts(&about), "About box");
   EXPECT_EQ(about.windowTitle(), QStringLiteral("About"));
+}
+
+TEST_F(EnglishTest, JapaneseComesBackWhole) {
+  ASSERT_TRUE(InstallLanguage(Language::Japanese));
+  EXPECT_EQ(InstalledLanguage(), Language::Japanese);
+  NameDialog name;
+  EXPECT_EQ(name.windowTitle(), QString::fromUtf8("名前の入力"));
+  EXPECT_EQ(name.nameEdit->text(), QString::fromUtf8("ぷも"));
+  const auto box = NewMessageBox(QMessageBox::Question, QString::fromUtf8("検査"),
+                                 QString::fromUtf8("?"), MsgButtons::YesNo);
+  EXPECT_EQ(box->button(QMessageBox::Yes)->text(), QString::fromUtf8("はい(&Y)"));
+  EXPECT_EQ(TranslateWithQt("Caution", "カメラが接続されていません"), "カメラが接続されていません");
 }
 
 TEST_F(EnglishTest, TheDiaryWindowSpeaksEnglish) {
