@@ -1,11 +1,14 @@
 #pragma once
 // The core's texts in the player's language. The core has no toolkit, so it cannot look a text up
 // itself: it marks each source text (the game's own Japanese) with PUMO_TRANSLATABLE, which
-// Qt's lupdate reads into the catalogue (-tr-function-alias QT_TRANSLATE_NOOP=PUMO_TRANSLATABLE),
-// and looks it up through a Translate function the window hands down. Untranslated gives every
-// source text back as it stands, so the core, its tests and the benchmarks speak Japanese unless
-// told otherwise. A text with values is one whole template with %1..%9, filled by FillTemplate,
-// never glued from parts, so another language can put the values where its sentence needs them.
+// Qt's lupdate reads into the catalogue (-tr-function-alias
+// QT_TRANSLATE_NOOP+=PUMO_TRANSLATABLE), and looks it up through a Translate function the window
+// hands down. Untranslated gives every source text back as it stands, so the core, its tests and
+// the benchmarks speak Japanese unless told otherwise. A text with values is one whole template
+// with %1..%9, filled by FillTemplate, never glued from parts, so another language can put the
+// values where its sentence needs them. A Translate called with a mark among its arguments goes by
+// another name than `translate` or `tr` (say `lookUp`): lupdate takes a call of either name for
+// Qt's own and skips what is inside.
 #include <functional>
 #include <initializer_list>
 #include <string>

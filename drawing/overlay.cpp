@@ -14,13 +14,17 @@ namespace pumo {
 
 namespace {
 
-// 2010年05月03日 14時05分09秒
-std::string ClockText(double now) {
+// "2010年05月03日 14時05分09秒" in Japanese; each part zero-padded, put where the language's
+// template has it.
+std::string ClockText(double now, const Platform& platform) {
   const DateTimeParts t = DecodeDateTime(now);
-  char text[96];
-  std::snprintf(text, sizeof text, "%04d年%02d月%02d日 %02d時%02d分%02d秒", t.year, t.month, t.day,
-                t.hour, t.minute, t.second);
-  return text;
+  char parts[6][12];
+  const int values[6] = {t.year, t.month, t.day, t.hour, t.minute, t.second};
+  for (int i = 0; i < 6; ++i)
+    std::snprintf(parts[i], sizeof parts[i], i == 0 ? "%04d" : "%02d", values[i]);
+  const Translate& lookUp = platform.translate;
+  return FillTemplate(lookUp("Clock", PUMO_TRANSLATABLE("Clock", "%1年%2月%3日 %4時%5分%6秒")),
+                      {parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]});
 }
 
 }  // namespace
@@ -75,7 +79,7 @@ void ComposeOverlay(Bitmap& picture, const Pet& pet, const OverlayScene& scene,
 
   // 4. The clock, white with a one-pixel shadow to the lower right, sized with the view.
   if (scene.showClock) {
-    const std::string text = ClockText(platform.now());
+    const std::string text = ClockText(platform.now(), platform);
     FontSpec font;
     font.sizePt = TruncInt(11 * s);
     font.bold = true;

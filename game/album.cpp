@@ -14,8 +14,9 @@ namespace pumo {
 
 namespace {
 
-const char kPhotoCaption[] = "写真";
-const char kAlbumCaption[] = "アルバムを開く";
+// The boxes' captions, looked up in the player's language when a box is made.
+const char kPhotoCaption[] = PUMO_TRANSLATABLE("Album", "写真");
+const char kAlbumCaption[] = PUMO_TRANSLATABLE("Album", "アルバムを開く");
 
 // The folder as the player typed it, without the "/" the commands add.
 std::string AsTyped(const std::string& folder) {
@@ -32,7 +33,10 @@ AlbumFolder Game::GetAlbumFolder() {
     album.path = controls.albumDir + "/";
     return album;
   }
-  album.question = Notice{"アルバムフォルダが未設定です。\n設定しますか？", kAlbumCaption};
+  const Translate& lookUp = platform_.translate;
+  album.question = Notice{
+      lookUp("Album", PUMO_TRANSLATABLE("Album", "アルバムフォルダが未設定です。\n設定しますか？")),
+      lookUp("Album", kAlbumCaption)};
   return album;
 }
 
@@ -41,10 +45,14 @@ Photograph Game::TakePhotograph(const std::string& folder) {
   // Exactly the picture on the view, clock and hand included: the frame the player saw, not
   // the next one, and taking it moves nothing on.
   photo.picture = view.composed;
+  const Translate& lookUp = platform_.translate;
   const JpegResult jpeg = EncodeJpeg(photo.picture, kPhotographQuality);
   if (jpeg.bytes.empty()) {
     photo.error = ENOMEM;
-    photo.notice = Notice{"写真を作れませんでした。\n" + jpeg.error, kPhotoCaption};
+    photo.notice = Notice{
+        FillTemplate(lookUp("Album", PUMO_TRANSLATABLE("Album", "写真を作れませんでした。\n%1")),
+                     {jpeg.error}),
+        lookUp("Album", kPhotoCaption)};
     return photo;
   }
   // A game killed while it wrote a photograph left its temporary file; nobody else will ever
@@ -59,17 +67,24 @@ Photograph Game::TakePhotograph(const std::string& folder) {
   const WriteResult written = ReplaceFile(path, jpeg.bytes.data(), jpeg.bytes.size());
   if (!written.ok()) {
     photo.error = written.error;
-    photo.notice = Notice{"写真を保存できませんでした。\n" + WriteFailureReason(written.error) +
-                              "\n\nアルバムフォルダ: " + AsTyped(folder) +
-                              "\n設定でアルバムフォルダを確かめてください。",
-                          kPhotoCaption};
+    photo.notice =
+        Notice{FillTemplate(
+                   lookUp("Album", PUMO_TRANSLATABLE("Album",
+                                                     "写真を保存できませんでした。\n%1\n\n"
+                                                     "アルバムフォルダ: %2\n"
+                                                     "設定でアルバムフォルダを確かめてください。")),
+                   {WriteFailureReason(written.error), AsTyped(folder)}),
+               lookUp("Album", kPhotoCaption)};
     return photo;
   }
   photo.path = path;
   diary_.Add(DiaryEventKind::Photograph, takenAt, 0, name);
   // Without a viewer the photograph would seem to go nowhere: say where it is.
   if (!platform_.openDocument(path))
-    photo.notice = Notice{"写真を保存しました。\n" + path, kPhotoCaption};
+    photo.notice =
+        Notice{FillTemplate(lookUp("Album", PUMO_TRANSLATABLE("Album", "写真を保存しました。\n%1")),
+                            {path}),
+               lookUp("Album", kPhotoCaption)};
   return photo;
 }
 
@@ -77,18 +92,25 @@ std::optional<Notice> Game::OpenAlbum(const std::string& folder) {
   // The file manager would fail out of sight on a folder that is not there.
   struct stat st {};
   const int error = ::stat(folder.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+  const Translate& lookUp = platform_.translate;
   if (error == ENOENT || error == ENOTDIR) {
-    return Notice{"アルバムフォルダを開けませんでした。\n" + WriteFailureReason(error) +
-                      "\n\nアルバムフォルダ: " + AsTyped(folder) +
-                      "\n設定でアルバムフォルダを確かめてください。",
-                  kAlbumCaption};
+    return Notice{FillTemplate(lookUp("Album", PUMO_TRANSLATABLE(
+                                                   "Album",
+                                                   "アルバムフォルダを開けませんでした。\n%1\n\n"
+                                                   "アルバムフォルダ: %2\n"
+                                                   "設定でアルバムフォルダを確かめてください。")),
+                               {WriteFailureReason(error), AsTyped(folder)}),
+                  lookUp("Album", kAlbumCaption)};
   }
   if (platform_.openDocument(folder)) return std::nullopt;
   return Notice{
-      "アルバムフォルダを開けませんでした。\n"
-      "次のフォルダをファイルマネージャーで開いてください。\n\n" +
-          AsTyped(folder),
-      kAlbumCaption};
+      FillTemplate(
+          lookUp("Album", PUMO_TRANSLATABLE("Album",
+                                            "アルバムフォルダを開けませんでした。\n"
+                                            "次のフォルダをファイルマネージャーで開いてください。"
+                                            "\n\n%1")),
+          {AsTyped(folder)}),
+      lookUp("Album", kAlbumCaption)};
 }
 
 }  // namespace pumo

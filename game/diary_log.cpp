@@ -43,22 +43,25 @@ void DiaryLog::Flush() {
   pending_ = DiaryBatch{};
 }
 
-std::optional<Notice> DiaryLog::TakeNotice() {
+std::optional<Notice> DiaryLog::TakeNotice(const Translate& lookUp) {
   if (!store_) return std::nullopt;
+  const char* text = nullptr;
   switch (store_->TakeTrouble()) {
     case DiaryTrouble::Renewed:
-      return Notice{
-          "日記のファイルが壊れていたため、新しい日記を始めました。\n"
-          "壊れたファイルは「diary.sqlite.bad」として残してあります。",
-          "日記"};
+      text = PUMO_TRANSLATABLE("Diary",
+                               "日記のファイルが壊れていたため、新しい日記を始めました。\n"
+                               "壊れたファイルは「diary.sqlite.bad」として残してあります。");
+      break;
     case DiaryTrouble::Unavailable:
-      return Notice{
+      text = PUMO_TRANSLATABLE(
+          "Diary",
           "日記を書き込めませんでした。\n"
           "ディスクの空き容量と、ぷものファイルがあるフォルダーを確認してください。\n"
-          "ぷもはこのまま元気に暮らせますが、書き込めるようになるまで日記は付きません。",
-          "日記"};
+          "ぷもはこのまま元気に暮らせますが、書き込めるようになるまで日記は付きません。");
+      break;
     default: return std::nullopt;
   }
+  return Notice{lookUp("Diary", text), lookUp("Diary", PUMO_TRANSLATABLE("Diary", "日記"))};
 }
 
 }  // namespace pumo

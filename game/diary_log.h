@@ -39,8 +39,9 @@ class DiaryLog {
   void Touch(DiaryEventKind kind, double time, int value = 0);
   // Hands the pending batch to the store, if there is anything in it.
   void Flush();
-  // The box to show for the store's latest trouble, each kind once.
-  std::optional<Notice> TakeNotice();
+  // The box to show for the store's latest trouble, each kind once, in the language of
+  // `lookUp`.
+  std::optional<Notice> TakeNotice(const Translate& lookUp);
 
  private:
   std::unique_ptr<DiaryStore> store_;

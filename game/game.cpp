@@ -18,28 +18,40 @@ namespace {
 // The caution on the fallback picture. Its first line says why there is no picture; the rest
 // says what the player can do about it. A video file named at start-up is the player's own
 // choice, so its problems point at the file, never at a camera; a source that is still starting
-// needs nothing from the player.
+// needs nothing from the player. The lines are the source texts, looked up when drawn; in any
+// language each must fit the 320-pixel picture.
 struct Caution {
   const char* lines[3];
 };
 
 Caution CautionFor(CaptureStatus status) {
-  static constexpr const char* kChooseCamera[2] = {"PCにカメラを接続し、？ボタンの設定メニューから",
-                                                   "使用するカメラを選択してください"};
-  static constexpr const char* kCheckFile = "起動するときに指定した動画ファイルを確認してください";
+  static constexpr const char* kChooseCamera[2] = {
+      PUMO_TRANSLATABLE("Caution", "PCにカメラを接続し、？ボタンの設定メニューから"),
+      PUMO_TRANSLATABLE("Caution", "使用するカメラを選択してください")};
+  static constexpr const char* kCheckFile =
+      PUMO_TRANSLATABLE("Caution", "起動するときに指定した動画ファイルを確認してください");
   switch (status) {
-    case CaptureStatus::Starting: return {{"映像を準備しています", nullptr, nullptr}};
-    case CaptureStatus::FileMissing: return {{"動画ファイルが見つかりません", kCheckFile, nullptr}};
-    case CaptureStatus::FileUnreadable: return {{"動画ファイルを開けません", kCheckFile, nullptr}};
+    case CaptureStatus::Starting:
+      return {{PUMO_TRANSLATABLE("Caution", "映像を準備しています"), nullptr, nullptr}};
+    case CaptureStatus::FileMissing:
+      return {{PUMO_TRANSLATABLE("Caution", "動画ファイルが見つかりません"), kCheckFile, nullptr}};
+    case CaptureStatus::FileUnreadable:
+      return {{PUMO_TRANSLATABLE("Caution", "動画ファイルを開けません"), kCheckFile, nullptr}};
     case CaptureStatus::FileWithoutVideo:
-      return {{"動画ファイルに映像がありません", kCheckFile, nullptr}};
+      return {
+          {PUMO_TRANSLATABLE("Caution", "動画ファイルに映像がありません"), kCheckFile, nullptr}};
     case CaptureStatus::Busy:
-      return {{"カメラが他のプログラムで使用中です", kChooseCamera[0], kChooseCamera[1]}};
+      return {{PUMO_TRANSLATABLE("Caution", "カメラが他のプログラムで使用中です"), kChooseCamera[0],
+               kChooseCamera[1]}};
     case CaptureStatus::Denied:
-      return {{"カメラを使用する権限がありません", kChooseCamera[0], kChooseCamera[1]}};
+      return {{PUMO_TRANSLATABLE("Caution", "カメラを使用する権限がありません"), kChooseCamera[0],
+               kChooseCamera[1]}};
     case CaptureStatus::Disconnected:
-      return {{"カメラの接続が切れました", kChooseCamera[0], kChooseCamera[1]}};
-    default: return {{"カメラが接続されていません", kChooseCamera[0], kChooseCamera[1]}};
+      return {{PUMO_TRANSLATABLE("Caution", "カメラの接続が切れました"), kChooseCamera[0],
+               kChooseCamera[1]}};
+    default:
+      return {{PUMO_TRANSLATABLE("Caution", "カメラが接続されていません"), kChooseCamera[0],
+               kChooseCamera[1]}};
   }
 }
 
@@ -181,15 +193,22 @@ void Game::FreeCapture() {
 }
 
 std::optional<Notice> Game::OpenHelp() {
-  const std::string page = programDir_ + "help.html";
+  const std::string page = programDir_ + controls.helpPage;
   if (platform_.openDocument(page)) return std::nullopt;
   // A desktop without a document opener would otherwise leave the click without any answer;
   // with the full path the player can still open the page by hand.
+  const Translate& lookUp = platform_.translate;
   return Notice{
-      "ヘルプを開けませんでした。\n"
-      "次のファイルをブラウザーで開いてください。\n\n" +
-          page,
-      "ヘルプ"};
+      FillTemplate(lookUp("Game", PUMO_TRANSLATABLE("Game",
+                                                    "ヘルプを開けませんでした。\n"
+                                                    "次のファイルをブラウザーで開いてください。"
+                                                    "\n\n%1")),
+                   {page}),
+      lookUp("Game", PUMO_TRANSLATABLE("Game", "ヘルプ"))};
+}
+
+std::string DefaultPetName(const Translate& lookUp) {
+  return lookUp("Game", PUMO_TRANSLATABLE("Game", "ぷも"));
 }
 
 std::optional<Notice> Game::ShowHelp() { return OpenHelp(); }
@@ -228,7 +247,8 @@ void Game::DrawFallback(CaptureStatus status, bool caution) {
     canvas->SetBrushStyle(BrushStyle::Clear);
     const Caution text = CautionFor(status);
     for (int i = 0; i < 3; ++i)
-      if (text.lines[i]) canvas->TextOut(8, 8 + 16 * i, text.lines[i]);
+      if (text.lines[i])
+        canvas->TextOut(8, 8 + 16 * i, platform_.translate("Caution", text.lines[i]));
   }
   // The working image holds the mirrored picture including the texts.
   StretchDraw(view.work, 0, 0, workWidth_, workHeight_, view.display);
@@ -357,7 +377,8 @@ const TickResult& Game::Tick() {
     if (saved.notice) result_.notices.push_back(std::move(*saved.notice));
     diary_.Flush();
   }
-  if (std::optional<Notice> notice = diary_.TakeNotice()) result_.notices.push_back(*notice);
+  if (std::optional<Notice> notice = diary_.TakeNotice(platform_.translate))
+    result_.notices.push_back(*notice);
 
   // 5. Voice: one copy of the newest bands serves the voice response and any stroke.
   spectrumHistory_.CopyVoiceBands(voiceBands_);

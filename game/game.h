@@ -59,6 +59,8 @@ struct Controls : Settings {
   bool stealth = false;    // stealthCheck
   // Command line: a video file played in a loop instead of a camera.
   std::string sourceFile;
+  // The help page beside the program, in the player's language; the window sets it.
+  std::string helpPage = "help.html";
 };
 
 // What the window must do after a tick.
@@ -81,6 +83,9 @@ struct ViewPictures {
   Bitmap sound;           // the sound view of the debug panel (320 x 80), drawn with the preview on
   bool noCamera = false;  // the last tick had no camera frame
 };
+
+// The name a new pet is offered, in the language of `lookUp`: "ぷも" in Japanese.
+std::string DefaultPetName(const Translate& lookUp);
 
 // How often the pet escaped a rough hand and was stroked, for the debug panel.
 struct TouchCounts {
@@ -122,8 +127,9 @@ class Game {
   // 8. the sound view; 9. the cursor.
   const TickResult& Tick();
 
-  // Help: hands "help.html" beside the program to the desktop; when the desktop cannot open
-  // it, returns the OK box captioned "ヘルプ" that gives the page's full path instead.
+  // Help: hands controls.helpPage beside the program to the desktop; when the desktop cannot
+  // open it, returns the OK box captioned "ヘルプ" (in the player's language) that gives the
+  // page's full path instead.
   std::optional<Notice> ShowHelp();
   // Toolbar, debug panel and keys.
   void HoldFood(int food, bool down);

@@ -24,6 +24,9 @@ run=(
   # The diary: its SQLite database through Qt SQL, and its charts (whose CMake package asks
   # for OpenGL's headers).
   libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev
+  # The English catalogue, which the build compiles into the program: lrelease and lupdate,
+  # and the CMake package that finds them.
+  qt6-l10n-tools qt6-tools-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   portaudio19-dev libasound2-dev libjpeg62-turbo-dev
   # What no linker sees, as the Debian package depends on it (debian/control): GStreamer's

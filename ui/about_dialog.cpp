@@ -142,7 +142,8 @@ QPixmap PlaceholderIcon(qreal ratio) {
   f.setPixelSize(14);
   f.setBold(true);
   p.setFont(f);
-  p.drawText(QRect(4, 6, 24, 22), Qt::AlignCenter, QString::fromUtf8("ぷ"));
+  // The first letter of the game's name, in the player's language.
+  p.drawText(QRect(4, 6, 24, 22), Qt::AlignCenter, AboutDialog::tr("ぷ"));
   return pixmap;
 }
 
@@ -220,7 +221,7 @@ QLabel* PlainLabel(const QString& text, QWidget* parent) {
 
 AboutDialog::AboutDialog(QWidget* owner) : QDialog(owner) {
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QString::fromUtf8("バージョン情報"));
+  setWindowTitle(tr("バージョン情報"));
   // FitLabel squeezes what is still too wide for the face the desktop has.
   UseDesignedLook(*this);
   setFixedSize(330, 113);
@@ -234,7 +235,7 @@ AboutDialog::AboutDialog(QWidget* owner) : QDialog(owner) {
   // size it shows at, not its pixel count.
   iconLabel->setGeometry(QRect(QPoint(8, 8), icon.deviceIndependentSize().toSize()));
 
-  titleLabel = PlainLabel(QString::fromUtf8(kApplicationTitle), this);
+  titleLabel = PlainLabel(QCoreApplication::translate("Title", kApplicationTitle), this);
   FitLabel(titleLabel, kTitleRoom, false);
 
   bevel = new TopBevel(this);

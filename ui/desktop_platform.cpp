@@ -2,6 +2,7 @@
 // of it later and a reader finds every device the game uses in one place.
 #include "ui/desktop_platform.h"
 
+#include <QCoreApplication>
 #include <memory>
 
 #include "audio/portaudio_input.h"
@@ -23,7 +24,12 @@ Platform DesktopPlatform() {
   platform.openDiary = [](const DiaryOpening& opening) -> std::unique_ptr<DiaryStore> {
     return OpenSqlDiary(opening);
   };
+  platform.translate = TranslateWithQt;
   return platform;
+}
+
+std::string TranslateWithQt(const char* context, const char* source) {
+  return QCoreApplication::translate(context, source).toStdString();
 }
 
 }  // namespace pumo

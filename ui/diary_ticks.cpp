@@ -1,6 +1,7 @@
 // The diary's calendar ticks; see diary_ticks.h.
 #include "ui/diary_ticks.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QSet>
 #include <algorithm>
@@ -53,8 +54,24 @@ DiaryTickStep ChooseTickStep(long long fromUtc, long long toUtc, int most) {
   return {Unit::Year, 1000000000};
 }
 
+QString DayFormat() {
+  //: A day on the diary's time axis, as a QDate format ("12/17")
+  return QCoreApplication::translate("pumo::DiaryTicks", "M/d");
+}
+
+QString MonthFormat() {
+  //: A month on the diary's time axis, as a QDate format ("2026/12")
+  return QCoreApplication::translate("pumo::DiaryTicks", "yyyy/M");
+}
+
+QString TimeFormat() {
+  //: The time of the diary's readout, as a QDateTime format ("2026/12/17 14:00")
+  return QCoreApplication::translate("pumo::DiaryTicks", "yyyy/MM/dd HH:mm");
+}
+
 std::vector<DiaryTick> DiaryTicks(long long fromUtc, long long toUtc, int most) {
   std::vector<DiaryTick> ticks;
+  const QString dayFormat = DayFormat();
   if (toUtc < fromUtc) return ticks;
   const DiaryTickStep step = ChooseTickStep(fromUtc, toUtc, most);
   const int n = step.count;
@@ -71,18 +88,18 @@ std::vector<DiaryTick> DiaryTicks(long long fromUtc, long long toUtc, int most) 
         const QDateTime local = Local(utc);
         const QTime time = local.time();
         if (time.minute() != 0 || time.second() != 0 || time.hour() % n != 0) continue;
-        add(utc, time.hour() == 0 ? local.toString(QStringLiteral("M/d"))
+        add(utc, time.hour() == 0 ? local.toString(dayFormat)
                                   : QStringLiteral("%1:00").arg(time.hour()));
       }
       break;
     case Unit::Day:
       for (QDate d = first; d <= last; d = d.addDays(1))
-        if (d.toJulianDay() % n == 0) add(AtMidnight(d), d.toString(QStringLiteral("M/d")));
+        if (d.toJulianDay() % n == 0) add(AtMidnight(d), d.toString(dayFormat));
       break;
     case Unit::Month:
       for (QDate d(first.year(), first.month(), 1); d <= last; d = d.addMonths(1))
         if ((d.year() * 12LL + d.month() - 1) % n == 0)
-          add(AtMidnight(d), d.toString(QStringLiteral("yyyy/M")));
+          add(AtMidnight(d), d.toString(MonthFormat()));
       break;
     case Unit::Year:
       for (int y = first.year(); y <= last.year(); ++y)

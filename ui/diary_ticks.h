@@ -31,6 +31,15 @@ DiaryTickStep ChooseTickStep(long long fromUtc, long long toUtc, int most = 9);
 // January of year 0 it divides, and New Years of years it divides. Labels: "H:00" for hours
 // but "M/d" at a midnight, "M/d" for days, "yyyy/M" for months, "yyyy" for years; a label
 // already given (the same hour of another day) gets zero-width spaces added, which show nothing.
+//
+// The formats are the player's language's (Qt's date formats, whose month names are English):
+// in English "MMM d" ("Dec 17") for days and "MMM yyyy" for months.
 std::vector<DiaryTick> DiaryTicks(long long fromUtc, long long toUtc, int most = 9);
+
+// The formats of the axis's days and months, and of the readout's time ("yyyy/MM/dd HH:mm";
+// in English "MMM d, yyyy HH:mm"), in the player's language.
+QString DayFormat();
+QString MonthFormat();
+QString TimeFormat();
 
 }  // namespace pumo

@@ -22,7 +22,6 @@
 #include <cmath>
 #include <utility>
 
-#include "pet/feeding.h"
 #include "ui/designed_look.h"
 #include "ui/diary_ticks.h"
 #include "ui/pictures.h"
@@ -41,14 +40,18 @@ constexpr double kEdgeRoom = 3;
 constexpr int kReadoutGap = 14;
 
 struct LineLook {
-  const char* name;
+  const char* name;  // the source text, looked up when shown
   QColor colour;
 };
 const LineLook kLines[kDiaryLineCount] = {
-    {"体重 (g)", QColor(120, 80, 40)}, {"幸せ度", QColor(240, 140, 0)},
-    {"健康", QColor(30, 160, 60)},     {"満腹度", QColor(40, 110, 220)},
-    {"寂しさ", QColor(150, 70, 190)},
+    {QT_TRANSLATE_NOOP("pumo::DiaryWindow", "体重 (g)"), QColor(120, 80, 40)},
+    {QT_TRANSLATE_NOOP("pumo::DiaryWindow", "幸せ度"), QColor(240, 140, 0)},
+    {QT_TRANSLATE_NOOP("pumo::DiaryWindow", "健康"), QColor(30, 160, 60)},
+    {QT_TRANSLATE_NOOP("pumo::DiaryWindow", "満腹度"), QColor(40, 110, 220)},
+    {QT_TRANSLATE_NOOP("pumo::DiaryWindow", "寂しさ"), QColor(150, 70, 190)},
 };
+
+QString LineName(int line) { return DiaryWindow::tr(kLines[line].name); }
 
 // The rows of the band, top to bottom.
 const DiaryEventKind kRows[] = {DiaryEventKind::Meal,          DiaryEventKind::Stroke,
@@ -57,17 +60,17 @@ const DiaryEventKind kRows[] = {DiaryEventKind::Meal,          DiaryEventKind::S
                                 DiaryEventKind::NewPet};
 constexpr int kRowCount = sizeof(kRows) / sizeof(kRows[0]);
 
-const char* KindName(DiaryEventKind kind) {
+QString KindName(DiaryEventKind kind) {
   switch (kind) {
-    case DiaryEventKind::Meal: return "食事";
-    case DiaryEventKind::Stroke: return "なでた";
-    case DiaryEventKind::RoughTouch: return "乱暴にさわった";
-    case DiaryEventKind::VoiceTaught: return "声を教えた";
-    case DiaryEventKind::VoiceAnswered: return "声に答えた";
-    case DiaryEventKind::Photograph: return "写真";
-    case DiaryEventKind::NewPet: return "誕生";
+    case DiaryEventKind::Meal: return DiaryWindow::tr("食事");
+    case DiaryEventKind::Stroke: return DiaryWindow::tr("なでた");
+    case DiaryEventKind::RoughTouch: return DiaryWindow::tr("乱暴にさわった");
+    case DiaryEventKind::VoiceTaught: return DiaryWindow::tr("声を教えた");
+    case DiaryEventKind::VoiceAnswered: return DiaryWindow::tr("声に答えた");
+    case DiaryEventKind::Photograph: return DiaryWindow::tr("写真");
+    case DiaryEventKind::NewPet: return DiaryWindow::tr("誕生");
   }
-  return "";
+  return QString();
 }
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -171,7 +174,7 @@ double NiceStep(double span) {
 }
 
 QString TimeText(long long utc) {
-  return QDateTime::fromSecsSinceEpoch(utc).toString(QStringLiteral("yyyy/MM/dd HH:mm"));
+  return QDateTime::fromSecsSinceEpoch(utc).toString(TimeFormat());
 }
 
 // The local whole hour nearest to a time (a zone half an hour off UTC has its own).
@@ -184,9 +187,9 @@ long long NearestLocalHour(long long utc) {
 
 // What a mark stands for: "食事: ご飯", "写真: 20261201_120000.jpg", "なでた".
 QString MarkText(const DiaryMark& mark) {
-  QString text = U(KindName(mark.kind));
+  QString text = KindName(mark.kind);
   if (mark.kind == DiaryEventKind::Meal && mark.value >= 0 && mark.value < kFoodCount)
-    text += U(": ") + U(foodTable[static_cast<std::size_t>(mark.value)].name);
+    text += U(": ") + FoodName(mark.value);
   else if (!mark.text.empty()) text += U(": ") + QString::fromStdString(mark.text);
   return text;
 }
@@ -210,7 +213,7 @@ DiaryWindow::DiaryWindow(Services services, QWidget* owner)
       return dialog.selectedFiles().first();
     };
   if (!services_.today) services_.today = [] { return QDate::currentDate(); };
-  setWindowTitle(U("日記"));
+  setWindowTitle(tr("日記"));
   setObjectName(QStringLiteral("diaryWindow"));
   setFont(DesignedFont(12));
   resize(760, 500);
@@ -226,18 +229,18 @@ DiaryWindow::DiaryWindow(Services services, QWidget* owner)
 
 QLayout* DiaryWindow::BuildControls() {
   auto* top = new QHBoxLayout;
-  top->addWidget(new QLabel(U("期間:"), this));
+  top->addWidget(new QLabel(tr("期間:"), this));
   rangeGroup_ = new QButtonGroup(this);
-  const char* const rangeNames[4] = {"1日", "1週間", "1か月", "全期間"};
+  const QString rangeNames[4] = {tr("1日"), tr("1週間"), tr("1か月"), tr("全期間")};
   for (int i = 0; i < 4; ++i) {
-    rangeRadios[i] = new QRadioButton(U(rangeNames[i]), this);
+    rangeRadios[i] = new QRadioButton(rangeNames[i], this);
     rangeGroup_->addButton(rangeRadios[i], i);
     top->addWidget(rangeRadios[i]);
   }
   rangeRadios[static_cast<int>(range_)]->setChecked(true);
   top->addStretch(1);
-  savePictureButton = new QPushButton(U("画像として保存(&S)..."), this);
-  exportCsvButton = new QPushButton(U("CSVに書き出す(&E)..."), this);
+  savePictureButton = new QPushButton(tr("画像として保存(&S)..."), this);
+  exportCsvButton = new QPushButton(tr("CSVに書き出す(&E)..."), this);
   top->addWidget(savePictureButton);
   top->addWidget(exportCsvButton);
   return top;
@@ -270,7 +273,7 @@ void DiaryWindow::BuildChart() {
 
   for (int i = 0; i < kDiaryLineCount; ++i) {
     auto* series = new QLineSeries;
-    series->setName(U(kLines[i].name));
+    series->setName(LineName(i));
     series->setPen(QPen(kLines[i].colour, i == 0 ? 2.5 : 1.8));
     chart_->addSeries(series);
     series->attachAxis(timeAxis);
@@ -281,7 +284,7 @@ void DiaryWindow::BuildChart() {
     const int pictures = kind == DiaryEventKind::Meal ? kFoodCount : 1;
     for (int food = 0; food < pictures; ++food) {
       auto* series = new QScatterSeries;
-      series->setName(U(KindName(kind)));
+      series->setName(KindName(kind));
       series->setMarkerSize(kMarkerSize);
       series->setLightMarker(MarkerImage(kind, food));
       chart_->addSeries(series);
@@ -374,7 +377,7 @@ void DiaryWindow::Draw(const DiaryPage& page) {
   // The CSV holds the whole diary, whatever range is shown.
   exportCsvButton->setEnabled(page.status == DiaryPage::Status::Ok);
   if (page.status == DiaryPage::Status::Unreadable) {
-    ShowText(U("日記を読み込めませんでした。\n") + QString::fromStdString(page.error));
+    ShowText(tr("日記を読み込めませんでした。\n%1").arg(QString::fromStdString(page.error)));
     return;
   }
   if (page.points.empty() && page.marks.empty()) {
@@ -388,12 +391,12 @@ void DiaryWindow::Draw(const DiaryPage& page) {
     }
     if (elsewhere)
       ShowText(
-          U("この期間の日記はまだありません。\n"
-            "「全期間」を選ぶと、これまでの日記が見られます。"));
+          tr("この期間の日記はまだありません。\n"
+             "「全期間」を選ぶと、これまでの日記が見られます。"));
     else
       ShowText(
-          U("日記はまだ白紙です。\n"
-            "一緒に過ごした時間が、1時間ごとにここへ書き込まれていきます。"));
+          tr("日記はまだ白紙です。\n"
+             "一緒に過ごした時間が、1時間ごとにここへ書き込まれていきます。"));
     return;
   }
   // From here on the chart: a new pet's first events show before its first hour is kept, and
@@ -587,7 +590,7 @@ void DiaryWindow::FollowPointer(QPoint pos) {
       rich += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\">");
       for (int i = 0; i < kDiaryLineCount; ++i) {
         // "体重 (g)" in the legend is "体重" here, its unit after the value.
-        const QString name = U(kLines[i].name).section(QLatin1Char(' '), 0, 0);
+        const QString name = LineName(i).section(QStringLiteral(" ("), 0, 0);
         const QString value = QString::number(std::lround(shown[i])) + (i == 0 ? U("g") : U("%"));
         plain += QLatin1Char('\n') + name + QLatin1Char('\t') + value;
         rich += QStringLiteral(
@@ -645,23 +648,23 @@ QString DiaryWindow::SuggestedPath(const char* suffix) const {
 }
 
 void DiaryWindow::SaveChartPicture() {
-  const QString path = services_.chooseSaveFile(this, U("日記を画像として保存"),
-                                                SuggestedPath("png"), U("PNG 画像 (*.png)"));
+  const QString path = services_.chooseSaveFile(this, tr("日記を画像として保存"),
+                                                SuggestedPath("png"), tr("PNG 画像 (*.png)"));
   if (path.isEmpty()) return;
-  if (!SaveChartPng(path)) Tell(U("画像を保存できませんでした。\n") + path);
+  if (!SaveChartPng(path)) Tell(tr("画像を保存できませんでした。\n%1").arg(path));
 }
 
 void DiaryWindow::ExportCsv() {
-  const QString path = services_.chooseSaveFile(this, U("日記をCSVに書き出す"),
-                                                SuggestedPath("csv"), U("CSV ファイル (*.csv)"));
+  const QString path = services_.chooseSaveFile(this, tr("日記をCSVに書き出す"),
+                                                SuggestedPath("csv"), tr("CSV ファイル (*.csv)"));
   if (path.isEmpty() || !services_.exportCsv) return;
   std::string error;
   if (!services_.exportCsv(path.toStdString(), &error))
-    Tell(U("CSVファイルに書き出せませんでした。\n") + QString::fromStdString(error));
+    Tell(tr("CSVファイルに書き出せませんでした。\n%1").arg(QString::fromStdString(error)));
 }
 
 void DiaryWindow::Tell(const QString& text) {
-  if (services_.tell) services_.tell({text.toStdString(), "日記"});
+  if (services_.tell) services_.tell({text.toStdString(), tr("日記").toStdString()});
 }
 
 void DiaryWindow::showEvent(QShowEvent* event) {

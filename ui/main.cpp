@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "audio/portaudio_input.h"
+#include "base/language.h"
 #include "game/paths.h"
 #include "ui/command_line.h"
 #include "ui/desktop_platform.h"
@@ -19,9 +20,11 @@ namespace {
 
 // A box of the program entry, before or after the main window lives. Its caption is short: a
 // window manager cuts a title wider than the box, and the box is only as wide as its text.
-void Tell(QMessageBox::Icon icon, const char* caption, const QString& text) {
-  pumo::NewMessageBox(icon, QString::fromUtf8(caption), text, pumo::MsgButtons::Ok)->exec();
+void Tell(QMessageBox::Icon icon, const QString& caption, const QString& text) {
+  pumo::NewMessageBox(icon, caption, text, pumo::MsgButtons::Ok)->exec();
 }
+
+QString GameCaption() { return QCoreApplication::translate("Start", "ぷも"); }
 
 }  // namespace
 
@@ -32,6 +35,8 @@ int main(int argc, char* argv[]) {
   pumo::NameSoundStreamsInEnvironment();
   // Likewise stderr, which drops PortAudio's lines about a microphone that vanished.
   pumo::DropSoundLibraryDebugLines();
+  // The language is read from the environment once, while no other thread can change it.
+  const pumo::Language language = pumo::ChooseLanguage();
   const pumo::CommandLine command = pumo::ParseCommandLine(argc, argv);
   switch (command.action) {
     case pumo::CommandLine::Action::Play: break;
@@ -48,7 +53,7 @@ int main(int argc, char* argv[]) {
   char fallbackName[] = "pumo";  // for a start with an empty argv
   char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
   QApplication app(qtArgc, qtArgv);
-  pumo::SetUpApplication();
+  pumo::SetUpApplication(language);
 
   try {
     const pumo::Folders folders =
@@ -62,7 +67,8 @@ int main(int argc, char* argv[]) {
     if (!lock.tryLock(0)) {
       if (pumo::AskRunningGameToComeForward(socket, pumo::RaiseRequestFromEnvironment(), 2000))
         return 0;
-      Tell(QMessageBox::Information, "ぷも", QString::fromUtf8("ぷもはすでに起動しています。"));
+      Tell(QMessageBox::Information, GameCaption(),
+           QCoreApplication::translate("Start", "ぷもはすでに起動しています。"));
       return 0;
     }
     // Listening from now on, so that a second start during the name dialog brings the dialog
@@ -109,13 +115,14 @@ int main(int argc, char* argv[]) {
     shownWindow = &window;
     return app.exec();
   } catch (const pumo::SaveFileUnreadable& e) {
-    Tell(QMessageBox::Critical, "セーブファイル",
-         QString::fromUtf8("ぷものセーブファイルを読み込めませんでした。\n"
-                           "ファイルはそのままにして終了します。\n\n") +
-             QString::fromStdString(e.what()));
+    Tell(QMessageBox::Critical, QCoreApplication::translate("Start", "セーブファイル"),
+         QCoreApplication::translate("Start",
+                                     "ぷものセーブファイルを読み込めませんでした。\n"
+                                     "ファイルはそのままにして終了します。\n\n%1")
+             .arg(QString::fromStdString(e.what())));
     return 1;
   } catch (const std::exception& e) {
-    Tell(QMessageBox::Critical, "ぷも", QString::fromStdString(e.what()));
+    Tell(QMessageBox::Critical, GameCaption(), QString::fromStdString(e.what()));
     return 1;
   }
 }

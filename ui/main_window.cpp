@@ -26,7 +26,7 @@
 
 namespace pumo {
 
-void SetUpApplication() {
+void SetUpApplication(Language language) {
   UseSharpMessageBoxIcons();
   QApplication::setApplicationName(QStringLiteral("pumo"));
   QApplication::setApplicationVersion(QString::fromUtf8(kApplicationVersion));
@@ -35,20 +35,59 @@ void SetUpApplication() {
   font.setPixelSize(12);
   QApplication::setFont(font);
   QApplication::setWindowIcon(ApplicationIcon());
-  InstallQtJapanese();
+  InstallLanguage(language);
 }
 
-bool InstallQtJapanese() {
-  const QString name = QStringLiteral("qtbase_ja");
+namespace {
+
+// The translators the game installs, known by their object names (children of the application).
+const char kQtJapanese[] = "qtbase_ja";
+const char kEnglishCatalogue[] = "pumo_en";
+
+Language installedLanguage = Language::Japanese;
+
+// Installs the translator `name` from `folder`, unless it is installed already.
+bool InstallTranslator(const QString& name, const QString& folder) {
   if (qApp->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly)) return true;
   auto* translator = new QTranslator(qApp);
   translator->setObjectName(name);
-  if (!translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+  if (!translator->load(name, folder)) {
     delete translator;
     return false;
   }
   QCoreApplication::installTranslator(translator);
   return true;
+}
+
+void RemoveTranslator(const QString& name) {
+  if (QTranslator* translator = qApp->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly)) {
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+  }
+}
+
+}  // namespace
+
+bool InstallLanguage(Language language) {
+  installedLanguage = language;
+  if (language == Language::Japanese) {
+    RemoveTranslator(QString::fromLatin1(kEnglishCatalogue));
+    return InstallQtJapanese();
+  }
+  // Qt's own texts are English already: its Japanese would put Japanese buttons under English.
+  RemoveTranslator(QString::fromLatin1(kQtJapanese));
+  return InstallTranslator(QString::fromLatin1(kEnglishCatalogue), QStringLiteral(":/i18n"));
+}
+
+Language InstalledLanguage() { return installedLanguage; }
+
+bool InstallQtJapanese() {
+  return InstallTranslator(QString::fromLatin1(kQtJapanese),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
+
+const char* HelpPage(Language language) {
+  return language == Language::English ? "help.en.html" : "help.html";
 }
 
 QString LiteralTitle(const QString& caption) {
@@ -244,6 +283,7 @@ MainWindow::MainWindow(const Folders& folders, const std::string& sourceFile, Pl
   if (loaded.isNew) name = dialogs_.askPetName ? dialogs_.askPetName() : AskPetName();
   game_ = std::make_unique<Game>(platform_, savePath, folders_.resources, std::move(loaded), name);
   game_->controls.sourceFile = sourceFile;
+  game_->controls.helpPage = HelpPage(InstalledLanguage());
   // The image list of the foods and the hand picture.
   for (int i = 0; i < kFoodCount; ++i)
     game_->pictures.foods[static_cast<std::size_t>(i)] = BitmapFromImage(FoodImage(i), true);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "base/language.h"
 #include "drawing/screen_scale.h"
 #include "game/game.h"
 #include "game/paths.h"
@@ -28,14 +29,24 @@ namespace pumo {
 
 // Application-wide set-up shared by the program entry and the tests: the program's name
 // ("pumo", which is also the class of its windows on X11) and version, its desktop file name
-// (the application id, which Wayland takes as the window's app_id), its font and icon, and
-// Qt's own texts in Japanese. No application display name is set: Qt would append it to every
-// window title, and each window's title is its own caption.
-void SetUpApplication();
+// (the application id, which Wayland takes as the window's app_id), its font and icon, and the
+// texts of `language` (InstallLanguage). No application display name is set: Qt would append it
+// to every window title, and each window's title is its own caption.
+void SetUpApplication(Language language = ChooseLanguage());
+// Makes `language` the one every text of the game and of Qt's own dialogs is shown in, taking
+// out the translations of the other: Japanese is the game's own texts with Qt's Japanese
+// translation (InstallQtJapanese); English is the game's English catalogue (compiled into the
+// program) with Qt's own texts as they are. Windows made before keep the texts they were made
+// with. False when a translation could not be loaded; the language counts as installed anyway.
+bool InstallLanguage(Language language);
+// The language InstallLanguage last installed; Japanese before it ever ran.
+Language InstalledLanguage();
 // Installs Qt's Japanese translation (the standard buttons read "キャンセル", "はい(&Y)",
-// "いいえ(&N)"), whatever the locale: every text of the game is Japanese. Installing it again
-// does nothing. False when the translation is not on this machine.
+// "いいえ(&N)"). Installing it again does nothing. False when the translation is not on this
+// machine.
 bool InstallQtJapanese();
+// The help page beside the program for a language: "help.html" (Japanese), "help.en.html".
+const char* HelpPage(Language language);
 // The window title that shows `caption` exactly: QWidget takes "[*]" in a title for the place
 // of the modified mark and drops it, so every literal "[*]" is doubled.
 QString LiteralTitle(const QString& caption);

@@ -10,7 +10,7 @@ namespace pumo {
 
 namespace {
 
-QToolButton* SpeedButton(QWidget* parent, int x, int width, const char* hint, const QIcon& glyph,
+QToolButton* SpeedButton(QWidget* parent, int x, int width, const QString& hint, const QIcon& glyph,
                          QSize glyphSize) {
   auto* button = new QToolButton(parent);
   button->setGeometry(x, 4, width, 24);
@@ -19,37 +19,35 @@ QToolButton* SpeedButton(QWidget* parent, int x, int width, const char* hint, co
   button->setFocusPolicy(Qt::NoFocus);
   button->setIcon(glyph);
   button->setIconSize(glyphSize);
-  if (hint) button->setToolTip(QString::fromUtf8(hint));
+  if (!hint.isEmpty()) button->setToolTip(hint);
   return button;
 }
 
 }  // namespace
 
 void MainWindow::CreateCommandControls() {
-  observeButton = SpeedButton(toolbar, 4, 24, "観察 (Space)", ToolGlyphIcon(ToolGlyph::Observe),
+  observeButton = SpeedButton(toolbar, 4, 24, tr("観察 (Space)"), ToolGlyphIcon(ToolGlyph::Observe),
                               GlyphSize(ToolGlyph::Observe));
-  examineButton = SpeedButton(toolbar, 28, 24, "検査", ToolGlyphIcon(ToolGlyph::Examine),
+  examineButton = SpeedButton(toolbar, 28, 24, tr("検査"), ToolGlyphIcon(ToolGlyph::Examine),
                               GlyphSize(ToolGlyph::Examine));
-  static const char* const kFoodHints[8] = {"ご飯", "麺",   "肉",     "魚",
-                                            "野菜", "果物", "お菓子", "牛乳"};
   static const char* const kFoodNames[8] = {"riceButton",  "noodleButton",    "meatButton",
                                             "fishButton",  "vegetableButton", "fruitsButton",
                                             "candyButton", "milkButton"};
   for (int i = 0; i < 8; ++i) {
     foodButtons[i] =
-        SpeedButton(toolbar, 64 + 24 * i, 24, kFoodHints[i], FoodGlyph(i), kFoodGlyphSize);
+        SpeedButton(toolbar, 64 + 24 * i, 24, FoodName(i), FoodGlyph(i), kFoodGlyphSize);
     foodButtons[i]->setObjectName(QString::fromLatin1(kFoodNames[i]));
     foodButtons[i]->setCheckable(true);
     foodButtons[i]->setProperty("food", i);
   }
-  debugButton = SpeedButton(toolbar, 256, 13, nullptr, ToolGlyphIcon(ToolGlyph::Debug),
+  debugButton = SpeedButton(toolbar, 256, 13, QString(), ToolGlyphIcon(ToolGlyph::Debug),
                             GlyphSize(ToolGlyph::Debug));
   debugButton->setCheckable(true);
   // The debug panel is for development: nothing enables its button.
   debugButton->setEnabled(false);
-  photographButton = SpeedButton(toolbar, 270, 24, "写真 (Enter)", ToolGlyphIcon(ToolGlyph::Camera),
-                                 GlyphSize(ToolGlyph::Camera));
-  helpButton = SpeedButton(toolbar, 294, 24, "ヘルプ、設定", ToolGlyphIcon(ToolGlyph::Help),
+  photographButton = SpeedButton(toolbar, 270, 24, tr("写真 (Enter)"),
+                                 ToolGlyphIcon(ToolGlyph::Camera), GlyphSize(ToolGlyph::Camera));
+  helpButton = SpeedButton(toolbar, 294, 24, tr("ヘルプ、設定"), ToolGlyphIcon(ToolGlyph::Help),
                            GlyphSize(ToolGlyph::Help));
   observeButton->setObjectName(QStringLiteral("observeButton"));
   examineButton->setObjectName(QStringLiteral("examineButton"));
@@ -58,17 +56,17 @@ void MainWindow::CreateCommandControls() {
   helpButton->setObjectName(QStringLiteral("helpButton"));
 
   menu = new QMenu(this);
-  helpAction = menu->addAction(QString::fromUtf8("ヘルプ(&H)"));
+  helpAction = menu->addAction(tr("ヘルプ(&H)"));
   // Shown in the menu; the key itself is handled with the window's other keys, so it works
   // whether or not the menu is open and whichever control has the focus.
   helpAction->setShortcut(QKeySequence(Qt::Key_F1));
   helpAction->setShortcutContext(Qt::WidgetShortcut);
   menu->addSeparator();  // N1
-  settingsAction = menu->addAction(QString::fromUtf8("設定(&C)..."));
-  openAlbumAction = menu->addAction(QString::fromUtf8("アルバムを開く(&O)"));
-  diaryAction = menu->addAction(QString::fromUtf8("日記(&D)..."));
+  settingsAction = menu->addAction(tr("設定(&C)..."));
+  openAlbumAction = menu->addAction(tr("アルバムを開く(&O)"));
+  diaryAction = menu->addAction(tr("日記(&D)..."));
   menu->addSeparator();  // N2
-  aboutAction = menu->addAction(QString::fromUtf8("バージョン情報(&A)..."));
+  aboutAction = menu->addAction(tr("バージョン情報(&A)..."));
 
   // The counters grow with their numbers.
   escapeCountLabel->resize(110, 16);

@@ -1,15 +1,19 @@
 #include "ui/name_dialog.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <algorithm>
 
+#include "game/game.h"
 #include "pet/sjis.h"
+#include "ui/desktop_platform.h"
 
 namespace pumo {
 
 namespace {
 
-const char* kDefaultName = "ぷも";
+// The name offered, and given to a pet whose box was left empty, in the player's language.
+QString DefaultName() { return QString::fromStdString(DefaultPetName(TranslateWithQt)); }
 constexpr int kEditBottom = 28 + 22;
 constexpr int kHintGap = 3;
 constexpr int kOkTop = 56;
@@ -33,16 +37,18 @@ int CharLength(const QString& text, int i) {
 QString RefusedHint(const QString& character) {
   // A combining mark alone would sit on the bracket; the dotted circle carries it.
   const bool mark = QChar::isMark(character.toUcs4().value(0));
-  return QString::fromUtf8("「%1」は名前に使えません")
+  return QCoreApplication::translate("pumo::NameDialog", "「%1」は名前に使えません")
       .arg(mark ? QString(QChar(0x25CC)) + character : character);
 }
 
-QString OverflowHint() { return QString::fromUtf8("名前は全角8字・半角16字まで"); }
+QString OverflowHint() {
+  return QCoreApplication::translate("pumo::NameDialog", "名前は全角8字・半角16字まで");
+}
 
 }  // namespace
 
 NameDialog::NameDialog(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QString::fromUtf8("名前の入力"));
+  setWindowTitle(tr("名前の入力"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   QFont f = font();
@@ -52,9 +58,9 @@ NameDialog::NameDialog(QWidget* parent) : QDialog(parent) {
 
   promptLabel = new QLabel(this);
   promptLabel->setTextFormat(Qt::PlainText);
-  promptLabel->setText(QString::fromUtf8("ぷもの名前を決めてください"));
+  promptLabel->setText(tr("ぷもの名前を決めてください"));
   promptLabel->setGeometry(9, 9, 180, 16);
-  nameEdit = new QLineEdit(QString::fromUtf8(kDefaultName), this);
+  nameEdit = new QLineEdit(DefaultName(), this);
   nameEdit->setGeometry(9, 28, 179, 22);
   okButton = new QPushButton(QString::fromUtf8("&OK"), this);
   okButton->setGeometry(103, kOkTop, 87, 29);
@@ -153,7 +159,7 @@ void NameDialog::keyPressEvent(QKeyEvent* event) {
 
 void NameDialog::done(int result) {
   petName = nameEdit->text();
-  if (petName.isEmpty()) petName = QString::fromUtf8(kDefaultName);
+  if (petName.isEmpty()) petName = DefaultName();
   QDialog::done(result);
 }
 

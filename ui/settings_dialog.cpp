@@ -20,7 +20,8 @@
 
 namespace pumo {
 
-const char* const SettingsDialog::kNoVideoInput = "ビデオ入力が見つかりません";
+const char* const SettingsDialog::kNoVideoInput =
+    QT_TRANSLATE_NOOP("pumo::SettingsDialog", "ビデオ入力が見つかりません");
 
 int InputLevelDb(float peak) {
   // NaN and silence alike read as the bottom of the scale.
@@ -155,10 +156,10 @@ void FitText(QWidget* widget, const TextPlace& place) {
   widget->setGeometry(d.left(), d.top(), width, height);
 }
 
-QLabel* PlainLabel(const char* text, QWidget* parent) {
+QLabel* PlainLabel(const QString& text, QWidget* parent) {
   auto* label = new QLabel(parent);
   label->setTextFormat(Qt::PlainText);
-  label->setText(QString::fromUtf8(text));
+  label->setText(text);
   return label;
 }
 
@@ -188,8 +189,8 @@ class DesignedGroupBox : public QGroupBox {
   static constexpr int kCaptionLeft = 6;
 };
 
-QGroupBox* Group(const char* title, const QRect& place, QWidget* parent) {
-  auto* group = new DesignedGroupBox(QString::fromUtf8(title), parent);
+QGroupBox* Group(const QString& title, const QRect& place, QWidget* parent) {
+  auto* group = new DesignedGroupBox(title, parent);
   group->setGeometry(place);
   return group;
 }
@@ -213,7 +214,7 @@ SettingsDialog::Services WithDefaults(SettingsDialog::Services s) {
     };
   if (!s.warn)
     s.warn = [](QWidget* parent, const QString& text) {
-      QMessageBox box(QMessageBox::Warning, QString::fromUtf8("設定"), text, QMessageBox::Ok,
+      QMessageBox box(QMessageBox::Warning, SettingsDialog::tr("設定"), text, QMessageBox::Ok,
                       parent);
       box.setTextFormat(Qt::PlainText);
       box.exec();
@@ -225,7 +226,7 @@ SettingsDialog::Services WithDefaults(SettingsDialog::Services s) {
 
 SettingsDialog::SettingsDialog(const QString& iniPath, Services services, QWidget* owner)
     : QDialog(owner), iniPath_(iniPath), services_(WithDefaults(std::move(services))) {
-  setWindowTitle(QString::fromUtf8("設定"));
+  setWindowTitle(tr("設定"));
   // FitTexts squeezes what is still too wide for the face the desktop has.
   UseDesignedLook(*this);
   setFixedSize(kWidth, kHeight);
@@ -237,48 +238,46 @@ SettingsDialog::SettingsDialog(const QString& iniPath, Services services, QWidge
 SettingsDialog::~SettingsDialog() = default;
 
 void SettingsDialog::CreateControls() {
-  screenGroup = Group("画面表示", QRect(8, 9, 353, 64), this);
-  screenSizeLabel = PlainLabel("画面サイズ:", screenGroup);
+  screenGroup = Group(tr("画面表示"), QRect(8, 9, 353, 64), this);
+  screenSizeLabel = PlainLabel(tr("画面サイズ:"), screenGroup);
   size320Radio = new QRadioButton(QStringLiteral("320x240"), screenGroup);
   size640Radio = new QRadioButton(QStringLiteral("640x480"), screenGroup);
   size960Radio = new QRadioButton(QStringLiteral("960x720"), screenGroup);
   size320Radio->setChecked(true);
-  showClockCheck = new QCheckBox(QString::fromUtf8("時計を表示"), screenGroup);
-  noCameraCautionCheck =
-      new QCheckBox(QString::fromUtf8("カメラ接続の警告を表示しない"), screenGroup);
+  showClockCheck = new QCheckBox(tr("時計を表示"), screenGroup);
+  noCameraCautionCheck = new QCheckBox(tr("カメラ接続の警告を表示しない"), screenGroup);
 
-  videoGroup = Group("ビデオ設定", QRect(8, 79, 353, 69), this);
-  videoInputLabel = PlainLabel("ビデオ入力:", videoGroup);
+  videoGroup = Group(tr("ビデオ設定"), QRect(8, 79, 353, 69), this);
+  videoInputLabel = PlainLabel(tr("ビデオ入力:"), videoGroup);
   videoInputCombo = new QComboBox(videoGroup);
   videoInputCombo->setGeometry(69, 16, 276, 21);
-  videoInputCombo->addItem(QString::fromUtf8(kNoVideoInput));
+  videoInputCombo->addItem(tr(kNoVideoInput));
   videoInputCombo->setCurrentIndex(0);
   videoInputCombo->setEnabled(false);
-  dontUseVideoCheck = new QCheckBox(QString::fromUtf8("ビデオ入力を使わない"), videoGroup);
+  dontUseVideoCheck = new QCheckBox(tr("ビデオ入力を使わない"), videoGroup);
 
-  soundGroup = Group("音声設定", QRect(8, 154, 353, 118), this);
-  inputLevelLabel = PlainLabel("音声入力レベル:", soundGroup);
+  soundGroup = Group(tr("音声設定"), QRect(8, 154, 353, 118), this);
+  inputLevelLabel = PlainLabel(tr("音声入力レベル:"), soundGroup);
   inputLevelBar = new QProgressBar(soundGroup);
   inputLevelBar->setGeometry(95, 20, 250, 17);
   inputLevelBar->setRange(-36, 0);
   inputLevelBar->setValue(-36);
   inputLevelBar->setTextVisible(false);
-  levelMarkLabel = PlainLabel("▲", soundGroup);
-  levelAdviceLabel =
-      PlainLabel("発話時の入力レベルが▲を越えるようにマイクの音量を調節してください", soundGroup);
-  volumeControlButton =
-      new QPushButton(QString::fromUtf8("ボリュームコントロールを開く"), soundGroup);
-  soundSettingsButton = new QPushButton(QString::fromUtf8("サウンドの設定を開く"), soundGroup);
+  levelMarkLabel = PlainLabel(QString::fromUtf8("▲"), soundGroup);
+  levelAdviceLabel = PlainLabel(
+      tr("発話時の入力レベルが▲を越えるようにマイクの音量を調節してください"), soundGroup);
+  volumeControlButton = new QPushButton(tr("ボリュームコントロールを開く"), soundGroup);
+  soundSettingsButton = new QPushButton(tr("サウンドの設定を開く"), soundGroup);
 
-  albumGroup = Group("アルバム設定", QRect(8, 278, 353, 45), this);
-  albumFolderLabel = PlainLabel("アルバムの場所:", albumGroup);
+  albumGroup = Group(tr("アルバム設定"), QRect(8, 278, 353, 45), this);
+  albumFolderLabel = PlainLabel(tr("アルバムの場所:"), albumGroup);
   albumFolderEdit = new QLineEdit(albumGroup);
   albumFolderEdit->setGeometry(91, 16, 230, 21);
   albumFolderButton = new QPushButton(QStringLiteral("..."), albumGroup);
 
   okButton = new QPushButton(QStringLiteral("OK"), this);
   okButton->setDefault(true);
-  cancelButton = new QPushButton(QString::fromUtf8("キャンセル"), this);
+  cancelButton = new QPushButton(tr("キャンセル"), this);
 
   levelTimer = new QTimer(this);
   levelTimer->setInterval(50);
@@ -397,10 +396,9 @@ void SettingsDialog::ReadSettings() {
 bool SettingsDialog::WriteSettings() {
   const bool written = SaveSettings(LocalPath(iniPath_), shown_).ok();
   if (!written)
-    services_.warn(this, QString::fromUtf8("設定を保存できませんでした。\n"
-                                           "変更はこのまま使いますが、次に起動したときには"
-                                           "元に戻ります。\n\n") +
-                             QDir::toNativeSeparators(iniPath_));
+    services_.warn(this, tr("設定を保存できませんでした。\n"
+                            "変更はこのまま使いますが、次に起動したときには元に戻ります。\n\n%1")
+                             .arg(QDir::toNativeSeparators(iniPath_)));
   return written;
 }
 
@@ -429,9 +427,9 @@ void SettingsDialog::ChooseSoundPrograms() {
     button->setEnabled(installed);
     // A greyed button says why, so it never just does nothing.
     button->setToolTip(installed ? QString()
-                                 : QString::fromUtf8("開くプログラムが見つかりません。\n"
-                                                     "Debian のパッケージ「%1」をインストール"
-                                                     "してください（sudo apt install %1）。")
+                                 : tr("開くプログラムが見つかりません。\n"
+                                      "Debian のパッケージ「%1」をインストール"
+                                      "してください（sudo apt install %1）。")
                                        .arg(choice->package));
   }
 }
@@ -439,8 +437,8 @@ void SettingsDialog::ChooseSoundPrograms() {
 void SettingsDialog::StartProgram(const ProgramChoice& choice) {
   if (choice.program.isEmpty()) return;
   if (!services_.startProgram(choice.program, choice.arguments))
-    services_.warn(this, QString::fromUtf8("「%1」を起動できませんでした。")
-                             .arg(QDir::toNativeSeparators(choice.program)));
+    services_.warn(
+        this, tr("「%1」を起動できませんでした。").arg(QDir::toNativeSeparators(choice.program)));
 }
 
 void SettingsDialog::OpenVolumeControl() { StartProgram(volumeControl_); }
@@ -449,8 +447,7 @@ void SettingsDialog::OpenSoundSettings() { StartProgram(soundProperty_); }
 
 void SettingsDialog::ChooseAlbumFolder() {
   // Starts at the Pictures folder whatever the edit box holds; the path is not checked.
-  const QString folder =
-      services_.chooseFolder(this, QString::fromUtf8("アルバムの場所"), PicturesFolder());
+  const QString folder = services_.chooseFolder(this, tr("アルバムの場所"), PicturesFolder());
   if (!folder.isEmpty()) albumFolderEdit->setText(QDir::toNativeSeparators(folder));
 }
 

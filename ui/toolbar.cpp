@@ -1,5 +1,6 @@
 #include "ui/toolbar.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QGuiApplication>
 #include <QPainter>
@@ -95,6 +96,16 @@ QIcon FoodGlyph(int index) {
   // Square glyphs only: the food is drawn in a square.
   return DrawnIcon(kFoodGlyphSize,
                    [index](const QSize& pixels) { return FoodImage(index, pixels.width()); });
+}
+
+QString FoodName(int index) {
+  static const char* const kNames[kFoodCount] = {
+      QT_TRANSLATE_NOOP("Food", "ご飯"),   QT_TRANSLATE_NOOP("Food", "麺"),
+      QT_TRANSLATE_NOOP("Food", "肉"),     QT_TRANSLATE_NOOP("Food", "魚"),
+      QT_TRANSLATE_NOOP("Food", "野菜"),   QT_TRANSLATE_NOOP("Food", "果物"),
+      QT_TRANSLATE_NOOP("Food", "お菓子"), QT_TRANSLATE_NOOP("Food", "牛乳")};
+  if (index < 0 || index >= kFoodCount) return {};
+  return QCoreApplication::translate("Food", kNames[index]);
 }
 
 QIcon ToolGlyphIcon(ToolGlyph glyph) {

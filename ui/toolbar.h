@@ -3,6 +3,7 @@
 // keyboard handling works with.
 #include <QIcon>
 #include <QSize>
+#include <QString>
 #include <Qt>
 
 namespace pumo {
@@ -15,6 +16,9 @@ enum class ToolGlyph { Observe, Examine, Debug, Camera, Help };
 // The picture of food button `index` (0..7, the order of the food table), the food drawn for
 // the glyph's size rather than shrunk from the image list's 48 pixels.
 QIcon FoodGlyph(int index);
+// The name of food `index` (0..7, the order of the food table) in the player's language: the
+// food button's hint and the diary's meals. Empty for any other index.
+QString FoodName(int index);
 QIcon ToolGlyphIcon(ToolGlyph glyph);
 // The logical size of every glyph: 20 x 20, the debug button's dot 7 x 12.
 QSize GlyphSize(ToolGlyph glyph);

@@ -157,6 +157,7 @@ TEST_F(Installed, PutsEveryFileWhereTheDesktopLooksForIt) {
   std::set<std::string> expected = {
       "bin/pumo",
       "share/pumo/help.html",
+      "share/pumo/help.en.html",
       "share/pumo/shutter.wav",
       "share/applications/" + kId + ".desktop",
       "share/metainfo/" + kId + ".metainfo.xml",
