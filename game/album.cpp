@@ -73,7 +73,7 @@ Photograph Game::TakePhotograph(const std::string& folder) {
                                                      "写真を保存できませんでした。\n%1\n\n"
                                                      "アルバムフォルダ: %2\n"
                                                      "設定でアルバムフォルダを確かめてください。")),
-                   {WriteFailureReason(written.error), AsTyped(folder)}),
+                   {WriteFailureReason(written.error, platform_.translate), AsTyped(folder)}),
                lookUp("Album", kPhotoCaption)};
     return photo;
   }
@@ -99,7 +99,7 @@ std::optional<Notice> Game::OpenAlbum(const std::string& folder) {
                                                    "アルバムフォルダを開けませんでした。\n%1\n\n"
                                                    "アルバムフォルダ: %2\n"
                                                    "設定でアルバムフォルダを確かめてください。")),
-                               {WriteFailureReason(error), AsTyped(folder)}),
+                               {WriteFailureReason(error, platform_.translate), AsTyped(folder)}),
                   lookUp("Album", kAlbumCaption)};
   }
   if (platform_.openDocument(folder)) return std::nullopt;

@@ -127,9 +127,9 @@ Examination Pet::Examine() {
 }
 
 std::string ExaminationText(const Examination& e, const Translate& translate) {
-  const auto tr = [&translate](const char* source) { return translate("Examination", source); };
-  const auto line = [&tr](const char* pattern, int value) {
-    return FillTemplate(tr(pattern), {std::to_string(value)}) + "\n";
+  const auto lookUp = [&translate](const char* source) { return translate("Examination", source); };
+  const auto line = [&lookUp](const char* pattern, int value) {
+    return FillTemplate(lookUp(pattern), {std::to_string(value)}) + "\n";
   };
   std::string text;
   text += line(PUMO_TRANSLATABLE("Examination", "寂しさ\t%1%"), e.lonelinessPercent);
@@ -142,10 +142,10 @@ std::string ExaminationText(const Examination& e, const Translate& translate) {
   text += line(PUMO_TRANSLATABLE("Examination", "水分\t%1%"), e.moisturePercent);
   text += line(PUMO_TRANSLATABLE("Examination", "ハエ\t%1匹"), e.flies);
   text += "\n";
-  text += tr(PUMO_TRANSLATABLE("Examination", "アドバイス:"));
-  for (const Advice advice : e.advice) text += "\n\n" + tr(kBlocks[static_cast<int>(advice)]);
+  text += lookUp(PUMO_TRANSLATABLE("Examination", "アドバイス:"));
+  for (const Advice advice : e.advice) text += "\n\n" + lookUp(kBlocks[static_cast<int>(advice)]);
   if (e.advice.empty())
-    text += "\n\n" + tr(PUMO_TRANSLATABLE("Examination", "アドバイスは特にありません。"));
+    text += "\n\n" + lookUp(PUMO_TRANSLATABLE("Examination", "アドバイスは特にありません。"));
   return text;
 }
 

@@ -53,12 +53,11 @@ std::optional<Notice> Pet::Feed(int foodIndex) {
   if (foodIndex < 0 || foodIndex >= static_cast<int>(foodTable.size())) return std::nullopt;
   const FoodInfo& food = foodTable[static_cast<std::size_t>(foodIndex)];
   PumoRecord& r = rec;
-  const Translate& translate = platform.translate;
-  const std::string caption = translate("Feeding", PUMO_TRANSLATABLE("Feeding", "食事"));
+  const Translate& lookUp = platform.translate;
+  const std::string caption = lookUp("Feeding", PUMO_TRANSLATABLE("Feeding", "食事"));
   if (!WillEat(r.fullness, foodIndex)) {
-    return Notice{
-        translate("Feeding", PUMO_TRANSLATABLE("Feeding", "これ以上食べられないようです")),
-        caption};
+    return Notice{lookUp("Feeding", PUMO_TRANSLATABLE("Feeding", "これ以上食べられないようです")),
+                  caption};
   }
   Set(r.fullness, r.fullness + static_cast<double>(food.fill));
   Blend(r.moistureRate, r.moistureSteps, food.moistureRate, food.moistureSteps);
@@ -69,10 +68,9 @@ std::optional<Notice> Pet::Feed(int foodIndex) {
   Set(r.happiness, r.happiness * 0.95 + 0.03);
   Set(r.anger, r.anger * 0.8);
   ClampStats();
-  return Notice{
-      FillTemplate(translate("Feeding", PUMO_TRANSLATABLE("Feeding", "「%1」を与えました")),
-                   {translate("Food", food.name)}),
-      caption};
+  return Notice{FillTemplate(lookUp("Feeding", PUMO_TRANSLATABLE("Feeding", "「%1」を与えました")),
+                             {lookUp("Food", food.name)}),
+                caption};
 }
 
 }  // namespace pumo

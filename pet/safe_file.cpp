@@ -304,22 +304,27 @@ int RemoveLeftoverTempsIn(const std::string& folder, const std::string& extensio
 }
 
 std::string WriteFailureReason(int error, const Translate& translate) {
-  const auto tr = [&translate](const char* source) { return translate("WriteFailure", source); };
+  const auto lookUp = [&translate](const char* source) {
+    return translate("WriteFailure", source);
+  };
   switch (error) {
-    case ENOENT: return tr(PUMO_TRANSLATABLE("WriteFailure", "フォルダが見つかりません。"));
-    case ENOTDIR: return tr(PUMO_TRANSLATABLE("WriteFailure", "フォルダではなくファイルです。"));
+    case ENOENT: return lookUp(PUMO_TRANSLATABLE("WriteFailure", "フォルダが見つかりません。"));
+    case ENOTDIR:
+      return lookUp(PUMO_TRANSLATABLE("WriteFailure", "フォルダではなくファイルです。"));
     case EACCES:
     case EPERM:
-      return tr(PUMO_TRANSLATABLE("WriteFailure", "フォルダに書き込む権限がありません。"));
-    case EROFS: return tr(PUMO_TRANSLATABLE("WriteFailure", "読み取り専用の場所です。"));
+      return lookUp(PUMO_TRANSLATABLE("WriteFailure", "フォルダに書き込む権限がありません。"));
+    case EROFS: return lookUp(PUMO_TRANSLATABLE("WriteFailure", "読み取り専用の場所です。"));
     case ENOSPC:
-    case EDQUOT: return tr(PUMO_TRANSLATABLE("WriteFailure", "ディスクの空き容量が足りません。"));
-    case ENAMETOOLONG: return tr(PUMO_TRANSLATABLE("WriteFailure", "フォルダの名前が長すぎます。"));
+    case EDQUOT:
+      return lookUp(PUMO_TRANSLATABLE("WriteFailure", "ディスクの空き容量が足りません。"));
+    case ENAMETOOLONG:
+      return lookUp(PUMO_TRANSLATABLE("WriteFailure", "フォルダの名前が長すぎます。"));
     case EIO:
-      return tr(PUMO_TRANSLATABLE("WriteFailure", "ディスクの読み書きでエラーが起きました。"));
+      return lookUp(PUMO_TRANSLATABLE("WriteFailure", "ディスクの読み書きでエラーが起きました。"));
     default:
       // No words of our own for it: the system's, which the player can look up.
-      return FillTemplate(tr(PUMO_TRANSLATABLE("WriteFailure", "書き込めませんでした（%1）。")),
+      return FillTemplate(lookUp(PUMO_TRANSLATABLE("WriteFailure", "書き込めませんでした（%1）。")),
                           {std::strerror(error)});
   }
 }

@@ -98,16 +98,15 @@ void MakeRecordSafe(PumoRecord& rec) {
   ClampStats(rec);
 }
 
-Notice ShortFileNotice(const std::string& path, const std::string& kept,
-                       const Translate& translate) {
+Notice ShortFileNotice(const std::string& path, const std::string& kept, const Translate& lookUp) {
   // %1 is the save file, %2 the name its bytes were kept under.
   const char* const text =
       PUMO_TRANSLATABLE("SaveFile",
                         "ぷものセーブファイルが途中までしかなく、読み込めませんでした。\n%1\n\n"
                         "ファイルの中身は次の名前で残しました。\n%2\n\n"
                         "新しいぷもを作ります。");
-  return {FillTemplate(translate("SaveFile", text), {path, kept}),
-          translate("SaveFile", PUMO_TRANSLATABLE("SaveFile", "セーブファイル"))};
+  return {FillTemplate(lookUp("SaveFile", text), {path, kept}),
+          lookUp("SaveFile", PUMO_TRANSLATABLE("SaveFile", "セーブファイル"))};
 }
 
 PetStore::PetStore(Platform& platform, std::string path)
@@ -171,11 +170,11 @@ bool PetStore::Save(const PumoRecord& record, std::string* error) {
 }
 
 Notice PetStore::SaveFailure(const std::string& error) const {
-  const Translate& translate = platform_.translate;
+  const Translate& lookUp = platform_.translate;
   // %1 is the save file, %2 why it could not be written.
   const char* const text = PUMO_TRANSLATABLE("SaveFile", "ぷもを保存できませんでした。\n%1\n%2");
-  return {FillTemplate(translate("SaveFile", text), {path_, error}),
-          translate("SaveFile", PUMO_TRANSLATABLE("SaveFile", "保存"))};
+  return {FillTemplate(lookUp("SaveFile", text), {path_, error}),
+          lookUp("SaveFile", PUMO_TRANSLATABLE("SaveFile", "保存"))};
 }
 
 PetStore::Report PetStore::SaveReporting(const PumoRecord& record) {

@@ -140,6 +140,159 @@ Pumo lives on happily, but no diary is kept until it can be written again.</tran
     </message>
 </context>
 <context>
+    <name>Examination</name>
+    <message>
+        <source>病気の値が80%を超えると、病気になります。
+病気の状態が続くと、体重が急速に減少します。
+病気を治すには、良い健康状態を保つことが大切です。
+また、ぷもはデリケートな生き物であるため、
+寂しさ、怒り、幸せ度といった精神状態の影響も大きいようです。
+これらの事に気をつけていれば、病気は数日で自然治癒するはずですす。</source>
+        <translation>When sickness goes above 80%, Pumo falls sick.
+While it stays sick, its weight drops quickly.
+To cure the sickness, it is important to keep Pumo in good health.
+Pumo is also a delicate creature, so its state of mind
+(loneliness, anger, happiness) seems to matter a great deal too.
+If you take care of these things, the sickness should heal by itself within a few days.</translation>
+    </message>
+    <message>
+        <source>健康状態が良くないまま放置しておくと、病気にかかりやすくなります。
+健康状態を良くするには、野菜、牛乳など体に良い食事を与えます。
+水分は50%前後に保つようにするとよいでしょう。</source>
+        <translation>If its health is left poor, Pumo falls sick more easily.
+To improve its health, give it food that is good for the body,
+such as Vegetables and Milk.
+It also helps to keep moisture at around 50%.</translation>
+    </message>
+    <message>
+        <source>ぷもの幸せ度は、人に遊んでもらえると上がるようです。
+ただし、ぷもはデリケートな生き物であるため、
+どうしたら幸せになれるのかは一概には言えないようです。</source>
+        <translation>Pumo&apos;s happiness seems to rise when people play with it.
+But Pumo is a delicate creature,
+so there seems to be no single way to make it happy.</translation>
+    </message>
+    <message>
+        <source>ぷもはあまり乱暴に触られると、怒ってしまうようです。
+下から優しく撫でてあげることで、ぷもの怒りは収まります。</source>
+        <translation>Pumo seems to get angry when it is touched too roughly.
+Stroking it gently from below calms its anger.</translation>
+    </message>
+    <message>
+        <source>ぷもに寂しい思いをさせないためには、まずはこまめな世話が大切です。
+少し遊んでやることで、ぷもはすぐに元気を取り戻します。</source>
+        <translation>To keep Pumo from feeling lonely, frequent care matters most.
+Playing with it a little soon brings back its good spirits.</translation>
+    </message>
+    <message>
+        <source>ぷもはハエが多すぎると、ストレスで怒ってしまうようです。
+ハエは臭いが強いほどたかりやすいようです。
+ぷもを触っていると、時々ハエが減ることがあるようです。</source>
+        <translation>Too many flies seem to stress Pumo and make it angry.
+The stronger the smell, the more flies it seems to draw.
+Touching Pumo sometimes seems to make a few flies go away.</translation>
+    </message>
+    <message>
+        <source>ぷもはハエが少なすぎると、寂しく感じてしまうようです。
+ハエは臭いが強いほどたかりやすいようです。</source>
+        <translation>Too few flies seem to make Pumo feel lonely.
+The stronger the smell, the more flies it seems to draw.</translation>
+    </message>
+    <message>
+        <source>臭いが強いと、ハエがたかりやすくなります。
+水分や怒りが大きいと、臭いがつきやすくなるようです。
+臭いを和らげるには、果物や魚、特に牛乳を与えます。</source>
+        <translation>A strong smell draws flies more easily.
+High moisture or anger seems to make the smell build up more easily.
+To soften the smell, give it Fruit or Fish, and above all Milk.</translation>
+    </message>
+    <message>
+        <source>臭いが弱いと、ハエがたかりにくくなります。
+臭いを強くするには、肉や麺、特にお菓子を与えます。</source>
+        <translation>A weak smell draws fewer flies.
+To make the smell stronger, give it Meat or Noodles, and above all Sweets.</translation>
+    </message>
+    <message>
+        <source>健康のためには水分は50％前後が良いとされています。
+水分を下げるには、魚や肉、特にお菓子を与えます。</source>
+        <translation>For good health, moisture of around 50% is said to be best.
+To lower the moisture, give it Fish or Meat, and above all Sweets.</translation>
+    </message>
+    <message>
+        <source>健康のためには水分は50％前後が良いとされています。
+水分を上げるには、麺や果物、特に牛乳を与えます。</source>
+        <translation>For good health, moisture of around 50% is said to be best.
+To raise the moisture, give it Noodles or Fruit, and above all Milk.</translation>
+    </message>
+    <message>
+        <source>%1の体を1g採取し、精密な検査を行います。
+検査を行うことにより、細かい体調を知ることができます。
+検査を行いますか？</source>
+        <translation>A 1 g sample will be taken from %1&apos;s body for a thorough examination.
+The examination shows the details of its condition.
+Go ahead with the examination?</translation>
+    </message>
+    <message>
+        <source>寂しさ	%1%</source>
+        <translation>Loneliness	%1%</translation>
+    </message>
+    <message>
+        <source>怒り	%1%</source>
+        <translation>Anger	%1%</translation>
+    </message>
+    <message>
+        <source>幸せ度	%1%</source>
+        <translation>Happiness	%1%</translation>
+    </message>
+    <message>
+        <source>健康	%1%</source>
+        <translation>Health	%1%</translation>
+    </message>
+    <message>
+        <source>病気	%1%</source>
+        <translation>Sickness	%1%</translation>
+    </message>
+    <message>
+        <source>臭い	%1%</source>
+        <translation>Smell	%1%</translation>
+    </message>
+    <message>
+        <source>水分	%1%</source>
+        <translation>Moisture	%1%</translation>
+    </message>
+    <message>
+        <source>ハエ	%1匹</source>
+        <translation>Flies	%1</translation>
+    </message>
+    <message>
+        <source>検査</source>
+        <translation>Examination</translation>
+    </message>
+    <message>
+        <source>アドバイス:</source>
+        <translation>Advice:</translation>
+    </message>
+    <message>
+        <source>アドバイスは特にありません。</source>
+        <translation>No particular advice.</translation>
+    </message>
+</context>
+<context>
+    <name>Feeding</name>
+    <message>
+        <source>食事</source>
+        <translation>Meal</translation>
+    </message>
+    <message>
+        <source>これ以上食べられないようです</source>
+        <translation>It seems unable to eat any more.</translation>
+    </message>
+    <message>
+        <source>「%1」を与えました</source>
+        <translation>You gave it “%1”.</translation>
+    </message>
+</context>
+<context>
     <name>Food</name>
     <message>
         <source>ご飯</source>
@@ -196,6 +349,143 @@ Please open this file in a web browser:
     </message>
 </context>
 <context>
+    <name>Observation</name>
+    <message>
+        <source>%1は踊り狂っています。</source>
+        <translation>%1 is dancing wildly.</translation>
+    </message>
+    <message>
+        <source>%1は踊っています。</source>
+        <translation>%1 is dancing.</translation>
+    </message>
+    <message>
+        <source>%1はおなかがすいているようです。</source>
+        <translation>%1 seems to be hungry.</translation>
+    </message>
+    <message>
+        <source>%1は病気です。</source>
+        <translation>%1 is sick.</translation>
+    </message>
+    <message>
+        <source>%1は熱があるようです。</source>
+        <translation>%1 seems to have a fever.</translation>
+    </message>
+    <message>
+        <source>%1は健康状態があまりよくないようです。</source>
+        <translation>%1 does not seem to be in very good health.</translation>
+    </message>
+    <message>
+        <source>%1はふやけているようです。</source>
+        <translation>%1 seems to be soggy.</translation>
+    </message>
+    <message>
+        <source>%1は乾燥しているようです。</source>
+        <translation>%1 seems to be dried out.</translation>
+    </message>
+    <message>
+        <source>%1は臭っているようです。</source>
+        <translation>%1 seems to smell.</translation>
+    </message>
+    <message>
+        <source>%1は泣いています。</source>
+        <translation>%1 is crying.</translation>
+    </message>
+    <message>
+        <source>%1は落ち込んでいるようです。</source>
+        <translation>%1 seems to be feeling down.</translation>
+    </message>
+    <message>
+        <source>%1は激怒しています。</source>
+        <translation>%1 is furious.</translation>
+    </message>
+    <message>
+        <source>%1は怒っているようです。</source>
+        <translation>%1 seems to be angry.</translation>
+    </message>
+    <message>
+        <source>%1は寂しいようです。</source>
+        <translation>%1 seems to be lonely.</translation>
+    </message>
+    <message>
+        <source>%1はご機嫌です。</source>
+        <translation>%1 is in high spirits.</translation>
+    </message>
+    <message>
+        <source>%1は元気です。</source>
+        <translation>%1 is doing well.</translation>
+    </message>
+    <message>
+        <source>名前	%1</source>
+        <translation>Name	%1</translation>
+    </message>
+    <message>
+        <source>誕生日	%1年%2月%3日</source>
+        <translation>Birthday	%1/%2/%3</translation>
+    </message>
+    <message>
+        <source>体重	%1g</source>
+        <translation>Weight	%1 g</translation>
+    </message>
+    <message>
+        <source>ハエ	%1匹</source>
+        <translation>Flies	%1</translation>
+    </message>
+    <message>
+        <source>水分	%1%</source>
+        <translation>Moisture	%1%</translation>
+    </message>
+    <message>
+        <source>臭い	%1%</source>
+        <translation>Smell	%1%</translation>
+    </message>
+    <message>
+        <source>観察</source>
+        <translation>Observation</translation>
+    </message>
+</context>
+<context>
+    <name>Pet</name>
+    <message>
+        <source>ぷも</source>
+        <translation>Pumo</translation>
+    </message>
+</context>
+<context>
+    <name>SaveFile</name>
+    <message>
+        <source>ぷものセーブファイルが途中までしかなく、読み込めませんでした。
+%1
+
+ファイルの中身は次の名前で残しました。
+%2
+
+新しいぷもを作ります。</source>
+        <translation>The Pumo save file stops partway and could not be read.
+%1
+
+Its contents were kept under this name:
+%2
+
+A new Pumo will be made.</translation>
+    </message>
+    <message>
+        <source>ぷもを保存できませんでした。
+%1
+%2</source>
+        <translation>Pumo could not be saved.
+%1
+%2</translation>
+    </message>
+    <message>
+        <source>セーブファイル</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+</context>
+<context>
     <name>Start</name>
     <message>
         <source>ぷも</source>
@@ -225,6 +515,41 @@ The game closes and leaves the file as it is.
     <message>
         <source>ぷも育成シュミレーション AR (Version 4.01.005)</source>
         <translation>Pumo Raising Simulation AR (Version 4.01.005)</translation>
+    </message>
+</context>
+<context>
+    <name>WriteFailure</name>
+    <message>
+        <source>フォルダが見つかりません。</source>
+        <translation>The folder cannot be found.</translation>
+    </message>
+    <message>
+        <source>フォルダではなくファイルです。</source>
+        <translation>It is a file, not a folder.</translation>
+    </message>
+    <message>
+        <source>フォルダに書き込む権限がありません。</source>
+        <translation>There is no permission to write to the folder.</translation>
+    </message>
+    <message>
+        <source>読み取り専用の場所です。</source>
+        <translation>The location is read-only.</translation>
+    </message>
+    <message>
+        <source>ディスクの空き容量が足りません。</source>
+        <translation>There is not enough free disk space.</translation>
+    </message>
+    <message>
+        <source>フォルダの名前が長すぎます。</source>
+        <translation>The folder&apos;s name is too long.</translation>
+    </message>
+    <message>
+        <source>ディスクの読み書きでエラーが起きました。</source>
+        <translation>An error occurred while reading or writing the disk.</translation>
+    </message>
+    <message>
+        <source>書き込めませんでした（%1）。</source>
+        <translation>Could not write (%1).</translation>
     </message>
 </context>
 <context>

@@ -143,15 +143,22 @@ void MainWindow::FoodClicked(QToolButton* sender) {
   game_->HoldFood(sender->property("food").toInt(), down);
 }
 
-void MainWindow::Observe() { Queue({ObservationText(game_->Observe()), kObservationCaption}); }
+// The reports come from the game as values; their texts and captions are made here, in the
+// player's language.
+void MainWindow::Observe() {
+  const Translate& lookUp = platform_.translate;
+  Queue({ObservationText(game_->Observe(), lookUp), lookUp("Observation", kObservationCaption)});
+}
 
 void MainWindow::Examine() {
   // The examination changes the pet (it clamps the stats), so it runs only after the OK, once
   // the question has closed: never while a box is open, never in the middle of a tick.
-  Queue({ExaminationQuestion(game_->pet.Name()), kExaminationCaption}, MsgButtons::OkCancel,
-        [this](MsgResult answer) {
+  const Translate& lookUp = platform_.translate;
+  const std::string caption = lookUp("Examination", kExaminationCaption);
+  Queue({ExaminationQuestion(game_->pet.Name(), lookUp), caption}, MsgButtons::OkCancel,
+        [this, caption](MsgResult answer) {
           if (answer != MsgResult::Ok) return;
-          Queue({ExaminationText(game_->Examine()), kExaminationCaption});
+          Queue({ExaminationText(game_->Examine(), platform_.translate), caption});
         });
 }
 

@@ -137,7 +137,7 @@ TEST_F(EnglishTest, TheMainWindowItsMenuAndTheCoresBoxesSpeakEnglish) {
 }
 
 // The pet layer's boxes come in English once its texts are in the catalogue.
-TEST_F(EnglishTest, DISABLED_AFeedingMessageSpeaksEnglish) {
+TEST_F(EnglishTest, AFeedingMessageSpeaksEnglish) {
   const auto window = testing::ShownWindowOverSavedPet(tp, folder.path());
   // Every draw 2 keeps the pet where it is put on the simulated floor; the milk reaches it.
   window->foodButtons[7]->click();
@@ -151,6 +151,55 @@ TEST_F(EnglishTest, DISABLED_AFeedingMessageSpeaksEnglish) {
   ASSERT_EQ(tp.messages.size(), 1u);
   ExpectNoJapanese(tp.messages[0].caption, "feeding caption");
   ExpectNoJapanese(tp.messages[0].text, "feeding message");
+}
+
+// The observation and the examination pick the English template for what the pet's state chose,
+// with the values in the same units.
+TEST_F(EnglishTest, TheReportsSpeakEnglishWithTheirValues) {
+  const auto window = testing::ShownWindowOverSavedPet(tp, folder.path());
+  Pet& pet = window->game().pet;
+  struct Case {
+    const char* what;
+    void (*set)(PumoRecord&);
+    const char* sentence;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"fine", [](PumoRecord&) {}, "Mochi is doing well."},
+      {"hungry", [](PumoRecord& r) { r.fullness = 0.1f; }, "Mochi seems to be hungry."},
+      {"sick", [](PumoRecord& r) { r.sickness = 0.9f; }, "Mochi is sick."},
+      {"angry", [](PumoRecord& r) { r.anger = 0.6f; }, "Mochi seems to be angry."},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A calm, well pet out of the dance, then the one value that sets its condition.
+    PumoRecord& r = pet.rec;
+    r.danceStage = 0;
+    r.fullness = 0.8f, r.sickness = 0, r.temperature = 36, r.health = 0.8f, r.moisture = 0.5f;
+    r.smell = 0.2f, r.happiness = 0.5f, r.anger = 0, r.loneliness = 0;
+    r.weight = 0.6f;  // 120 g
+    c.set(r);
+    tp.messages.clear();
+    window->Observe();
+    testing::ShowQueuedBoxes();
+    ASSERT_EQ(tp.messages.size(), 1u);
+    EXPECT_EQ(tp.messages[0].caption, "Observation");
+    ExpectNoJapanese(tp.messages[0].text, "observation");
+    EXPECT_NE(tp.messages[0].text.find(c.sentence), std::string::npos) << tp.messages[0].text;
+    EXPECT_NE(tp.messages[0].text.find("120 g"), std::string::npos) << tp.messages[0].text;
+  }
+  tp.messages.clear();
+  tp.answers = {MsgResult::Ok};
+  window->Examine();
+  testing::ShowQueuedBoxes();
+  ASSERT_EQ(tp.messages.size(), 2u);
+  for (const auto& box : tp.messages) {
+    EXPECT_EQ(box.caption, "Examination");
+    ExpectNoJapanese(box.text, "examination");
+  }
+  EXPECT_NE(tp.messages[0].text.find("Mochi"), std::string::npos) << "the question names the pet";
+  EXPECT_NE(tp.messages[1].text.find("%"), std::string::npos) << "the stats in percent";
 }
 
 TEST_F(EnglishTest, TheDialogsSpeakEnglish) {
