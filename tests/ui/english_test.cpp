@@ -7,13 +7,16 @@
 #include <QAbstractButton>
 #include <QCategoryAxis>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +69,41 @@ void ExpectNoJapanese(const std::vector<QString>& texts, const char* where) {
 
 void ExpectNoJapanese(const std::string& text, const char* where) {
   EXPECT_FALSE(kJapanese.match(QString::fromStdString(text)).hasMatch()) << where << ": " << text;
+}
+
+// Every entry of the English catalogue has the same numbered places as its source (each value
+// shown, none invented) and the same tabs where the source is a table line, so no value is lost
+// in translation and the boxes keep their columns.
+TEST(EnglishCatalogue, EveryTranslationKeepsItsSourcesPlacesAndColumns) {
+  QFile file(QStringLiteral(PUMO_CATALOGUE_FILE));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QXmlStreamReader xml(&file);
+  const QRegularExpression place(QStringLiteral("%[1-9]"));
+  const auto places = [&place](const QString& text) {
+    std::map<QString, int> found;
+    for (auto it = place.globalMatch(text); it.hasNext();) ++found[it.next().captured()];
+    return found;
+  };
+  QString context, source;
+  int entries = 0;
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    if (xml.name() == QStringLiteral("name")) context = xml.readElementText();
+    if (xml.name() == QStringLiteral("source")) source = xml.readElementText();
+    if (xml.name() != QStringLiteral("translation")) continue;
+    const QString translation = xml.readElementText();
+    ++entries;
+    SCOPED_TRACE((context + QStringLiteral(": ") + source).toStdString());
+    std::map<QString, int> want = places(source), have = places(translation);
+    // A place may be used more often in one language than the other, never left out or added.
+    for (auto& [name, count] : want) count = 1;
+    for (auto& [name, count] : have) count = 1;
+    EXPECT_EQ(have, want) << translation.toStdString();
+    EXPECT_EQ(translation.count(QLatin1Char('\t')), source.count(QLatin1Char('\t')));
+    EXPECT_FALSE(translation.isEmpty());
+  }
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  EXPECT_GT(entries, 100);
 }
 
 // An English desktop, as the program sees it at start, and the game in Japanese again after.
