@@ -207,9 +207,7 @@ std::optional<Notice> Game::OpenHelp() {
       lookUp("Game", PUMO_TRANSLATABLE("Game", "ヘルプ"))};
 }
 
-std::string DefaultPetName(const Translate& lookUp) {
-  return lookUp("Game", PUMO_TRANSLATABLE("Game", "ぷも"));
-}
+std::string DefaultPetName(const Translate& lookUp) { return lookUp("Pet", kDefaultPetName); }
 
 std::optional<Notice> Game::ShowHelp() { return OpenHelp(); }
 

@@ -343,10 +343,6 @@ Please open this file in a web browser:
         <source>ヘルプ</source>
         <translation>Help</translation>
     </message>
-    <message>
-        <source>ぷも</source>
-        <translation>Pumo</translation>
-    </message>
 </context>
 <context>
     <name>Observation</name>
