@@ -246,15 +246,18 @@ GstBusSyncReply VideoCapture::Forward(GstBus*, GstMessage* message, gpointer own
 
 void VideoCapture::Store(GstAppSink* sink, Owned<GstSample> sample) {
   if (!sample) return;
+  bool first = false;
   {
     std::lock_guard<std::mutex> lock(frameLock_);
     std::swap(newest_, sample);
+    // Said here, under the lock that publishes the picture, rather than when the capture
+    // thread gets the message: whoever copies this picture then also reads Running, and
+    // whoever reads Running finds the picture.
+    first = !gotFrame_.exchange(true);
+    if (first) status_.store(CaptureStatus::Running, std::memory_order_release);
   }
   sample.reset();  // the frame it replaced, released outside the lock
-  if (!gotFrame_.exchange(true)) {
-    // Said here rather than when the capture thread gets the message, so the status never
-    // lags behind a picture the tick already shows.
-    status_.store(CaptureStatus::Running, std::memory_order_release);
+  if (first) {
     gst_element_post_message(
         GST_ELEMENT(sink),
         gst_message_new_application(GST_OBJECT(sink), gst_structure_new_empty(kFirstFrame)));
