@@ -6,7 +6,7 @@
 # Starts Xvfb on the first free display number: sets disp and xpid.
 start_display() {
   for n in $(seq 150 199); do [ -e /tmp/.X$n-lock ] || { disp=:$n; break; }; done
-  Xvfb "$disp" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb "$disp" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   xpid=$!
   sleep 1
 }

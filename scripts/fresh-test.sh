@@ -83,7 +83,7 @@ title_of() { LC_ALL=C.UTF-8 xprop -id "$1" _NET_WM_NAME | sed -n 's/^_NET_WM_NAM
 
 # --- ./scripts/run.sh -------------------------------------------------------------------------
 fdfile=$chroot_work/display
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
 xvfb=$!
 until_true 10 test -s "$fdfile" || { echo "fresh-test: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(tr -d '\n' <"$fdfile")"

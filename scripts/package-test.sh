@@ -66,7 +66,9 @@ until_true() {  # until_true TENTHS COMMAND...: retries the command for up to TE
   return 1
 }
 
-Xvfb :47 -screen 0 1280x1024x24 -nolisten tcp >/tmp/xvfb.log 2>&1 &
+# -noreset: by default the server resets when its last client leaves, and a game started just
+# then (the next play, right after the last one ended) finds no display and aborts.
+Xvfb :47 -screen 0 1280x1024x24 -nolisten tcp -noreset >/tmp/xvfb.log 2>&1 &
 xvfb=$!
 trap 'kill $xvfb; wait $xvfb' EXIT
 export DISPLAY=:47
@@ -105,8 +107,8 @@ play() {
   fi
 }
 
-# Every text of the game is Japanese; without a font that has the characters, Qt draws boxes
-# and says nothing.
+# The player here has no locale set, so the game speaks Japanese; without a font that has its
+# characters, Qt draws boxes and says nothing.
 font=$(fc-list :lang=ja family | head -n 1)
 if [ -n "$font" ]; then echo "Japanese font: $font"; else fail "no font for Japanese"; fi
 play first-start
